@@ -1,0 +1,58 @@
+#pragma once
+// A data directory: the folder that holds the nine .dat files, their derived key
+// files and the write-ahead journal that makes multi-file steps atomic.
+//
+// Contract:
+//  - All file access goes through the Env given at Open, so tests can inject faults.
+//  - A step (Begin ... Commit) groups writes to any files of this directory; after a
+//    crash either all of its writes are present or none is. Commit costs one fdatasync
+//    of the journal. Outside a step every single write is its own step.
+//  - Abort() throws away everything written since Begin(), in memory and on disk:
+//    the files read exactly as before Begin().
+//  - Open replays committed steps of a leftover journal. A journal that does not belong
+//    to the .dat files beside it (an older backup copied back) is set aside under another
+//    name, never applied, and described in recovery_notes().
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/env.h"
+#include "data/status.h"
+
+namespace qp::data {
+
+class RecordFile;
+
+class DataDir {
+ public:
+  // Opens (does not create) the directory `path`. `env` must outlive the DataDir.
+  static Status Open(Env* env, const std::string& path, std::unique_ptr<DataDir>* out);
+  ~DataDir();
+
+  const std::string& path() const;
+  Env* env() const;
+
+  // Grouping of writes into one atomic step. Steps do not nest: Begin while a step is
+  // open returns kOk and joins the open step (the outermost Commit commits).
+  Status Begin();
+  Status Commit();
+  void Abort();
+  bool in_step() const;
+
+  // Applies the journal to the data files, syncs them and empties the journal, so that a
+  // plain copy of *.dat holds every committed step (the backup calls this first).
+  Status Checkpoint();
+
+  // Human-readable lines about what recovery found at Open (journal set aside, etc.).
+  const std::vector<std::string>& recovery_notes() const;
+
+  class Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  DataDir();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qp::data

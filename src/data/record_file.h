@@ -1,0 +1,113 @@
+#pragma once
+// One keyed file of fixed-length records: NAME.dat in a DataDir, with its keys.
+//
+// The file has one record buffer (buffer(), FileDef::record_size bytes) shared by every
+// caller: reads fill it, writes take their values from it. Record numbers start at 1 and
+// identify a record for as long as it exists; a deleted record's number may be reused by
+// a later Add. Keys are maintained on every Add, Put and Delete; a record whose value is
+// blank/zero in all components of a key is left out of that key. Equal values in a key
+// that allows duplicates keep their order of entry (a reused slot counts as a new entry).
+//
+// Every operation returns a Status; on failure the buffer is left as it was unless the
+// operation says otherwise. Any operation on a closed file (other than Open/Create/
+// Rebuild) opens it again first, so callers never have to.
+//
+// Key arguments are indexes into FileDef::keys; kRecordOrder means record-number order.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "data/schema.h"
+#include "data/status.h"
+
+namespace qp::data {
+
+class DataDir;
+
+inline constexpr int kRecordOrder = -1;
+
+class RecordFile {
+ public:
+  // `dir` must outlive the file; nothing is touched on disk until Open/Create.
+  RecordFile(DataDir* dir, const FileDef& def);
+  ~RecordFile();  // closes
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  const FileDef& def() const;
+
+  // --- opening -------------------------------------------------------------------
+  // Opens NAME.dat exclusively (flock). Outcomes: kOk; kFileNotFound (no NAME.dat);
+  // kFileAlreadyOpen (already open here; the file stays usable); kKeyFileMustBeRebuilt
+  // (the data is fine but the derived keys are missing, damaged, foreign or stale: the
+  // file stays open with empty keys until Rebuild); kSharingViolation (locked by another
+  // process); kAccessDenied; kDataFileMismatch (another layout); kInvalidDataFile
+  // (damaged or truncated data file).
+  Status Open();
+  // Creates NAME.dat empty with all its keys and leaves it open. Fails if it exists.
+  Status Create();
+  // Rebuilds every key from the records (record-number order). Duplicates in a unique
+  // key are left out of that key and listed in NAME.BLD beside the data file.
+  // The file is open afterwards.
+  Status Rebuild();
+  // Writes the derived key file and releases the lock. Safe to call when closed.
+  Status Close();
+  bool is_open() const;
+
+  // --- the record buffer ---------------------------------------------------------
+  uint8_t* buffer();
+  const uint8_t* buffer() const;
+  void Clear();      // all strings blank, all numbers zero
+  void ClearHigh();  // highest possible value in every field (positions at the end)
+  void ClearLow();   // lowest possible value in every field
+
+  // --- reading -------------------------------------------------------------------
+  // Reads record `recno` into the buffer; kRecordNotFound when there is no such record.
+  Status Get(uint32_t recno);
+  // Reads the record whose value in `key` equals the buffer's key fields (all
+  // components); the first in key order when several match; kRecordNotFound otherwise.
+  Status GetKey(int key);
+  // Positions before the first entry of `key` whose value >= the buffer's key fields
+  // (blank/zero fields position at the start). kRecordOrder positions before record 1.
+  Status Set(int key);
+  // Positions at the entry of record `recno` in `key`, as if that record had just been
+  // read (Next reads the one after it, Previous the one before). kRecordNotFound if the
+  // record is not in that key.
+  Status SetAt(int key, uint32_t recno);
+  // Positions after the last entry of `key` (Previous then reads the last record).
+  Status SetEnd(int key);
+  // Read the next / previous record of the current order into the buffer;
+  // kRecordNotAvailable when the end / beginning has been passed.
+  Status Next();
+  Status Previous();
+  // Moves `n` entries forward (negative: backward) without reading.
+  Status Skip(long n);
+
+  // --- writing -------------------------------------------------------------------
+  // Adds the buffer as a new record; kDuplicateKey (nothing changed) when it would
+  // duplicate a unique key. The added record becomes the record last read.
+  Status Add();
+  // Rewrites the record last read from the buffer; kDuplicateKey as above;
+  // kRecordNotAvailable when no record has been read.
+  Status Put();
+  // Deletes the record last read; kRecordNotAvailable when no record has been read.
+  Status Delete();
+
+  // True when the buffer would duplicate another record (not the record last read)
+  // in unique key `key`; DuplicateAny tests every unique key of the file.
+  bool Duplicate(int key);
+  bool DuplicateAny();
+
+  // Record number of the record last read or added (0: none).
+  uint32_t Position() const;
+  // Number of records in the file.
+  uint32_t Records() const;
+
+  class Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace qp::data
