@@ -24,9 +24,8 @@ void MixU32(uint64_t& h, uint32_t v) {
 }
 }  // namespace
 
-uint64_t FileDef::Signature() const {
+uint64_t FileDef::LayoutSignature() const {
   uint64_t h = 1469598103934665603ull;
-  Mix(h, name.data(), name.size());
   MixU32(h, record_size);
   MixU32(h, static_cast<uint32_t>(fields.size()));
   for (const FieldDef& f : fields) {
@@ -34,6 +33,11 @@ uint64_t FileDef::Signature() const {
     MixU32(h, f.offset);
     MixU32(h, f.width);
   }
+  return h;
+}
+
+uint64_t FileDef::KeySignature() const {
+  uint64_t h = 1469598103934665603ull;
   MixU32(h, static_cast<uint32_t>(keys.size()));
   for (const KeyDef& k : keys) {
     MixU32(h, k.unique ? 1 : 0);

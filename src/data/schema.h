@@ -38,9 +38,12 @@ struct FileDef {
 
   // Width in bytes of a key: the sum of its component widths.
   uint32_t KeyWidth(int key) const;
-  // A stable fingerprint of the layout and key declarations; a data file written
-  // with another layout is refused (DATA FILE DOES NOT MATCH PROGRAM).
-  uint64_t Signature() const;
+  // A stable fingerprint of the record layout (size, field types, offsets, widths);
+  // a data file written with another layout is refused (DATA FILE DOES NOT MATCH PROGRAM).
+  uint64_t LayoutSignature() const;
+  // A stable fingerprint of the key declarations; key storage made for other
+  // declarations is unusable and rebuilt from the records.
+  uint64_t KeySignature() const;
 };
 
 }  // namespace qp::data
