@@ -17,6 +17,11 @@ class Console;
 inline constexpr char kHelpFileName[] = "DI2000.HLP";
 inline constexpr char kGlobalTopic[] = "Global";
 
+struct HelpTopic {
+  std::string name;  // as written in its header line
+  std::vector<std::string> lines;
+};
+
 class HelpFile {
  public:
   // Reads topics from the text of a help file. Lines before the first header are
@@ -26,13 +31,13 @@ class HelpFile {
   // Loads a file; nullopt when it cannot be read.
   static std::optional<HelpFile> Load(const std::string& path);
 
-  // The lines of `topic`, else of "Global"; null when neither exists.
-  const std::vector<std::string>* Find(std::string_view topic) const;
+  // The topic named `topic`, else "Global"; null when neither exists.
+  const HelpTopic* Find(std::string_view topic) const;
   bool Has(std::string_view topic) const;
   std::size_t TopicCount() const { return topics_.size(); }
 
  private:
-  std::map<std::string, std::vector<std::string>> topics_;  // keyed upper-case
+  std::map<std::string, HelpTopic> topics_;  // keyed by the upper-cased name
 };
 
 // Where the help file is looked for, in order: the current directory, the directory
@@ -40,8 +45,14 @@ class HelpFile {
 // Returns the first existing path; nullopt when there is none.
 std::optional<std::string> FindHelpFile(const std::string& exe_dir, const char* help_dir_env);
 
-// Shows `lines` under `title` in a window; Up/Down/PgUp/PgDn/Home/End scroll, Esc
-// (or F7, or a click) leaves. Other keys are ignored.
-void ShowHelpText(Console& console, std::string_view title, const std::vector<std::string>& lines);
+// Shows a topic in a window of 18 lines by 68 columns (longer lines are cut); Up,
+// Down, PgUp, PgDn, Home and End scroll, Esc or F7 leaves, other keys are ignored.
+void ShowHelpText(Console& console, const HelpTopic& topic);
+inline constexpr int kHelpLines = 18;
+inline constexpr int kHelpWidth = 68;
+
+// F1: the topic of the running procedure (Globals::CurrentProcedure), else "Global";
+// a message when the program has no help file or neither topic.
+void ShowHelp(Console& console);
 
 }  // namespace qp::ui

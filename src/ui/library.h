@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "ui/console.h"
+#include "ui/help.h"
 #include "ui/screen.h"
 
 namespace qp::ui {
@@ -67,9 +68,6 @@ bool MFORM_CODE2(Console& console, FormClicks& form, int top, int left, int bott
 // apply. Returns whether the word was such a label.
 bool F_KEY_TEST(Console& console);
 bool F_KEY_TEST(Console& console, std::string_view word);
-
-// Shows the help topic of the running procedure (falling back to "Global").
-void ShowHelp(Console& console);
 
 // The message window: 5 rows by 68 columns, the text centred in 64 on its second row,
 // "Press any key to continue" below; waits for one key and closes. The key stays the

@@ -1,0 +1,73 @@
+// The message window, menu item drawing and the Shift state.
+
+#include <algorithm>
+#include <cctype>
+
+#include "ui/library.h"
+
+namespace qp::ui {
+
+KeyCode MESSAGE(Console& console, std::string_view text) {
+  Screen& s = console.screen();
+  Globals& g = console.globals();
+  WindowSpec spec;
+  spec.rect = kMessageRect;
+  spec.attr = kMessageAttr;
+  spec.border = Border::kDouble;
+  const WindowId w = s.OpenWindow(spec);
+  s.Write(kMessageRect.top + 1, kMessageRect.left + 2, CentreIn(text, 64), kMessageAttr);
+  s.Write(kMessageRect.top + 3, kMessageRect.left + 2, CentreIn("Press any key to continue", 64),
+          kMessageAttr);
+  const bool was_cursor = s.CursorVisible();
+  const int cursor_row = s.CursorRow(), cursor_col = s.CursorCol();
+  s.HideCursor();
+  // A click counts as a key too: the idle procedure acts only while waiting for input.
+  const bool was_waiting = g.WaitingForInput;
+  g.WaitingForInput = true;
+  const KeyCode k = console.ReadKey();
+  g.WaitingForInput = was_waiting;
+  s.CloseWindow(w);
+  if (was_cursor) s.PlaceCursor(cursor_row, cursor_col);
+  return k;
+}
+
+namespace {
+
+// Column of the hot letter within the item text; -1 when it does not occur.
+int HotIndex(const MenuItem& item) {
+  const int want = std::toupper(static_cast<unsigned char>(item.hot));
+  for (std::size_t i = 0; i < item.text.size() && static_cast<int>(i) < item.width; ++i)
+    if (std::toupper(static_cast<unsigned char>(item.text[i])) == want) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+void SHOWMENU(Console& console, const MenuItem& item, uint8_t colour) {
+  Screen& s = console.screen();
+  std::string text = item.text.substr(0, std::max(item.width, 0));
+  text.resize(std::max(item.width, 0), ' ');
+  s.Write(item.row, item.col, text, colour);
+  const int hot = item.hot ? HotIndex(item) : -1;
+  if (hot < 0) return;
+  const uint8_t hot_attr =
+      static_cast<uint8_t>((console.globals().HotLetterColour & 0x0F) | (colour & 0xF0));
+  s.Put(item.row, item.col + hot, static_cast<uint8_t>(text[hot]), hot_attr);
+}
+
+void SHOWMENU(Console& console, std::span<const MenuItem> items) {
+  for (const MenuItem& item : items) SHOWMENU(console, item, item.colour);
+}
+
+void HILITECOLOR(Console& console, uint8_t colour) {
+  console.globals().HotLetterColour = colour;
+}
+
+bool LSH_PRESSED(const Console& console) {
+  return console.ShiftHeld();
+}
+bool RSH_PRESSED(const Console& console) {
+  return console.ShiftHeld();
+}
+
+}  // namespace qp::ui
