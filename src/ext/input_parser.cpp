@@ -27,9 +27,6 @@ struct Mods {
 bool IsLetter(KeyCode k) {
   return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z');
 }
-bool IsDigit(KeyCode k) {
-  return k >= '0' && k <= '9';
-}
 
 // The code of `base` (a plain key) with modifiers held; a combination the key table
 // has no code for gives the plain key (with the Shift flag of the event still told).
