@@ -86,14 +86,23 @@ struct FormLookup {
 };
 
 struct FormField {
+  FormField() = default;
+  FormField(std::string name, int row, int col, Picture picture, Binding bind = {}, int rows = 1)
+      : name(std::move(name)),
+        row(row),
+        col(col),
+        picture(std::move(picture)),
+        bind(std::move(bind)),
+        rows(rows) {}
+
   std::string name;      // the variable, for the layout check and failure texts
   int row = 2, col = 2;  // window-relative, 1-based (the border is row 1)
   Picture picture = Picture::Text(1);
   Binding bind;
-  int rows = 1;                                // a text field of several rows
-  int key = -1;                                // record form: the key whose duplicates are refused
-  FormLookup lookup;                           // runs before check
-  FormCheck check;                             // runs when the field is completed forward
+  int rows = 1;       // a field of several rows: the picture's width is split over them
+  int key = -1;       // record form: the key whose duplicates are refused
+  FormLookup lookup;  // runs before check
+  FormCheck check;    // runs when the field is completed forward
   std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
   std::vector<KeyCode> extra_terminators;      // further keys that end the input
 };

@@ -76,9 +76,9 @@ class FormEngineTest : public ::testing::Test {
     s.window = {5, 10, 12, 60};
     s.message_row = 2;
     s.texts = {{3, 2, "Name:"}, {4, 2, "Amount:"}};
-    FormField name{"Name", 3, 12, Picture::Text(20), BindText(store.name)};
+    FormField name("Name", 3, 12, Picture::Text(20), BindText(store.name));
     name.key = 0;
-    FormField amount{"Amount", 4, 12, Picture::Amount(11), BindCents(store.amount)};
+    FormField amount("Amount", 4, 12, Picture::Amount(11), BindCents(store.amount));
     s.fields = {name, amount};
     return s;
   }
@@ -257,7 +257,7 @@ TEST_F(FormEngineTest, LookupOpensTheListAndTakesThePick) {
 TEST_F(FormEngineTest, UpMovesInsideAFieldOfSeveralRows) {
   std::string memo = "first row second row";
   FormScreen s = Names(FormKind::kMemory);
-  s.fields[0] = FormField{"Memo", 3, 12, Picture::Text(20), BindText(memo), 2};
+  s.fields[0] = FormField("Memo", 3, 12, Picture::Text(20), BindText(memo), 2);
   s.fields[1].row = 5;
   term.Key(kEnter).Key(kDown).Key(kUp).Key(kUp);
   bool open = false;
