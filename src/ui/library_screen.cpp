@@ -33,12 +33,18 @@ KeyCode MESSAGE(Console& console, std::string_view text) {
 
 namespace {
 
-// Column of the hot letter within the item text; -1 when it does not occur.
+// Position of the hot letter within the item text: its first occurrence as written,
+// else in the other case; -1 when it does not occur within the bar.
 int HotIndex(const MenuItem& item) {
-  const int want = std::toupper(static_cast<unsigned char>(item.hot));
-  for (std::size_t i = 0; i < item.text.size() && static_cast<int>(i) < item.width; ++i)
-    if (std::toupper(static_cast<unsigned char>(item.text[i])) == want) return static_cast<int>(i);
-  return -1;
+  const std::size_t n = std::min<std::size_t>(item.text.size(), std::max(item.width, 0));
+  const std::string_view text(item.text.data(), n);
+  std::size_t at = text.find(item.hot);
+  if (at == std::string_view::npos) {
+    const unsigned char h = static_cast<unsigned char>(item.hot);
+    const char other = static_cast<char>(std::isupper(h) ? std::tolower(h) : std::toupper(h));
+    at = text.find(other);
+  }
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class FakeTerminal : public Terminal {
   void Present(const ScreenImage& image) override {
     ++presents;
     last = image;
+    shown.push_back(image);
   }
   bool Poll(InputEvent* event, int timeout_ms) override {
     if (script_.empty()) {
@@ -78,10 +79,12 @@ class FakeTerminal : public Terminal {
   void Suspend() override {}
   void Resume() override {}
 
-  // The text of a presented row (1-based), as PC-character-set bytes.
-  std::string Row(int row) const {
+  // The text of a row (1-based) of the last image presented, or of `image`, as
+  // PC-character-set bytes.
+  std::string Row(int row) const { return RowOf(last, row); }
+  static std::string RowOf(const ScreenImage& image, int row) {
     std::string s;
-    for (const Cell& c : last.cells[row - 1]) s.push_back(static_cast<char>(c.ch));
+    for (const Cell& c : image.cells[row - 1]) s.push_back(static_cast<char>(c.ch));
     return s;
   }
 
@@ -89,6 +92,7 @@ class FakeTerminal : public Terminal {
   int presents = 0;
   bool exhausted = false;
   ScreenImage last;
+  std::vector<ScreenImage> shown;  // every image presented, oldest first
 
  private:
   FakeClock& clock_;
