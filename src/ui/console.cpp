@@ -23,8 +23,8 @@ void Console::Take(const InputEvent& event) {
       break;
     case InputEvent::Kind::kMouse: {
       const MouseEvent& m = event.mouse;
-      mouse_.row = std::clamp(m.row, 1, kRows);
-      mouse_.col = std::clamp(m.col, 1, kCols);
+      mouse_.row = std::clamp(m.row, limit_.top, limit_.bottom);
+      mouse_.col = std::clamp(m.col, limit_.left, limit_.right);
       if (m.motion || m.button == MouseButton::kNone) break;
       if (!m.pressed) {
         mouse_.down = false;
@@ -128,12 +128,21 @@ void Console::Resume() {
 bool Console::INITMOUSE() {
   globals_.MousePresent = terminal_.HasMouse();
   mouse_ = MouseState{};
+  limit_ = Area{};
   return globals_.MousePresent;
 }
 
 void Console::SET_MCURSOR(int row, int col) {
   mouse_.row = std::clamp(row, 1, kRows);
   mouse_.col = std::clamp(col, 1, kCols);
+}
+
+void Console::SETLIMIT(int top, int left, int bottom, int right) {
+  top = std::clamp(top, 1, kRows);
+  bottom = std::clamp(bottom, top, kRows);
+  left = std::clamp(left, 1, kCols);
+  right = std::clamp(right, left, kCols);
+  limit_ = Area{top, left, bottom, right};
 }
 
 void Console::CLEARPRESS() {

@@ -57,6 +57,9 @@ class Console {
 
   // The idle procedure and its interval; an empty function removes it.
   void SetIdle(std::function<void(Console&)> idle, int interval_ms);
+  // The idle procedure in force, so that a screen can chain its own and put it back.
+  const std::function<void(Console&)>& Idle() const { return idle_; }
+  int IdleInterval() const { return idle_interval_ms_; }
   // True while ReadKey is waiting (the idle procedure acts only then).
   bool InKeyWait() const { return in_key_wait_; }
 
@@ -76,6 +79,10 @@ class Console {
   void MCURSOR_ON() { mouse_.cursor_on = true; }
   void MCURSOR_OFF() { mouse_.cursor_on = false; }
   void SET_MCURSOR(int row, int col);  // where the mouse cursor is taken to be
+  // Keeps reported mouse positions inside the area (the whole screen at first).
+  void SETLIMIT(int top, int left, int bottom, int right);
+  // The mouse cursor's shape: the terminal draws its own pointer, so nothing to do.
+  void TPMCURSOR() {}
   bool B_PRESSED() const { return mouse_.pressed; }
   bool BUTTON_DOWN() const { return mouse_.down; }
   // Forgets the press; the button state and the last press position stay readable.
@@ -106,6 +113,7 @@ class Console {
   Screen screen_;
   Keyboard keyboard_;
   MouseState mouse_;
+  Area limit_;
   bool shift_ = false;
   std::function<void(Console&)> idle_;
   int idle_interval_ms_ = 500;

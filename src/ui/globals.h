@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/keys.h"
 
@@ -58,6 +59,24 @@ struct Globals {
 
   // Puts `text` into StatusMessage, cut to 30 characters.
   void SetStatus(std::string_view text);
+};
+
+// Makes `name` the running procedure (its help topic) and puts the caller's name back
+// when it goes out of scope.
+class ProcedureScope {
+ public:
+  ProcedureScope(Globals& globals, std::string name)
+      : globals_(globals), caller_(std::move(globals.CurrentProcedure)) {
+    globals_.CurrentProcedure = std::move(name);
+  }
+  ~ProcedureScope() { globals_.CurrentProcedure = std::move(caller_); }
+  ProcedureScope(const ProcedureScope&) = delete;
+  ProcedureScope& operator=(const ProcedureScope&) = delete;
+  const std::string& caller() const { return caller_; }
+
+ private:
+  Globals& globals_;
+  std::string caller_;
 };
 
 // True for the button actions that need no row (leave and help).

@@ -43,6 +43,7 @@ class Keyboard {
   bool Push(KeyCode k);
   // PRESS: puts the keystroke of `k` into the buffer as if typed. Same as Push.
   bool PRESS(KeyCode k) { return Push(k); }
+  bool PUTKEY(KeyCode k) { return Push(k); }
 
   // Whether a key is waiting; never waits.
   bool HasKey() const { return !buffer_.empty(); }
@@ -70,6 +71,21 @@ class Keyboard {
   std::deque<KeyCode> buffer_;
   KeyAliases aliases_;
   KeyCode last_ = 0;
+};
+
+// Saves the aliases in force and puts them back when it goes out of scope: what
+// every table, form and menu does on entry and exit, on every way out.
+class AliasScope {
+ public:
+  explicit AliasScope(Keyboard& keyboard) : keyboard_(keyboard), saved_(keyboard.SAVE_ALIAS()) {}
+  ~AliasScope() { keyboard_.REST_ALIAS(saved_); }
+  AliasScope(const AliasScope&) = delete;
+  AliasScope& operator=(const AliasScope&) = delete;
+  const KeyAliases& saved() const { return saved_; }
+
+ private:
+  Keyboard& keyboard_;
+  KeyAliases saved_;
 };
 
 }  // namespace qp::ui

@@ -36,6 +36,11 @@ class FormClicks {
 // The field of `form` that takes a click at (row, col); 0 when none.
 int FieldAtClick(const FormClicks& form, int row, int col);
 
+// The console's part of start-up: the screen cleared in light grey on black with the
+// cursor hidden, the mouse looked for, the mode texts centred, the program-wide key
+// aliases installed, and TPM_IDLE installed at half a second with the mouse cursor off.
+void StartUpConsole(Console& console);
+
 // Idle procedure (install with console.SetIdle(TPM_IDLE, 500)). While a procedure
 // waits for input (Globals::WaitingForInput and the console in ReadKey) a mouse press
 // puts the mouse-click key 1085 into the keyboard once and is recorded as the last

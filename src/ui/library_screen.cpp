@@ -1,4 +1,4 @@
-// The message window, menu item drawing and the Shift state.
+// The console's start-up, the message window, menu item drawing and the Shift state.
 
 #include <algorithm>
 #include <cctype>
@@ -6,6 +6,17 @@
 #include "ui/library.h"
 
 namespace qp::ui {
+
+void StartUpConsole(Console& console) {
+  Screen& s = console.screen();
+  s.Clear(7);
+  s.HideCursor();
+  if (console.INITMOUSE()) console.MCURSOR_ON();
+  console.globals().mode_texts.CentreForStartUp();
+  console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
+  console.MCURSOR_OFF();
+  console.SetIdle(TPM_IDLE, 500);
+}
 
 KeyCode MESSAGE(Console& console, std::string_view text) {
   Screen& s = console.screen();

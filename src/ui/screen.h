@@ -130,6 +130,26 @@ class Screen {
   uint64_t version_ = 1;
 };
 
+// A window that closes when it goes out of scope (unless closed before).
+class ScopedWindow {
+ public:
+  ScopedWindow(Screen& screen, const WindowSpec& spec)
+      : screen_(screen), id_(screen.OpenWindow(spec)) {}
+  ~ScopedWindow() { Close(); }
+  ScopedWindow(const ScopedWindow&) = delete;
+  ScopedWindow& operator=(const ScopedWindow&) = delete;
+  WindowId id() const { return id_; }
+  Area inside() const { return screen_.Inside(id_); }
+  void Close() {
+    if (id_ != 0) screen_.CloseWindow(id_);
+    id_ = 0;
+  }
+
+ private:
+  Screen& screen_;
+  WindowId id_;
+};
+
 // The monochrome equivalent of a colour attribute: light backgrounds become black on
 // light grey, dark ones light grey on black; bright foregrounds stay bright.
 uint8_t MonochromeAttr(uint8_t attr);

@@ -105,6 +105,12 @@ TEST(ConsoleTest, MouseStateAndDoubleClick) {
   c.CLEARPRESS();
   EXPECT_FALSE(c.B_PRESSED());
   EXPECT_TRUE(c.BUTTON_DOWN());  // still held
+
+  c.SETLIMIT(5, 10, 20, 60);
+  rig.terminal.Click(MouseButton::kLeft, 2, 70);
+  c.ReadKey(0);
+  EXPECT_EQ(c.GETMOUSEROW(), 5);
+  EXPECT_EQ(c.GETMOUSECOL(), 60);
 }
 
 TEST(ConsoleTest, ShiftStateAndBeep) {

@@ -92,6 +92,28 @@ TEST(HelpFileTest, LookedForInTheCurrentDirectoryThenTheVariableThenBesideThePro
   EXPECT_EQ(HelpFile::Load((root / "missing").string()), std::nullopt);
 }
 
+TEST(HelpWindowTest, TheTopicFollowsTheRunningProcedure) {
+  Globals g;
+  EXPECT_EQ(g.CurrentProcedure, "Global");
+  {
+    ProcedureScope main(g, "QPMAIN");
+    {
+      ProcedureScope form(g, "I_POSTU");
+      EXPECT_EQ(g.CurrentProcedure, "I_POSTU");
+      EXPECT_EQ(form.caller(), "QPMAIN");
+    }
+    EXPECT_EQ(g.CurrentProcedure, "QPMAIN");
+  }
+  EXPECT_EQ(g.CurrentProcedure, "Global");
+}
+
+TEST(HelpWindowTest, WithoutAHelpFileAMessageSaysSo) {
+  ConsoleRig rig;
+  rig.terminal.Key(key::kEsc, 10);
+  ShowHelp(rig.console);
+  EXPECT_NE(rig.terminal.Row(12).find("The help file DI2000.HLP was not found"), std::string::npos);
+}
+
 TEST(HelpWindowTest, ShowsTheCurrentProceduresTopicAndScrolls) {
   ConsoleRig rig;
   std::string text = "[Global]\nglobal\n[SETALERT]\n";

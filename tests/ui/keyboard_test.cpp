@@ -60,6 +60,21 @@ TEST(KeyboardTest, SavedAliasesNestAndRestore) {
   EXPECT_EQ(kb.Aliases(), KeyAliases::ProgramDefaults());
 }
 
+TEST(KeyboardTest, AliasScopePutsTheCallersAliasesBackOnEveryWayOut) {
+  Keyboard kb;
+  kb.REST_ALIAS(KeyAliases::ProgramDefaults());
+  auto screen = [&kb](bool leave_early) {
+    AliasScope scope(kb);
+    kb.SetAlias(key::kF7, key::kEnter);
+    if (leave_early) return;
+    kb.RemoveAlias(key::kF2);
+  };
+  for (bool early : {true, false}) {
+    screen(early);
+    EXPECT_EQ(kb.Aliases(), KeyAliases::ProgramDefaults()) << early;
+  }
+}
+
 TEST(KeyboardTest, BufferKeepsOrderAndRefusesWhenFull) {
   Keyboard kb;
   for (std::size_t i = 0; i < Keyboard::kCapacity; ++i)

@@ -71,3 +71,34 @@ TEST(MenuDrawTest, ItemsWithHotLetters) {
 
 }  // namespace
 }  // namespace qp::ui
+
+namespace qp::ui {
+namespace {
+
+TEST(StartUpTest, PreparesScreenKeysTextsAndIdle) {
+  testing::ConsoleRig rig;
+  rig.console.keyboard().REST_ALIAS(KeyAliases{});
+  rig.console.screen().Write(1, 1, "old", 30);
+  rig.console.screen().PlaceCursor(3, 3);
+  StartUpConsole(rig.console);
+
+  EXPECT_EQ(rig.console.screen().Text(1, 1, 3), "   ");
+  EXPECT_EQ(rig.console.screen().At(1, 1).attr, 7);
+  EXPECT_FALSE(rig.console.screen().CursorVisible());
+  EXPECT_TRUE(rig.globals.MousePresent);
+  EXPECT_EQ(rig.console.keyboard().Aliases(), KeyAliases::ProgramDefaults());
+  const ModeTexts& t = rig.globals.mode_texts;
+  EXPECT_EQ(t.ForAction(1), "     Adding a new record      ");
+  EXPECT_EQ(t.ForAction(2), "  Editing an existing record  ");
+  EXPECT_EQ(t.ForAction(3), "    Press ENTER to DELETE     ");
+  EXPECT_EQ(t.duplicate, "   This key already exists    ");
+  EXPECT_EQ(t.ForAction(4), "Press ENTER to select");
+  EXPECT_EQ(t.ForAction(0), "");
+
+  rig.globals.WaitingForInput = true;
+  rig.terminal.Click(MouseButton::kLeft, 2, 2, true, 30);
+  EXPECT_EQ(rig.console.ReadKey(100), key::kMouseClick);
+}
+
+}  // namespace
+}  // namespace qp::ui

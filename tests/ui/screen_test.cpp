@@ -68,6 +68,21 @@ TEST(ScreenWindows, ClosingUnderneathKeepsUpperWindowAndItsRestore) {
   EXPECT_FALSE(SameCells(with_both, before));
 }
 
+TEST(ScreenWindows, ScopedWindowClosesOnceOnEveryWayOut) {
+  Screen s = Patterned();
+  const Screen before = s;
+  {
+    ScopedWindow outer(s, Spec({2, 2, 10, 30}, Border::kSingle));
+    ScopedWindow inner(s, Spec({4, 4, 8, 20}, Border::kDouble));
+    EXPECT_EQ(s.WindowDepth(), 2);
+    outer.Close();  // out of order, then again by the destructor: no harm
+    EXPECT_EQ(s.WindowDepth(), 1);
+    EXPECT_EQ(inner.inside(), (Area{5, 5, 7, 19}));
+  }
+  EXPECT_EQ(s.WindowDepth(), 0);
+  EXPECT_TRUE(SameCells(s, before));
+}
+
 TEST(ScreenWindows, BorderTitleAndInside) {
   Screen s;
   const WindowId w = s.OpenWindow(Spec({2, 10, 6, 20}, Border::kDouble));
