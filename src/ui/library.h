@@ -56,11 +56,21 @@ struct ClickContext {
 // Turns the word under the last left-button press into a key, set as the last key
 // code with SETKCD, or into an action on the Globals flags (help shown with
 // RestartRequested, ExitRequested). `mode` is 'F' (form) or 'T' (table). Returns the
-// key set, 0 when the click produced no key.
+// key set; 0 when the click produced no key, and the last key code is then cleared
+// (a function-key label leaves its key waiting in the keyboard instead).
+//
+// The word is read with ReadClickedWord: two-word entries ("TAG ALL") are tried
+// first, then arrows and words between arrows, then the whole blank-delimited word,
+// then the piece of it under the click ("F1=Help" -> "F1" or "HELP"). A word found in
+// neither table counts as no word: in form mode a click on a field selects it (or,
+// on the current field, clears it and gives Enter), elsewhere the function-key
+// labels are tried, else RestartRequested.
 KeyCode GETICONS(Console& console, char mode, const ClickContext& context = {});
 // Right and middle buttons: form mode as GETICONS; table mode assigns the button's
-// action (Globals::RightAction / MidAction). A right click on any other word while
-// the right action is leave or help performs it at once.
+// action (Globals::RightAction / MidAction) and clears ExitRequested, which the idle
+// procedure sets for every right press. A right click on any other word while the
+// right action is leave or help performs it at once: leave keeps ExitRequested set,
+// help presses F1. Otherwise the click only sets RestartRequested.
 KeyCode GET_RIGHT(Console& console, char mode, const ClickContext& context = {});
 KeyCode GET_MID(Console& console, char mode, const ClickContext& context = {});
 
