@@ -7,8 +7,8 @@
 namespace qp::ext {
 namespace {
 
-// Zero-timeout polls with nothing scripted before a busy loop counts as hung.
-constexpr int64_t kMaxEmptyPolls = 100'000;
+// Zero-timeout polls at one fake instant before a busy loop counts as hung.
+constexpr int64_t kMaxStillPolls = 100'000;
 
 ui::InputEvent KeyEvent(ui::KeyCode key, bool shift) {
   ui::InputEvent e;
@@ -88,33 +88,36 @@ void HeadlessTerminal::Present(const ui::ScreenImage& image) {
 }
 
 bool HeadlessTerminal::Poll(ui::InputEvent* event, int timeout_ms) {
-  int64_t left = timeout_ms;  // < 0: forever
+  const int64_t start = clock_->MonotonicMs();
+  // Polls that let no time pass, in a row: a loop that never waits and never gets
+  // anything would spin for ever.
+  still_polls_ = start == last_poll_ms_ && timeout_ms == 0 ? still_polls_ + 1 : 0;
+  last_poll_ms_ = start;
+  if (still_polls_ > kMaxStillPolls) throw ScriptEnded();
   while (!script_.empty()) {
     Step& front = script_.front();
     if (front.wait_ms == 0) {
       *event = front.event;
       script_.pop_front();
-      idle_ms_ = 0;
-      empty_polls_ = 0;
+      idle_since_ms_ = -1;
       return true;
     }
-    if (left >= 0 && front.wait_ms > left) {
-      clock_->Advance(left);
-      front.wait_ms -= static_cast<int>(left);
+    // A wait runs on the fake clock from the moment it is reached, so the program's
+    // own sleeps use it up as well as timed polls.
+    const int64_t now = clock_->MonotonicMs();
+    if (front.until_ms < 0) front.until_ms = now + front.wait_ms;
+    if (timeout_ms >= 0 && front.until_ms > start + timeout_ms) {
+      clock_->Advance(start + timeout_ms - now);
       return false;
     }
-    clock_->Advance(front.wait_ms);
-    if (left >= 0) left -= front.wait_ms;
+    clock_->Advance(front.until_ms - now);
     script_.pop_front();
   }
-  if (left < 0) throw ScriptEnded();
-  if (left == 0) {
-    if (++empty_polls_ > kMaxEmptyPolls) throw ScriptEnded();
-    return false;
-  }
-  clock_->Advance(left);
-  idle_ms_ += left;
-  if (idle_ms_ > idle_limit_ms_) throw ScriptEnded();
+  if (timeout_ms < 0) throw ScriptEnded();
+  const int64_t now = clock_->MonotonicMs();
+  if (idle_since_ms_ < 0) idle_since_ms_ = now;
+  clock_->Advance(start + timeout_ms - now);
+  if (clock_->MonotonicMs() - idle_since_ms_ > idle_limit_ms_) throw ScriptEnded();
   return false;
 }
 

@@ -57,15 +57,17 @@ class HeadlessTerminal : public ui::Terminal {
   // Events and waits still to come.
   size_t pending() const { return script_.size(); }
   void set_has_mouse(bool on) { has_mouse_ = on; }
-  // Fake milliseconds of polling with an empty script after which Poll throws
-  // ScriptEnded even when it was given a timeout (default 60 000).
+  // Fake milliseconds after the script was used up at which Poll throws ScriptEnded
+  // even when it was given a timeout (default 60 000).
   void set_idle_limit_ms(int64_t ms) { idle_limit_ms_ = ms; }
 
   // --- ui::Terminal
   void Present(const ui::ScreenImage& image) override;
-  // Takes the next scripted event. A scripted wait lets the fake clock run up to the
-  // timeout; with an empty script the clock advances by the timeout and Poll returns
-  // false, and a wait forever throws ScriptEnded.
+  // Takes the next scripted event. A scripted wait runs on the fake clock from when it
+  // is reached (a timed poll moves the clock up to its timeout, the program's SleepMs
+  // counts too); with an empty script the clock advances by the timeout and Poll
+  // returns false, and a wait forever throws ScriptEnded. So do 100 000 zero-timeout
+  // polls in a row with the clock standing still (a loop that can never end).
   bool Poll(ui::InputEvent* event, int timeout_ms) override;
   bool HasMouse() const override { return has_mouse_; }
   void Suspend() override { ++suspends_; }
@@ -98,7 +100,8 @@ class HeadlessTerminal : public ui::Terminal {
  private:
   struct Step {
     ui::InputEvent event;
-    int wait_ms = 0;  // > 0: a wait instead of an event
+    int wait_ms = 0;        // > 0: a wait instead of an event
+    int64_t until_ms = -1;  // a wait: when it ends, once reached
   };
   const ui::Cell& At(int row, int col) const;
 
@@ -107,8 +110,9 @@ class HeadlessTerminal : public ui::Terminal {
   ui::ScreenImage image_;
   bool has_mouse_ = true;
   int64_t idle_limit_ms_ = 60'000;
-  int64_t idle_ms_ = 0;      // polling time with an empty script
-  int64_t empty_polls_ = 0;  // zero-timeout polls with an empty script in a row
+  int64_t idle_since_ms_ = -1;  // when the script was found used up
+  int64_t last_poll_ms_ = -1;
+  int64_t still_polls_ = 0;  // zero-timeout polls in a row with the clock standing still
   int presents_ = 0;
   int suspends_ = 0;
   int resumes_ = 0;

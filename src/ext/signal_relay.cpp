@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 namespace qp::ext {
 namespace {
@@ -37,6 +39,11 @@ void EmergencyRestore() {
   if (g_relay.has_tty) tcsetattr(g_relay.out_fd, TCSANOW, &g_relay.tty);
 }
 
+// A program that calls exit() with the terminal still held gets it restored all the same.
+void RestoreAtExit() {
+  if (g_relay.installed.load()) EmergencyRestore();
+}
+
 void OnSignal(int signo) {
   const int saved_errno = errno;
   const uint64_t bit = SignalBit(signo);
@@ -59,6 +66,8 @@ void OnSignal(int signo) {
 
 bool SignalRelay::Install(int out_fd, const std::string& emergency, const termios* tty) {
   if (installed_ || g_relay.installed.exchange(true)) return false;
+  static std::once_flag at_exit;
+  std::call_once(at_exit, [] { std::atexit(RestoreAtExit); });
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
     g_relay.installed = false;

@@ -5,7 +5,8 @@
 //
 // Handlers are process-wide, so their state is too: at most one relay is installed at
 // a time. While a termination signal waits to be handled, a second one ends the
-// process at once after writing the emergency reset; so does an abort.
+// process at once after writing the emergency reset; so does an abort, and so does
+// exit() while a relay is still installed.
 
 #include <termios.h>
 

@@ -44,6 +44,20 @@ TEST(HeadlessTerminal, PlaysTheScriptAndAdvancesTheClockInWaits) {
   EXPECT_EQ(term.pending(), 0u);
 }
 
+TEST(HeadlessTerminal, TheProgramsOwnSleepUsesUpAScriptedWait) {
+  FakeClock clock;
+  HeadlessTerminal term(&clock);
+  term.Wait(300).Key('x');
+  InputEvent e;
+  EXPECT_FALSE(term.Poll(&e, 0));  // the wait starts now
+  clock.SleepMs(200);
+  EXPECT_FALSE(term.Poll(&e, 0));
+  clock.SleepMs(100);
+  ASSERT_TRUE(term.Poll(&e, 0));
+  EXPECT_EQ(e.key, 'x');
+  EXPECT_EQ(clock.MonotonicMs(), 300);
+}
+
 TEST(HeadlessTerminal, AnEmptyScriptEndsTheRunInsteadOfHanging) {
   FakeClock clock;
   HeadlessTerminal term(&clock);
@@ -61,6 +75,14 @@ TEST(HeadlessTerminal, AnEmptyScriptEndsTheRunInsteadOfHanging) {
   EXPECT_THROW(
       {
         for (;;) term.Poll(&e, 0);
+      },
+      ScriptEnded);
+  // Also with a wait scripted that a loop without sleeps never lets run.
+  HeadlessTerminal waiting(&clock);
+  waiting.Wait(100).Key('x');
+  EXPECT_THROW(
+      {
+        for (;;) waiting.Poll(&e, 0);
       },
       ScriptEnded);
 }
