@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ext/pc_charset.h"
+#include "ext/xterm_keys.h"
 
 namespace qp::ext {
 namespace {
@@ -14,199 +15,13 @@ using ui::InputEvent;
 using ui::KeyCode;
 
 constexpr char kEsc = '\x1b';
+constexpr Modifiers kAlt{false, true, false};
 
-// xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
-struct Mods {
-  bool shift = false, alt = false, ctrl = false;
-  static Mods From(int param) {
-    const int bits = param > 1 ? param - 1 : 0;
-    return Mods{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
-  }
-};
-
-bool IsLetter(KeyCode k) {
-  return (k >= 'a' && k <= 'z') || (k >= 'A' && k <= 'Z');
-}
-
-// The code of `base` (a plain key) with modifiers held; a combination the key table
-// has no code for gives the plain key (with the Shift flag of the event still told).
-KeyCode Modified(KeyCode base, Mods m) {
-  if (base >= key::F(1) && base <= key::F(12)) {
-    const int n = base - key::F(0);
-    if (m.ctrl) return key::CtrlF(n);
-    if (m.alt) return key::AltF(n);
-    if (m.shift) return key::ShiftF(n);
-    return base;
-  }
-  if (m.ctrl) {
-    switch (base) {
-      case key::kHome:
-        return key::kCtrlHome;
-      case key::kEnd:
-        return key::kCtrlEnd;
-      case key::kPgUp:
-        return key::kCtrlPgUp;
-      case key::kPgDn:
-        return key::kCtrlPgDn;
-      case key::kLeft:
-        return key::kCtrlLeft;
-      case key::kRight:
-        return key::kCtrlRight;
-      case key::kEnter:
-        return key::kCtrlEnter;
-      case key::kBackspace:
-        return key::kCtrlBackspace;
-      case key::kEsc:
-        return key::kCtrlEsc;
-      case ' ':
-        return key::kCtrlSpace;
-      default:
-        if (IsLetter(base)) return key::Ctrl(static_cast<char>(base));
-    }
-  }
-  if (m.alt && base > ' ' && base < 127) {
-    return IsLetter(base) ? key::Alt(static_cast<char>(base)) : static_cast<KeyCode>(1024 + base);
-  }
-  if (m.shift) {
-    switch (base) {
-      case key::kEnter:
-        return key::kShiftEnter;
-      case key::kBackspace:
-        return key::kShiftBackspace;
-      case key::kEsc:
-        return key::kShiftEsc;
-      case key::kTab:
-        return key::kShiftTab;
-      case ' ':
-        return key::kShiftSpace;
-      case key::kGreyMinus:
-        return key::kShiftGreyMinus;
-      case key::kGreyPlus:
-        return key::kShiftGreyPlus;
-      default:
-        break;
-    }
-  }
-  return base;
-}
-
-void SetKey(InputEvent* e, KeyCode base, Mods m = {}) {
+void SetKey(InputEvent* e, KeyCode base, Modifiers m = {}) {
   *e = InputEvent{};
   e->kind = InputEvent::Kind::kKey;
-  e->key = Modified(base, m);
+  e->key = ModifiedKey(base, m);
   e->shift = m.shift;
-}
-
-// A single byte below 128.
-KeyCode AsciiKey(uint8_t b) {
-  switch (b) {
-    case 0:
-      return key::kCtrlSpace;
-    case 8:
-    case 127:
-      return key::kBackspace;
-    case 9:
-      return key::kTab;
-    case 13:
-      return key::kEnter;
-    case 27:
-      return key::kEsc;
-    default:
-      return b < 32 ? static_cast<KeyCode>(512 + b + 64) : b;
-  }
-}
-
-// A key reported by its character code (modifyOtherKeys, CSI u); 0 when unknown.
-KeyCode CharacterKey(long code) {
-  if (code < 0 || code > 0x10FFFF) return 0;
-  if (code < 128) return AsciiKey(static_cast<uint8_t>(code));
-  auto pc = UnicodeToPc(static_cast<char32_t>(code));
-  return pc ? *pc : 0;
-}
-
-KeyCode TildeKey(int n) {
-  switch (n) {
-    case 1:
-    case 7:
-      return key::kHome;
-    case 2:
-      return key::kIns;
-    case 3:
-      return key::kDel;
-    case 4:
-    case 8:
-      return key::kEnd;
-    case 5:
-      return key::kPgUp;
-    case 6:
-      return key::kPgDn;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return key::F(n - 10);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return key::F(n - 11);
-    case 23:
-    case 24:
-      return key::F(n - 12);
-    default:
-      return 0;
-  }
-}
-
-// Final bytes shared by CSI and SS3: cursor keys, Home/End, F1-F4.
-KeyCode FinalKey(char f) {
-  switch (f) {
-    case 'A':
-      return key::kUp;
-    case 'B':
-      return key::kDown;
-    case 'C':
-      return key::kRight;
-    case 'D':
-      return key::kLeft;
-    case 'H':
-      return key::kHome;
-    case 'F':
-      return key::kEnd;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return key::F(f - 'P' + 1);
-    default:
-      return 0;
-  }
-}
-
-// The application keypad (SS3 only).
-KeyCode KeypadKey(char f) {
-  switch (f) {
-    case 'k':
-      return key::kGreyPlus;
-    case 'm':
-      return key::kGreyMinus;
-    case 'j':
-      return key::kGreyStar;
-    case 'M':
-      return key::kEnter;
-    case 'o':
-      return '/';
-    case 'l':
-      return ',';
-    case 'n':
-      return '.';
-    case 'X':
-      return '=';
-    default:
-      return (f >= 'p' && f <= 'y') ? static_cast<KeyCode>('0' + f - 'p') : 0;
-  }
 }
 
 // Splits "a;b;c" into numbers; an empty field is 0 (the caller applies defaults).
@@ -325,7 +140,7 @@ InputParser::Step InputParser::ParseEscape(bool timed_out, InputEvent* event, si
   // Alt plus a key: ESC and the key's own bytes.
   const auto b = static_cast<uint8_t>(second);
   if (b < 0x80) {
-    SetKey(event, AsciiKey(b), Mods{false, true, false});
+    SetKey(event, AsciiKey(b), kAlt);
     *used = 2;
     return Step::kEvent;
   }
@@ -358,7 +173,7 @@ InputParser::Step InputParser::ParseCsi(bool timed_out, InputEvent* event, size_
   if (i == buf.size()) {
     if (!timed_out) return Step::kNeedMore;
     if (buf.size() == 2) {  // Alt-[
-      SetKey(event, '[', Mods{false, true, false});
+      SetKey(event, '[', kAlt);
       *used = 2;
       return Step::kEvent;
     }
@@ -383,12 +198,12 @@ InputParser::Step InputParser::ParseCsi(bool timed_out, InputEvent* event, size_
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return Step::kSkip;
   if (i != params_end) return Step::kSkip;  // intermediates: not a key
   const std::vector<long> p = Params(params);
-  const Mods mods = Mods::From(p.size() > 1 ? static_cast<int>(p[1]) : 1);
+  const Modifiers mods = Modifiers::FromParameter(p.size() > 1 ? p[1] : 1);
   KeyCode base = 0;
   if (final == '~' && p[0] == 27 && p.size() >= 3) {  // modifyOtherKeys
     base = CharacterKey(p[2]);
   } else if (final == '~') {
-    base = TildeKey(static_cast<int>(p[0]));
+    base = TildeKey(p[0]);
   } else if (final == 'u') {
     base = CharacterKey(p[0]);
   } else if (final == 'Z') {
@@ -410,7 +225,7 @@ InputParser::Step InputParser::ParseSs3(bool timed_out, InputEvent* event, size_
   if (i == buf.size()) {
     if (!timed_out) return Step::kNeedMore;
     if (buf.size() == 2) {  // Alt-O
-      SetKey(event, 'O', Mods{false, true, false});
+      SetKey(event, 'O', kAlt);
       *used = 2;
       return Step::kEvent;
     }
@@ -424,7 +239,7 @@ InputParser::Step InputParser::ParseSs3(bool timed_out, InputEvent* event, size_
   KeyCode base = FinalKey(final);
   if (base == 0) base = KeypadKey(final);
   if (base == 0) return Step::kSkip;
-  SetKey(event, base, Mods::From(mod));
+  SetKey(event, base, Modifiers::FromParameter(mod));
   return Step::kEvent;
 }
 
@@ -444,56 +259,6 @@ bool InputParser::DecodeX10(InputEvent* event) {
   if (!MouseFromBits(b, x, y, true, event)) return false;
   if (event->kind == InputEvent::Kind::kMouse) x10_pressed_ = event->mouse.button;
   return true;
-}
-
-namespace {
-constexpr const char* kFunctionKeyNames[] = {
-    "kf1",  "kf2",  "kf3",  "kf4",  "kf5",  "kf6",  "kf7",  "kf8",  "kf9",  "kf10", "kf11", "kf12",
-    "kf13", "kf14", "kf15", "kf16", "kf17", "kf18", "kf19", "kf20", "kf21", "kf22", "kf23", "kf24",
-    "kf25", "kf26", "kf27", "kf28", "kf29", "kf30", "kf31", "kf32", "kf33", "kf34", "kf35", "kf36",
-    "kf37", "kf38", "kf39", "kf40", "kf41", "kf42", "kf43", "kf44", "kf45", "kf46", "kf47", "kf48",
-    "kf49", "kf50", "kf51", "kf52", "kf53", "kf54", "kf55", "kf56", "kf57", "kf58", "kf59", "kf60"};
-}  // namespace
-
-std::span<const NamedKey> TerminfoKeyNames() {
-  static constexpr auto kNames = [] {
-    std::array<NamedKey, 60 + 38> names{};
-    size_t i = 0;
-    // kf1-12 plain, 13-24 Shift, 25-36 Ctrl, 37-48 Ctrl-Shift, 49-60 Alt.
-    for (int n = 1; n <= 60; ++n) {
-      const int f = (n - 1) % 12 + 1;
-      const int group = (n - 1) / 12;
-      const KeyCode k = group == 0   ? key::F(f)
-                        : group == 1 ? key::ShiftF(f)
-                        : group == 4 ? key::AltF(f)
-                                     : key::CtrlF(f);
-      names[i++] = {kFunctionKeyNames[n - 1], k, group == 1 || group == 3};
-    }
-    const NamedKey rest[] = {
-        {"khome", key::kHome, false},      {"kend", key::kEnd, false},
-        {"kpp", key::kPgUp, false},        {"knp", key::kPgDn, false},
-        {"kich1", key::kIns, false},       {"kdch1", key::kDel, false},
-        {"kcuu1", key::kUp, false},        {"kcud1", key::kDown, false},
-        {"kcub1", key::kLeft, false},      {"kcuf1", key::kRight, false},
-        {"kcbt", key::kShiftTab, true},    {"kent", key::kEnter, false},
-        {"ka1", key::kHome, false},        {"ka3", key::kPgUp, false},
-        {"kc1", key::kEnd, false},         {"kc3", key::kPgDn, false},
-        {"kHOM5", key::kCtrlHome, false},  {"kEND5", key::kCtrlEnd, false},
-        {"kPRV5", key::kCtrlPgUp, false},  {"kNXT5", key::kCtrlPgDn, false},
-        {"kLFT5", key::kCtrlLeft, false},  {"kRIT5", key::kCtrlRight, false},
-        {"kUP5", key::kUp, false},         {"kDN5", key::kDown, false},
-        {"kDC5", key::kDel, false},        {"kHOM", key::kHome, true},
-        {"kEND", key::kEnd, true},         {"kPRV", key::kPgUp, true},
-        {"kNXT", key::kPgDn, true},        {"kLFT", key::kLeft, true},
-        {"kRIT", key::kRight, true},       {"kUP", key::kUp, true},
-        {"kDN", key::kDown, true},         {"kDC", key::kDel, true},
-        {"kIC", key::kIns, true},          {"kpADD", key::kGreyPlus, false},
-        {"kpSUB", key::kGreyMinus, false}, {"kpMUL", key::kGreyStar, false},
-    };
-    for (const NamedKey& k : rest) names[i++] = k;
-    return names;
-  }();
-  return kNames;
 }
 
 }  // namespace qp::ext

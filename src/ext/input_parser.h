@@ -11,7 +11,6 @@
 // sequences of the terminal's own description are added with AddSequence and win over
 // the built-in forms.
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,13 +64,5 @@ class InputParser {
   std::vector<Entry> table_;
   ui::MouseButton x10_pressed_ = ui::MouseButton::kNone;  // X10 releases do not say which
 };
-
-// Names of key capabilities in a terminal description, with the key each one is.
-struct NamedKey {
-  const char* name;
-  ui::KeyCode key;
-  bool shift;
-};
-std::span<const NamedKey> TerminfoKeyNames();
 
 }  // namespace qp::ext

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "ext/pc_charset.h"
+#include "ext/terminfo_keys.h"
 
 // ncurses last: its macros (timeout, clear, erase...) would clash with names above.
 // Not term.h: it defines a macro for every capability name (lines, cursor_visible...).

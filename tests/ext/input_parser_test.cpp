@@ -164,7 +164,9 @@ TEST(InputParser, WaitsForTheRestOfASplitSequence) {
       while ((r = p.Next(&e)) == Result::kEvent) {
         keys.push_back(e.kind == InputEvent::Kind::kKey ? e.key : 0xFFFF);
       }
-      if (&read != &c.reads.back()) EXPECT_EQ(r, Result::kNeedMore) << read;
+      if (&read != &c.reads.back()) {
+        EXPECT_EQ(r, Result::kNeedMore) << read;
+      }
     }
     EXPECT_EQ(keys, c.keys) << testing::PrintToString(c.reads);
     EXPECT_FALSE(p.has_pending());
