@@ -221,7 +221,8 @@ InputParser::Step InputParser::ParseCsi(bool timed_out, InputEvent* event, size_
 InputParser::Step InputParser::ParseSs3(bool timed_out, InputEvent* event, size_t* used) {
   const std::string_view buf = buf_;
   size_t i = 2;
-  while (i < buf.size() && buf[i] >= '0' && buf[i] <= '9') ++i;  // old modifier form
+  // Old modifier forms: SS3 2 P, SS3 1;2 P.
+  while (i < buf.size() && ((buf[i] >= '0' && buf[i] <= '9') || buf[i] == ';')) ++i;
   if (i == buf.size()) {
     if (!timed_out) return Step::kNeedMore;
     if (buf.size() == 2) {  // Alt-O
@@ -233,8 +234,8 @@ InputParser::Step InputParser::ParseSs3(bool timed_out, InputEvent* event, size_
     return Step::kSkip;
   }
   *used = i + 1;
-  int mod = 1;
-  std::from_chars(buf.data() + 2, buf.data() + i, mod);
+  const std::vector<long> p = Params(buf.substr(2, i - 2));
+  const long mod = p.back() > 0 ? p.back() : 1;
   const char final = buf[i];
   KeyCode base = FinalKey(final);
   if (base == 0) base = KeypadKey(final);

@@ -8,7 +8,6 @@ namespace qp::ui {
 
 namespace {
 
-constexpr uint8_t kLegendAttr = 0x70;  // black on light grey
 constexpr int kMessageWidth = static_cast<int>(kStatusWidth);
 
 bool DisplayOnly(const FormField& f) {
@@ -30,18 +29,14 @@ int MessageCol(const FormScreen& s) {
 }  // namespace
 
 ScreenLayout LayoutOf(const FormScreen& s) {
-  ScreenLayout out;
-  out.name = s.name;
-  out.window = {s.window.top, s.window.left, s.window.Height(), s.window.Width()};
-  out.framed = s.border != Border::kNone;
-  const int top = s.window.top - 1, left = s.window.left - 1;
+  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
   for (const FormField& f : s.fields)
-    out.fields.push_back({f.name, {top + f.row, left + f.col, f.rows, RowWidth(f)}});
-  if (s.message_row > 0)
     out.fields.push_back(
-        {"StatusMessage", {top + s.message_row, left + MessageCol(s), 1, kMessageWidth}});
-  for (const FormText& t : s.texts)
-    out.texts.push_back({t.text, {top + t.row, left + t.col, 1, static_cast<int>(t.text.size())}});
+        {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, RowWidth(f)}});
+  if (s.message_row > 0)
+    out.fields.push_back({"StatusMessage",
+                          {ScreenRow(s.window, s.message_row), ScreenCol(s.window, MessageCol(s)),
+                           1, kMessageWidth}});
   return out;
 }
 
@@ -438,24 +433,11 @@ FormEnd Form::Run() {
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
 
-  WindowSpec frame;
-  frame.rect = {kRows, 1, kRows, kCols};
-  frame.attr = kLegendAttr;
-  frame.border = Border::kNone;
-  const WindowId frame_id = s.OpenWindow(frame);
-  s.Write(kRows, 2,
-          screen_.kind == FormKind::kRecord
-              ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
-              : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
-          kLegendAttr);
-  WindowSpec own;
-  own.rect = screen_.window;
-  own.attr = screen_.attr;
-  own.border = screen_.border;
-  const WindowId own_id = s.OpenWindow(own);
-  for (const FormText& t : screen_.texts)
-    s.Write(screen_.window.top + t.row - 1, screen_.window.left + t.col - 1, t.text,
-            t.attr ? t.attr : screen_.attr);
+  const ProcedureWindows windows(s,
+                                 screen_.kind == FormKind::kRecord
+                                     ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
+                                     : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
+                                 {screen_.window, screen_.attr, screen_.border}, screen_.texts);
   s.HideCursor();
   Redisplay();
   Select(screen_.start_field);
@@ -471,8 +453,6 @@ FormEnd Form::Run() {
   kb.REST_ALIAS(saved_aliases);
   console_.MCURSOR_OFF();
   s.HideCursor();
-  s.CloseWindow(own_id);
-  s.CloseWindow(frame_id);
   g.CurrentProcedure = saved_procedure;
   return end_;
 }

@@ -48,6 +48,7 @@
 #include "ui/field_editor.h"
 #include "ui/library.h"
 #include "ui/picture.h"
+#include "ui/procedure_window.h"
 #include "ui/record_store.h"
 #include "ui/screen_check.h"
 
@@ -105,12 +106,6 @@ struct FormField {
   FormCheck check;    // runs when the field is completed forward
   std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
   std::vector<KeyCode> extra_terminators;      // further keys that end the input
-};
-
-struct FormText {
-  int row = 1, col = 1;  // window-relative
-  std::string text;
-  uint8_t attr = 0;  // 0: the window colour
 };
 
 enum class FormKind { kRecord, kMemory };

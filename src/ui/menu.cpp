@@ -9,8 +9,6 @@ namespace qp::ui {
 
 namespace {
 
-constexpr uint8_t kLegendAttr = 0x70;
-
 bool IsOneOf(const std::string& word, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (word == w) return true;
@@ -24,14 +22,7 @@ char Upper(int c) {
 }  // namespace
 
 ScreenLayout LayoutOf(const MenuScreen& s) {
-  ScreenLayout out;
-  out.name = s.name;
-  out.window = {s.window.top, s.window.left, s.window.Height(), s.window.Width()};
-  out.framed = s.border != Border::kNone;
-  for (const FormText& t : s.texts)
-    out.texts.push_back({t.text,
-                         {s.window.top + t.row - 1, s.window.left + t.col - 1, 1,
-                          static_cast<int>(t.text.size())}});
+  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
   for (const MenuItem& m : s.items) out.menu_items.push_back({m.text, {m.row, m.col, 1, m.width}});
   return out;
 }
@@ -136,23 +127,11 @@ void Menu::Run() {
   const std::string saved_procedure = g.CurrentProcedure;
   g.CurrentProcedure = screen_.name;
 
-  WindowSpec frame;
-  frame.rect = {kRows, 1, kRows, kCols};
-  frame.attr = kLegendAttr;
-  frame.border = Border::kNone;
-  const WindowId frame_id = s.OpenWindow(frame);
-  s.Write(kRows, 2,
-          "F1=Help \xB3 \x1B\x12\x1A Home End to select then Enter, or press first letter \xB3 "
-          "Esc=cancel",
-          kLegendAttr);
-  WindowSpec own;
-  own.rect = screen_.window;
-  own.attr = screen_.attr;
-  own.border = screen_.border;
-  const WindowId own_id = s.OpenWindow(own);
-  for (const FormText& t : screen_.texts)
-    s.Write(screen_.window.top + t.row - 1, screen_.window.left + t.col - 1, t.text,
-            t.attr ? t.attr : screen_.attr);
+  const ProcedureWindows windows(
+      s,
+      "F1=Help \xB3 \x1B\x12\x1A Home End to select then Enter, or press first letter \xB3 "
+      "Esc=cancel",
+      {screen_.window, screen_.attr, screen_.border}, screen_.texts);
   s.HideCursor();
   bar_ = std::clamp(screen_.start_item, 1, std::max(1, count()));
   Draw();
@@ -176,8 +155,6 @@ void Menu::Run() {
 
   console_.MCURSOR_OFF();
   kb.REST_ALIAS(saved_aliases);
-  s.CloseWindow(own_id);
-  s.CloseWindow(frame_id);
   g.CurrentProcedure = saved_procedure;
 }
 

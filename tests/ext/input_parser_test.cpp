@@ -70,6 +70,7 @@ TEST(InputParser, DecodesKeys) {
       {"\x1b[1;2P\x1b[1;5Q\x1b[1;3R\x1b[15;2~\x1b[21;5~\x1b[17;3~\x1bO2S",
        {key::ShiftF(1), key::CtrlF(2), key::AltF(3), key::ShiftF(5), key::CtrlF(10), key::AltF(6),
         key::ShiftF(4)}},
+      {"\x1bO1;5P\x1bO5R\x1bO;P", {key::CtrlF(1), key::CtrlF(3), key::F(1)}},
       // the keypad in application mode
       {"\x1bOk\x1bOm\x1bOj\x1bOM\x1bOq",
        {key::kGreyPlus, key::kGreyMinus, key::kGreyStar, key::kEnter, '1'}},
