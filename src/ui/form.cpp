@@ -424,12 +424,8 @@ void Form::Step() {
 
 FormEnd Form::Run() {
   Globals& g = globals();
-  Keyboard& kb = console_.keyboard();
   Screen& s = console_.screen();
-  const KeyAliases saved_aliases = kb.SAVE_ALIAS();
-  const std::string saved_status = g.StatusMessage;
-  const std::string saved_procedure = g.CurrentProcedure;
-  g.CurrentProcedure = screen_.name;
+  const CallerState caller(console_, screen_.name);
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
 
@@ -449,11 +445,8 @@ FormEnd Form::Run() {
   }
   while (!leave_) Step();
 
-  g.StatusMessage = saved_status;
-  kb.REST_ALIAS(saved_aliases);
   console_.MCURSOR_OFF();
   s.HideCursor();
-  g.CurrentProcedure = saved_procedure;
   return end_;
 }
 

@@ -121,11 +121,8 @@ bool Menu::HandleKey(KeyCode k) {
 
 void Menu::Run() {
   Globals& g = console_.globals();
-  Keyboard& kb = console_.keyboard();
   Screen& s = console_.screen();
-  const KeyAliases saved_aliases = kb.SAVE_ALIAS();
-  const std::string saved_procedure = g.CurrentProcedure;
-  g.CurrentProcedure = screen_.name;
+  const CallerState caller(console_, screen_.name);
 
   const ProcedureWindows windows(
       s,
@@ -154,8 +151,6 @@ void Menu::Run() {
   }
 
   console_.MCURSOR_OFF();
-  kb.REST_ALIAS(saved_aliases);
-  g.CurrentProcedure = saved_procedure;
 }
 
 }  // namespace qp::ui

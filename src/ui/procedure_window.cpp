@@ -26,6 +26,20 @@ ProcedureWindows::~ProcedureWindows() {
   screen_.CloseWindow(frame_);
 }
 
+CallerState::CallerState(Console& console, std::string_view procedure)
+    : console_(console),
+      aliases_(console.keyboard().SAVE_ALIAS()),
+      status_(console.globals().StatusMessage),
+      procedure_(console.globals().CurrentProcedure) {
+  console.globals().CurrentProcedure = procedure;
+}
+
+CallerState::~CallerState() {
+  console_.keyboard().REST_ALIAS(aliases_);
+  console_.globals().StatusMessage = status_;
+  console_.globals().CurrentProcedure = procedure_;
+}
+
 ScreenLayout WindowLayout(std::string name, const WindowLook& look,
                           const std::vector<FormText>& texts) {
   ScreenLayout out;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/console.h"
 #include "ui/screen.h"
 #include "ui/screen_check.h"
 
@@ -37,6 +38,22 @@ class ProcedureWindows {
  private:
   Screen& screen_;
   WindowId frame_, own_;
+};
+
+// The caller's state a procedure keeps while it runs: the key aliases, the message of
+// the forms and the running procedure's name (the help topic), which becomes
+// `procedure`. All three are put back when the object goes.
+class CallerState {
+ public:
+  CallerState(Console& console, std::string_view procedure);
+  ~CallerState();
+  CallerState(const CallerState&) = delete;
+  CallerState& operator=(const CallerState&) = delete;
+
+ private:
+  Console& console_;
+  KeyAliases aliases_;
+  std::string status_, procedure_;
 };
 
 inline constexpr uint8_t kLegendAttr = 0x70;  // black on light grey

@@ -416,12 +416,8 @@ bool Table::Dispatch(KeyCode k) {
 
 void Table::Run() {
   Globals& g = console_.globals();
-  Keyboard& kb = console_.keyboard();
   Screen& s = console_.screen();
-  const KeyAliases saved_aliases = kb.SAVE_ALIAS();
-  const std::string saved_procedure = g.CurrentProcedure;
-  const std::string saved_status = g.StatusMessage;
-  g.CurrentProcedure = screen_.name;
+  const CallerState caller(console_, screen_.name);
   entry_action_ = g.RecordAction;
   lookup_ = entry_action_ == 4;
 
@@ -464,14 +460,11 @@ void Table::Run() {
   g.ExitRequested = false;
   if (lookup_ && !picked_) {
     g.RecordAction = 4;
-    kb.SETKCD(key::kEsc);
+    console_.keyboard().SETKCD(key::kEsc);
   }
   cursor_.Release();
   page_.clear();
-  g.StatusMessage = saved_status;
-  kb.REST_ALIAS(saved_aliases);
   s.HideCursor();
-  g.CurrentProcedure = saved_procedure;
 }
 
 }  // namespace qp::ui

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ext/headless.h"
+#include "screen_fixture.h"
 #include "ui/console.h"
 #include "ui/form.h"
 #include "ui/library.h"
@@ -59,13 +60,9 @@ class NameStore : public RecordStore {
 // The message field of the test form: 30 columns centred in the window's 51.
 constexpr int kMessageCol = 20;
 
-class FormEngineTest : public ::testing::Test {
+class FormEngineTest : public ScreenFixture {
  protected:
-  FormEngineTest() {
-    console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
-    console.SetIdle(TPM_IDLE, 500);
-    globals.MousePresent = true;
-  }
+  FormEngineTest() {}
 
   // Window rows 5..12, columns 10..60: the name on screen row 7, the amount on row 8,
   // both at column 21, the message on row 6.
@@ -98,11 +95,6 @@ class FormEngineTest : public ::testing::Test {
     }
   }
 
-  ext::FakeClock clock;
-  ext::HeadlessTerminal term{&clock};
-  ext::RecordingSpeaker speaker;
-  Globals globals;
-  Console console{term, speaker, clock, globals};
   NameStore store;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ext/headless.h"
+#include "screen_fixture.h"
 #include "ui/menu.h"
 
 namespace qp::ui {
@@ -12,12 +13,9 @@ namespace {
 
 using namespace key;
 
-class MenuEngineTest : public ::testing::Test {
+class MenuEngineTest : public ScreenFixture {
  protected:
   MenuEngineTest() {
-    console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
-    console.SetIdle(TPM_IDLE, 500);
-    globals.MousePresent = true;
     screen.name = "TESTMENU";
     screen.window = {1, 47, 12, 78};
     // Items on rows 2, 4, 6, 8 from column 48; "A" is the hot letter of two items.
@@ -49,11 +47,6 @@ class MenuEngineTest : public ::testing::Test {
     return 0;
   }
 
-  ext::FakeClock clock;
-  ext::HeadlessTerminal term{&clock};
-  ext::RecordingSpeaker speaker;
-  Globals globals;
-  Console console{term, speaker, clock, globals};
   MenuScreen screen;
   std::vector<int> ran;
   std::vector<uint8_t> bars;  // the colour of the item's row while it runs

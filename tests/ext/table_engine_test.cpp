@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ext/headless.h"
+#include "screen_fixture.h"
 #include "ui/table.h"
 
 namespace qp::ui {
@@ -80,12 +81,9 @@ std::vector<KeyCode> Keys(KeyCode first, std::vector<KeyCode> rest) {
   return rest;
 }
 
-class TableEngineTest : public ::testing::Test {
+class TableEngineTest : public ScreenFixture {
  protected:
   TableEngineTest() {
-    console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
-    console.SetIdle(TPM_IDLE, 500);
-    globals.MousePresent = true;
     screen.name = "TESTTBL";
     screen.window = {2, 10, 23, 60};  // list: screen rows 5.. at column 12
     screen.list_row = 4;
@@ -128,11 +126,6 @@ class TableEngineTest : public ::testing::Test {
     return 0;
   }
 
-  ext::FakeClock clock;
-  ext::HeadlessTerminal term{&clock};
-  ext::RecordingSpeaker speaker;
-  Globals globals;
-  Console console{term, speaker, clock, globals};
   TableScreen screen;
   NameCursor names;
   std::vector<int> updates;
