@@ -52,10 +52,11 @@ class Pty {
     std::lock_guard<std::mutex> lock(mu_);
     return out_;
   }
-  // Waits (a generous while, for a loaded machine) until `text` has been written.
-  bool WaitFor(std::string_view text) {
+  // Waits (a generous while, for a loaded machine) until `text` has been written at or
+  // after offset `from` of the output.
+  bool WaitFor(std::string_view text, size_t from = 0) {
     for (int i = 0; i < 500; ++i) {
-      if (Output().find(text) != std::string::npos) return true;
+      if (Output().find(text, from) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -90,6 +91,7 @@ ui::InputEvent Next(TerminalBackend& backend) {
 TEST(TerminalBackend, DrawsPcBoxesAsUnicodeAndReadsKeysAndClicks) {
   Pty pty(25, 80);
   ASSERT_TRUE(pty.ok());
+  size_t closed_at = 0;
   {
     auto backend = OpenOn(pty);
     ASSERT_NE(backend, nullptr);
@@ -119,10 +121,21 @@ TEST(TerminalBackend, DrawsPcBoxesAsUnicodeAndReadsKeysAndClicks) {
     EXPECT_EQ(Next(*backend).key, key::kCtrlHome);
     ui::InputEvent e;
     EXPECT_FALSE(backend->Poll(&e, 0));
+
+    // Around an external program the modes go off, then on again with the screen redrawn.
+    backend->Suspend();
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1006l"));
+    const size_t resumed_at = pty.Output().size();
+    backend->Resume();
+    ASSERT_TRUE(pty.WaitFor("\xe2\x94\x98", resumed_at));
+    const std::string after = pty.Output().substr(resumed_at);
+    EXPECT_NE(after.find("\x1b[?1006h"), std::string::npos);
+    EXPECT_NE(after.find("┌"), std::string::npos);
+    closed_at = pty.Output().size();
   }
   // Given back: the mouse and key modes are off again.
-  ASSERT_TRUE(pty.WaitFor("\x1b[?1006l"));
-  EXPECT_NE(pty.Output().find("\x1b[>4;0m"), std::string::npos);
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1006l", closed_at));
+  EXPECT_NE(pty.Output().find("\x1b[>4;0m", closed_at), std::string::npos);
 }
 
 TEST(TerminalBackend, CentresOnALargeTerminalAndWaitsOnASmallOne) {
