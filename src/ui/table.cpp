@@ -280,6 +280,16 @@ void Table::Delete() {
   bar_ = std::min(row, std::max(1, rows_on_page()));
 }
 
+void Table::ScrollBarMove(KeyCode k) {
+  const int n = rows_on_page();
+  const bool at_top = bar_ == 1 && first_page_;
+  const bool at_bottom = bar_ == n && (n < screen_.page_size || last_page_);
+  if (k == key::kUp && !at_top) Up();
+  if (k == key::kDown && !at_bottom) Down();
+  if (k == key::kPgUp && !at_top) PageUp();
+  if (k == key::kPgDn && !at_bottom) PageDown();
+}
+
 bool Table::EmptyTable() {
   const KeyCode k = MESSAGE(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd);
   if (!screen_.can_add || k != key::kIns) return false;
@@ -306,10 +316,10 @@ bool Table::Click(KeyCode* k) {
     if (screen_.window.Contains(row, col)) {
       if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
         const int middle = (list.top + list.bottom) / 2;
-        *k = row == list.top      ? key::kUp
-             : row == list.bottom ? key::kDown
-             : row <= middle      ? key::kPgUp
-                                  : key::kPgDn;
+        repeat_ = row == list.top      ? key::kUp
+                  : row == list.bottom ? key::kDown
+                  : row <= middle      ? key::kPgUp
+                                       : key::kPgDn;
       }
       return true;
     }
@@ -444,15 +454,29 @@ void Table::Run() {
     else
       s.HideCursor();
     g.WaitingForInput = true;
-    KeyCode k = search_due_ ? console_.ReadKey(g.TypingDelay * 10) : console_.ReadKey();
+    KeyCode k = repeat_       ? console_.ReadKey(kScrollRepeatMs)
+                : search_due_ ? console_.ReadKey(g.TypingDelay * 10)
+                              : console_.ReadKey();
     g.WaitingForInput = false;
     DrawBar(false);
+    if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
+      if (k == key::kNone && console_.BUTTON_DOWN()) {
+        ScrollBarMove(repeat_);
+        continue;
+      }
+      repeat_ = 0;
+      if (k == key::kNone) continue;
+    }
     if (k == key::kNone && search_due_) {  // the user paused: look the text up
       search_due_ = false;
       Search();
       continue;
     }
     if (k == key::kMouseClick && !Click(&k)) break;
+    if (repeat_ != 0) {
+      ScrollBarMove(repeat_);
+      continue;
+    }
     if (!Dispatch(k) || picked_) break;
   }
 

@@ -82,6 +82,9 @@ inline constexpr char kEmptyWithAdd[] =
     "Table is empty - press Ins to add or any other key to exit";
 inline constexpr char kEmptyNoAdd[] = "Table is empty - press any key to exit";
 
+// How often a held scroll-bar press repeats its move.
+inline constexpr int kScrollRepeatMs = 250;
+
 class Table {
  public:
   Table(Console& console, const TableScreen& screen, KeyedCursor& cursor)
@@ -125,6 +128,8 @@ class Table {
   bool EmptyTable();
   bool Dispatch(KeyCode k);
   bool Click(KeyCode* k);
+  // A move asked for by the scroll bar: made unless the list is already at that end.
+  void ScrollBarMove(KeyCode k);
   bool ActOnRow(KeyCode action, int row);
 
   Console& console_;
@@ -136,6 +141,7 @@ class Table {
   bool last_page_ = true;   // the page ends with the last record
   std::string locator_;
   bool search_due_ = false;
+  KeyCode repeat_ = 0;  // the scroll-bar move while its button is held
   bool lookup_ = false;
   bool picked_ = false;
   int entry_action_ = 0;

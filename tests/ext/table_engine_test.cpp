@@ -270,6 +270,21 @@ TEST_F(TableEngineTest, MouseMovesTheBarAndPicksInALookup) {
   EXPECT_FALSE(globals.ExitRequested);
 }
 
+TEST_F(TableEngineTest, AHeldScrollBarArrowRepeatsUntilTheEnd) {
+  // The scroll bar stands right of the list (column 32): its bottom arrow moves down.
+  FillNames(names, 25);
+  term.Press(Row(10), 32).Wait(1000).Release(Row(10), 32);
+  EXPECT_FALSE(Run());
+  EXPECT_GT(BarRow(), 2);  // the press moved the bar and holding repeated the move
+  EXPECT_LT(BarRow(), 10);
+  EXPECT_EQ(Shown(1), "N01");
+
+  term.Press(Row(10), 32).Wait(10000);  // held long enough to reach the end, and no further
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N16");
+  EXPECT_EQ(BarRow(), 10);
+}
+
 TEST_F(TableEngineTest, FilterAndOwnKeys) {
   FillNames(names, 6);
   screen.filter = [this] { return names.buffer != "N02" && names.buffer != "N03"; };
