@@ -217,7 +217,9 @@ bool Form::Complete() {
   const FormField* f = Data(current_);
   if (f == nullptr) return true;
   if (save_pass_) {
-    if (current_ == previous_completed_) {  // a check sent the pass back: it stops here
+    // A check sent the pass back to this field or one before it: the pass has not
+    // advanced and stops here (going on could run round the same fields for ever).
+    if (current_ <= previous_completed_) {
       save_pass_ = false;
       previous_completed_ = 0;
       return true;

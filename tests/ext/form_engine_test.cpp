@@ -155,6 +155,21 @@ TEST_F(FormEngineTest, SavePassStopsAtTheFailingFieldWithItsMessage) {
   EXPECT_EQ(term.Text(7, 21, 3), "Bob");
 }
 
+TEST_F(FormEngineTest, SavePassSentBackByACheckStopsWhereItWasSent) {
+  FormScreen s = Names(FormKind::kMemory);
+  int amount_checks = 0;
+  s.fields[1].check = [&](Form&) {
+    ++amount_checks;
+    return Verdict::Goto(2);  // back to the name, without a beep
+  };
+  term.Key(kEnter).Type("Ann").Key(F(2));
+  bool open = false;
+  Run(s, 0, &open);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(amount_checks, 1);
+  EXPECT_EQ(term.cursor_row(), 7);  // waiting on the name
+}
+
 TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
   store.amount = 700;
   term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter);
