@@ -301,6 +301,58 @@ TEST_F(TableEngineTest, FilterAndOwnKeys) {
   EXPECT_EQ(BarRow(), 2);
 }
 
+// The names file as a record form sees it too.
+class NameFile : public NameCursor, public RecordStore {
+ public:
+  uint32_t CurrentRecord() const override { return recno; }
+  StoreStatus Add() override {
+    recno = next++;
+    records[recno] = buffer;
+    return {};
+  }
+  StoreStatus Put(uint32_t r) override {
+    records[r] = buffer;
+    return {};
+  }
+  StoreStatus Delete(uint32_t r) override {
+    records.erase(r);
+    return {};
+  }
+  bool IsDuplicate(int, uint32_t own) override {
+    for (const auto& [r, name] : records)
+      if (r != own && name == buffer) return true;
+    return false;
+  }
+  uint32_t next = 100;
+};
+
+TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
+  NameFile file;
+  FillNames(file, 3);
+  FormScreen form;
+  form.name = "NAMEUPD";
+  form.kind = FormKind::kRecord;
+  form.window = {8, 20, 12, 60};
+  form.fields = {FormField("Name", 3, 10, Picture::Text(10), BindText(file.buffer))};
+  form.fields[0].key = 0;
+  screen.update = [&](Console& c) { Form(c, form, &file).Run(); };
+  screen.clear_for_add = [&] { file.buffer.clear(); };
+  screen.row_text = [&](int) { return file.buffer; };
+  // Add "N025" (the bar lands on it, row 3), rename it to "N00" (the page is read again
+  // from its first row, N01), then Down twice to N02 (the short page wraps) and delete it:
+  // the page fills up from the end and the bar keeps its row.
+  term.Key(kIns).Key(kEnter).Type("N025").Key(kEnter);
+  term.Key(kEnter).Key(kEnter).Type("N00").Key(F(2));
+  term.Key(kDown).Key(kDown).Key(kDel).Key(kEnter);
+  Table table(console, screen, file);
+  EXPECT_THROW(table.Run(), ext::ScriptEnded);
+  EXPECT_EQ(file.records, (std::map<uint32_t, std::string>{{1, "N01"}, {3, "N03"}, {100, "N00"}}));
+  EXPECT_EQ(Shown(1), "N00");
+  EXPECT_EQ(Shown(3), "N03");
+  EXPECT_EQ(BarRow(), 2);
+  EXPECT_EQ(globals.RecordAction, 0);
+}
+
 TEST_F(TableEngineTest, LayoutPassesTheScreenCheck) {
   EXPECT_TRUE(CheckScreen(LayoutOf(screen)).empty());
   screen.page_size = 30;
