@@ -66,8 +66,8 @@ inline Binding BindDollars(double& var) {
 
 // A date kept in some other form (a day number): the caller gives both conversions.
 template <typename T>
-Binding BindDate(T& var, std::function<DateParts(const T&)> to_parts,
-                 std::function<T(const DateParts&)> from_parts) {
+Binding BindDate(T& var, std::function<DateParts(const std::type_identity_t<T>&)> to_parts,
+                 std::function<std::type_identity_t<T>(const DateParts&)> from_parts) {
   return {[&var, to_parts] { return Value(to_parts(var)); },
           [&var, from_parts](const Value& v) {
             const auto* d = std::get_if<DateParts>(&v);

@@ -39,7 +39,8 @@ class KeyedCursor {
   virtual bool Previous() = 0;
   // Reads record `recno`; false when it cannot be read.
   virtual bool Read(uint32_t recno) = 0;
-  // The record number of the record in the buffer.
+  // The record number of the record in the buffer; after the update form has added
+  // or rewritten a record, the number of that record.
   virtual uint32_t RecordNumber() const = 0;
   // Gives up any hold on the current record (on leaving the table).
   virtual void Release() {}
