@@ -288,6 +288,17 @@ TEST_F(FormEngineTest, MouseSelectsFieldsAndLeaves) {
   EXPECT_FALSE(globals.ExitRequested);
 }
 
+TEST_F(FormEngineTest, ClickedLegendWordsActAsTheirKeys) {
+  // The legend on row 25: "F2=save" from column 23, "F7=cancel" from column 33.
+  const std::pair<int, FormEnd> cases[] = {{23, FormEnd::kSaved}, {34, FormEnd::kLeft}};
+  for (auto [col, end] : cases) {
+    store = NameStore();
+    term.Key(kEnter).Type("Lee").Click(25, col);
+    EXPECT_EQ(Run(Names(), 1), end) << col << "\n" << term.Dump();
+    EXPECT_EQ(store.log.size(), end == FormEnd::kSaved ? 1u : 0u) << col;
+  }
+}
+
 TEST_F(FormEngineTest, TheScreensOwnMessageOutlastsTheModeTextOnce) {
   FormScreen s = Names(FormKind::kMemory);
   s.on_open = [](Form& f) {
