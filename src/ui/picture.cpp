@@ -1,5 +1,6 @@
 #include "ui/picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -115,7 +116,7 @@ Picture Picture::Text(int width) {
 
 Picture Picture::Number(int digits) {
   Picture p(PictureKind::kNumber, digits);
-  p.digits_ = digits;
+  p.digits_ = std::min(digits, kMaxNumberDigits);
   return p;
 }
 
@@ -124,7 +125,8 @@ Picture Picture::Amount(int width) {
   Picture p(PictureKind::kAmount, width);
   const int positions = width - 5;  // parentheses, point and two decimals take five
   int d = 1;
-  while (d + 1 + d / 3 <= positions) ++d;  // d digits need d + (d - 1) / 3 positions
+  // d digits need d + (d - 1) / 3 positions
+  while (d + 1 + d / 3 <= positions && d < kMaxAmountDigits) ++d;
   p.digits_ = d;
   return p;
 }

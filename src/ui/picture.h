@@ -50,6 +50,11 @@ enum class PictureKind : uint8_t {
   kRadio,     // "(*)" / "( )": one of a group of options
 };
 
+// The most digits a number or the dollars of an amount can hold, whatever the width:
+// what fits in 64 bits (in cents, for amounts) with room to spare.
+inline constexpr int kMaxNumberDigits = 18;
+inline constexpr int kMaxAmountDigits = 15;
+
 class Picture {
  public:
   static Picture Text(int width);

@@ -46,7 +46,7 @@ TEST(PictureTest, FormatsEachKindToItsWidth) {
 }
 
 TEST(PictureTest, AmountWidthsHoldTheirDigits) {
-  const std::pair<int, int> cases[] = {{11, 5}, {12, 6}, {14, 7}, {6, 1}};
+  const std::pair<int, int> cases[] = {{11, 5}, {12, 6}, {14, 7}, {6, 1}, {40, 15}};
   for (auto [width, digits] : cases)
     EXPECT_EQ(Picture::Amount(width).integer_digits(), digits) << width;
 }
@@ -79,6 +79,8 @@ TEST(PictureTest, ParsesWhatFitsAndRefusesTheRest) {
       {Picture::Number(2), "123", refused},
       {Picture::Number(2), "-1", refused},
       {Picture::Number(2), "4x", refused},
+      {Picture::Number(30), std::string(19, '9'), refused},  // never wrapped round 64 bits
+      {Picture::Amount(40), std::string(16, '9'), refused},
       {Picture::Date(Plus1900), "12/25/91", DateParts{1991, 12, 25}},
       {Picture::Date(Plus1900), "1/5/91", DateParts{1991, 1, 5}},
       {Picture::Date(Plus1900), "122591", DateParts{1991, 12, 25}},
