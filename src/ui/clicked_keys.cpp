@@ -1,0 +1,332 @@
+// Clicked words into keys: the form and table word lists, the right and middle
+// button actions, and the function-key labels.
+
+#include <span>
+#include <string_view>
+
+#include "ui/clicked_word.h"
+#include "ui/library.h"
+
+namespace qp::ui {
+
+namespace {
+
+enum class Do : uint8_t {
+  kKey,       // the key
+  kSave,      // Enter when deleting (confirms), else Ctrl-Enter (the save pass)
+  kExit,      // ExitRequested and the key Esc
+  kExitOnly,  // ExitRequested, no key (the table leaves)
+  kHelp,      // help shown, RestartRequested
+};
+
+struct Word {
+  std::string_view text;
+  Do what;
+  KeyCode key = 0;
+};
+
+constexpr Word kFormWords[] = {
+    {"OK", Do::kSave},
+    {"SAVE", Do::kSave},
+    {"ACCEPT", Do::kSave},
+    {"DONE", Do::kSave},
+    {"\xFB", Do::kSave},
+    {"F2", Do::kSave},
+    {"CANCEL", Do::kExit},
+    {"ABORT", Do::kExit},
+    {"EXIT", Do::kExit},
+    {"RETURN", Do::kExit},
+    {"ESC", Do::kExit},
+    {"ESCAPE", Do::kExit},
+    {"QUIT", Do::kExit},
+    {"F7", Do::kExit},
+    {"HELP", Do::kHelp},
+    {"?", Do::kHelp},
+    {"ABOUT", Do::kHelp},
+    {"F1", Do::kHelp},
+    {"PGUP", Do::kKey, key::kPgUp},
+    {"PREV", Do::kKey, key::kPgUp},
+    {"PREVIOUS", Do::kKey, key::kPgUp},
+    {"PGDN", Do::kKey, key::kPgDn},
+    {"NEXT", Do::kKey, key::kPgDn},
+    {"MENU", Do::kKey, key::Alt('M')},
+    {"SELECT", Do::kKey, key::Alt('M')},
+};
+
+constexpr Word kTableWords[] = {
+    {"ADD", Do::kKey, key::kIns},
+    {"INSERT", Do::kKey, key::kIns},
+    {"INS", Do::kKey, key::kIns},
+    {"EDIT", Do::kKey, key::kEnter},
+    {"CHANGE", Do::kKey, key::kEnter},
+    {"SELECT", Do::kKey, key::kEnter},
+    {"MODIFY", Do::kKey, key::kEnter},
+    {"CHG", Do::kKey, key::kEnter},
+    {"MOD", Do::kKey, key::kEnter},
+    {"UPDATE", Do::kKey, key::kEnter},
+    {"ENTER", Do::kKey, key::kEnter},
+    {"DELETE", Do::kKey, key::kDel},
+    {"DEL", Do::kKey, key::kDel},
+    {"KILL", Do::kKey, key::kDel},
+    {"TOP", Do::kKey, key::kCtrlPgUp},
+    {"FIRST", Do::kKey, key::kCtrlPgUp},
+    {"BOTTOM", Do::kKey, key::kCtrlPgDn},
+    {"LAST", Do::kKey, key::kCtrlPgDn},
+    {"PGUP", Do::kKey, key::kPgUp},
+    {"PGDN", Do::kKey, key::kPgDn},
+    {"DOWN", Do::kKey, key::kDown},
+    {"DN", Do::kKey, key::kDown},
+    {"UP", Do::kKey, key::kUp},
+    {"TAB", Do::kKey, key::kClickRight},
+    {"SHIFT TAB", Do::kKey, key::kClickLeft},
+    {"PAGE", Do::kKey, key::kClickPage},
+    {"SORT", Do::kKey, key::kClickPage},
+    {"SLIDE", Do::kKey, key::kClickPage},
+    {"MOVE UP", Do::kKey, key::kGreyMinus},
+    {"GREY-", Do::kKey, key::kGreyMinus},
+    {"GRAY-", Do::kKey, key::kGreyMinus},
+    {"MOVE DOWN", Do::kKey, key::kGreyPlus},
+    {"GREY+", Do::kKey, key::kGreyPlus},
+    {"GRAY+", Do::kKey, key::kGreyPlus},
+    {"+", Do::kKey, key::Alt('N')},
+    {"-", Do::kKey, key::Alt('P')},
+    {"TAG", Do::kKey, key::kGreyPlus},
+    {"MARK", Do::kKey, key::kGreyPlus},
+    {"FLAG", Do::kKey, key::kGreyPlus},
+    {"UNTAG", Do::kKey, key::kGreyMinus},
+    {"UNMARK", Do::kKey, key::kGreyMinus},
+    {"UNFLAG", Do::kKey, key::kGreyMinus},
+    {"FLIP", Do::kKey, key::kGreyStar},
+    {"SWAP", Do::kKey, key::kGreyStar},
+    {"TOGGLE", Do::kKey, key::kGreyStar},
+    {"TAG ALL", Do::kKey, key::Alt('T')},
+    {"MARK ALL", Do::kKey, key::Alt('T')},
+    {"FLAG ALL", Do::kKey, key::Alt('T')},
+    {"UNTAG ALL", Do::kKey, key::Alt('U')},
+    {"UNMARK ALL", Do::kKey, key::Alt('U')},
+    {"UNFLAG ALL", Do::kKey, key::Alt('U')},
+    {"FLIP ALL", Do::kKey, key::Alt('F')},
+    {"SWAP ALL", Do::kKey, key::Alt('F')},
+    {"TOGGLE ALL", Do::kKey, key::Alt('F')},
+    {"COPY", Do::kKey, key::Alt('C')},
+    {"DUPLICATE", Do::kKey, key::Alt('C')},
+    {"HELP", Do::kHelp},
+    {"?", Do::kHelp},
+    {"ABOUT", Do::kHelp},
+    {"F1", Do::kHelp},
+    {"EXIT", Do::kExitOnly},
+    {"QUIT", Do::kExitOnly},
+    {"RETURN", Do::kExitOnly},
+    {"ESC", Do::kExitOnly},
+    {"OK", Do::kExitOnly},
+    {"DONE", Do::kExitOnly},
+    {"F2", Do::kExitOnly},
+    {"F7", Do::kExitOnly},
+    {"ACCEPT", Do::kExitOnly},
+    {"SAVE", Do::kExitOnly},
+};
+
+// Words that assign a table's right or middle button action.
+struct ButtonWord {
+  std::string_view text;
+  KeyCode right, middle;
+};
+constexpr ButtonWord kButtonWords[] = {
+    {"ADD", key::kIns, key::kIns},
+    {"INSERT", key::kIns, key::kIns},
+    {"TAG", key::kGreyPlus, key::kGreyPlus},
+    {"UNTAG", key::kGreyMinus, key::kGreyMinus},
+    {"SWAP", key::kGreyStar, key::kGreyStar},
+    {"FLIP", key::kGreyStar, key::kGreyStar},
+    {"TOGGLE", key::kGreyStar, key::kGreyStar},
+    {"EDIT", key::kEnter, key::kEnter},
+    {"CHANGE", key::kEnter, key::kEnter},
+    {"SELECT", key::kEnter, key::kEnter},
+    {"DELETE", key::kDel, key::kDel},
+    {"HELP", key::kHelp, key::kHelp},
+    {"?", key::kHelp, key::kHelp},
+    {"EXIT", Globals::kLeave, key::kCtrlEsc},
+    {"QUIT", Globals::kLeave, key::kCtrlEsc},
+    {"RETURN", Globals::kLeave, key::kCtrlEsc},
+    {"ESC", Globals::kLeave, key::kCtrlEsc},
+};
+
+template <typename T>
+const T* Find(std::span<const T> list, std::string_view text) {
+  if (text.empty()) return nullptr;
+  for (const T& w : list)
+    if (w.text == text) return &w;
+  return nullptr;
+}
+
+// The entry for a click: a two-word entry first, then the word, then the part of it
+// under the click.
+template <typename T>
+const T* Lookup(std::span<const T> list, const ClickedWord& cw) {
+  for (const std::string* t : {&cw.with_next, &cw.with_prev, &cw.word, &cw.part})
+    if (const T* w = Find(list, *t)) return w;
+  return nullptr;
+}
+
+KeyCode Finish(Console& console, KeyCode k) {
+  console.keyboard().SETKCD(k);
+  return k;
+}
+
+KeyCode Apply(Console& console, const Word& w) {
+  Globals& g = console.globals();
+  switch (w.what) {
+    case Do::kKey:
+      return Finish(console, w.key);
+    case Do::kSave:
+      return Finish(console, g.RecordAction == 3 ? key::kEnter : key::kCtrlEnter);
+    case Do::kExit:
+      g.ExitRequested = true;
+      return Finish(console, key::kEsc);
+    case Do::kExitOnly:
+      g.ExitRequested = true;
+      return Finish(console, 0);
+    case Do::kHelp:
+      ShowHelp(console);
+      g.RestartRequested = true;
+      return Finish(console, 0);
+  }
+  return Finish(console, 0);
+}
+
+// Arrow clicks and words written between arrows; 0 when the click is not one.
+KeyCode ArrowKey(char mode, const ClickedWord& cw) {
+  const Arrow a = cw.clicked_arrow;
+  if (mode == 'F') {
+    if (cw.arrowed && (cw.core == "PAGE" || cw.core == "MENU") && a == Arrow::kNone)
+      return key::Alt('M');
+    if (a == Arrow::kUp) return key::kPgUp;
+    if (a == Arrow::kDown) return key::kPgDn;
+    return 0;
+  }
+  const bool paging = cw.core == "PAGE" || cw.core == "SORT" || cw.core == "SLIDE";
+  if (cw.arrowed && cw.core == "MOVE") {
+    if (a == Arrow::kUp) return key::kGreyMinus;
+    if (a == Arrow::kDown) return key::kGreyPlus;
+  }
+  if (a == Arrow::kRight) return key::kClickRight;
+  if (a == Arrow::kLeft) return key::kClickLeft;
+  if (paging && cw.arrowed && a == Arrow::kNone) return key::kClickPage;
+  if (a == Arrow::kUp) return key::kUp;
+  if (a == Arrow::kDown) return key::kDown;
+  return 0;
+}
+
+// "+SELECT-" and "-SELECT+": the sign clicked.
+KeyCode SignKey(const ClickedWord& cw) {
+  if (cw.word != "+SELECT-" && cw.word != "-SELECT+") return 0;
+  if (cw.clicked == '+') return key::Alt('N');
+  if (cw.clicked == '-') return key::Alt('P');
+  return 0;
+}
+
+KeyCode FormNoWord(Console& console, const ClickContext& ctx, const ClickedWord& cw) {
+  Globals& g = console.globals();
+  const int row = console.GETMOUSEROW(), col = console.GETMOUSECOL();
+  if (ctx.form != nullptr) {
+    const int field = FieldAtClick(*ctx.form, row, col);
+    if (field != 0 && field != ctx.form->CurrentField()) {
+      ctx.form->SelectField(field);
+      g.RestartRequested = true;
+      return Finish(console, 0);
+    }
+    if (field != 0) {
+      ctx.form->ClearCurrentField();
+      return Finish(console, key::kEnter);
+    }
+  }
+  if (!F_KEY_TEST(console, cw.part.empty() ? cw.word : cw.part)) g.RestartRequested = true;
+  return Finish(console, 0);
+}
+
+KeyCode Translate(Console& console, char mode, const ClickContext& ctx) {
+  const ClickedWord cw =
+      ReadClickedWord(console.screen(), console.GETMOUSEROW(), console.GETMOUSECOL());
+  const bool form = mode != 'T';
+  if (!form && cw.empty() && ctx.list &&
+      ctx.list->Contains(console.GETMOUSEROW(), console.GETMOUSECOL()))
+    return Finish(console, key::kEnter);
+  if (!cw.empty()) {
+    const std::span<const Word> list = form ? std::span<const Word>(kFormWords) : kTableWords;
+    for (const std::string* t : {&cw.with_next, &cw.with_prev})
+      if (const Word* w = Find(list, *t)) return Apply(console, *w);
+    if (KeyCode k = ArrowKey(mode, cw)) return Finish(console, k);
+    if (!form)
+      if (KeyCode k = SignKey(cw)) return Finish(console, k);
+    for (const std::string* t : {&cw.word, &cw.part})
+      if (const Word* w = Find(list, *t)) return Apply(console, *w);
+  }
+  if (form) return FormNoWord(console, ctx, cw);
+  if (!F_KEY_TEST(console, cw.part.empty() ? cw.word : cw.part))
+    console.globals().RestartRequested = true;
+  return Finish(console, 0);
+}
+
+KeyCode AssignButton(Console& console, bool right) {
+  Globals& g = console.globals();
+  const ClickedWord cw =
+      ReadClickedWord(console.screen(), console.GETMOUSEROW(), console.GETMOUSECOL());
+  KeyCode& action = right ? g.RightAction : g.MidAction;
+  if (const ButtonWord* w = Lookup(std::span<const ButtonWord>(kButtonWords), cw)) {
+    action = right ? w->right : w->middle;
+    g.ExitRequested = false;  // the click chose an action; it does not leave
+    g.RestartRequested = true;
+    return Finish(console, 0);
+  }
+  if (right && action == Globals::kLeave) {
+    g.ExitRequested = true;
+    return Finish(console, 0);
+  }
+  g.ExitRequested = false;
+  if (right && action == key::kHelp) {
+    console.keyboard().PRESS(key::kF1);
+    return Finish(console, 0);
+  }
+  g.RestartRequested = true;
+  return Finish(console, 0);
+}
+
+}  // namespace
+
+KeyCode GETICONS(Console& console, char mode, const ClickContext& context) {
+  return Translate(console, mode, context);
+}
+
+KeyCode GET_RIGHT(Console& console, char mode, const ClickContext& context) {
+  return mode == 'T' ? AssignButton(console, true) : Translate(console, mode, context);
+}
+
+KeyCode GET_MID(Console& console, char mode, const ClickContext& context) {
+  return mode == 'T' ? AssignButton(console, false) : Translate(console, mode, context);
+}
+
+bool F_KEY_TEST(Console& console) {
+  const ClickedWord cw =
+      ReadClickedWord(console.screen(), console.GETMOUSEROW(), console.GETMOUSECOL());
+  return F_KEY_TEST(console, cw.part.empty() ? cw.word : cw.part);
+}
+
+bool F_KEY_TEST(Console& console, std::string_view word) {
+  const std::string w = NormaliseWord(word);
+  if (w.size() < 2 || w.size() > 3 || w[0] != 'F') return false;
+  int n = 0;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    if (w[i] < '0' || w[i] > '9') return false;
+    n = n * 10 + (w[i] - '0');
+  }
+  if (n < 1 || n > 10 || (w.size() == 3 && w[1] == '0')) return false;
+  if (n == 1) {
+    ShowHelp(console);
+    console.globals().RestartRequested = true;
+  } else {
+    console.keyboard().PRESS(key::F(n));
+  }
+  return true;
+}
+
+}  // namespace qp::ui

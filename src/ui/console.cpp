@@ -1,0 +1,164 @@
+#include "ui/console.h"
+
+#include <algorithm>
+
+namespace qp::ui {
+
+Console::Console(Terminal& terminal, Speaker& speaker, Clock& clock, Globals& globals)
+    : terminal_(terminal), speaker_(speaker), clock_(clock), globals_(globals) {
+  idle_last_ms_ = clock_.MonotonicMs();
+}
+
+void Console::Present() {
+  if (screen_.Version() == presented_version_) return;
+  terminal_.Present(screen_.Image());
+  presented_version_ = screen_.Version();
+}
+
+void Console::Take(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::kKey:
+      shift_ = event.shift;
+      keyboard_.Push(event.key);
+      break;
+    case InputEvent::Kind::kMouse: {
+      const MouseEvent& m = event.mouse;
+      mouse_.row = std::clamp(m.row, limit_.top, limit_.bottom);
+      mouse_.col = std::clamp(m.col, limit_.left, limit_.right);
+      if (m.motion || m.button == MouseButton::kNone) break;
+      if (!m.pressed) {
+        mouse_.down = false;
+        mouse_.held = MouseButton::kNone;
+        break;
+      }
+      const int64_t now = clock_.MonotonicMs();
+      mouse_.double_click = mouse_.press_ms >= 0 && m.button == mouse_.button &&
+                            now - mouse_.press_ms <= globals_.DoubleClickTime * 10;
+      mouse_.down = true;
+      mouse_.held = m.button;
+      mouse_.pressed = true;
+      mouse_.button = m.button;
+      mouse_.press_row = mouse_.row;
+      mouse_.press_col = mouse_.col;
+      mouse_.press_shift = m.shift;
+      mouse_.press_ms = now;
+      shift_ = m.shift;
+      break;
+    }
+    case InputEvent::Kind::kResize:
+      presented_version_ = 0;  // show everything again
+      break;
+    case InputEvent::Kind::kNone:
+      break;
+  }
+}
+
+bool Console::KeyWaiting() {
+  InputEvent event;
+  while (!keyboard_.HasKey() && terminal_.Poll(&event, 0)) Take(event);
+  return keyboard_.HasKey();
+}
+
+void Console::RunIdleIfDue(bool force) {
+  if (!idle_ || in_idle_) return;
+  const int64_t now = clock_.MonotonicMs();
+  if (!force && now - idle_last_ms_ < idle_interval_ms_) return;
+  idle_last_ms_ = now;
+  in_idle_ = true;
+  idle_(*this);
+  in_idle_ = false;
+}
+
+KeyCode Console::ReadKey() {
+  return ReadKey(-1);
+}
+
+KeyCode Console::ReadKey(int timeout_ms) {
+  if (KeyWaiting()) return keyboard_.Take();
+  in_key_wait_ = true;
+  const int64_t start = clock_.MonotonicMs();
+  KeyCode result = 0;
+  for (;;) {
+    RunIdleIfDue(false);
+    if (keyboard_.HasKey()) break;
+    Present();
+    const int64_t now = clock_.MonotonicMs();
+    int wait = idle_
+                   ? static_cast<int>(std::max<int64_t>(idle_last_ms_ + idle_interval_ms_ - now, 1))
+                   : -1;
+    if (timeout_ms >= 0) {
+      const int64_t left = start + timeout_ms - now;
+      if (left <= 0) break;
+      wait = wait < 0 ? static_cast<int>(left) : static_cast<int>(std::min<int64_t>(wait, left));
+    }
+    InputEvent event;
+    if (terminal_.Poll(&event, wait)) {
+      const bool was_pressed = mouse_.pressed;
+      Take(event);
+      // A press is acted on at once rather than at the next idle tick.
+      if (!was_pressed && mouse_.pressed) RunIdleIfDue(true);
+    }
+    if (keyboard_.HasKey()) break;
+  }
+  in_key_wait_ = false;
+  if (keyboard_.HasKey()) result = keyboard_.Take();
+  return result;
+}
+
+void Console::SetIdle(std::function<void(Console&)> idle, int interval_ms) {
+  idle_ = std::move(idle);
+  idle_interval_ms_ = std::max(interval_ms, 1);
+  idle_last_ms_ = clock_.MonotonicMs();
+}
+
+void Console::Beep(int pitch, int length) {
+  speaker_.Beep(pitch, length);
+}
+
+void Console::Suspend() {
+  terminal_.Suspend();
+}
+
+void Console::Resume() {
+  terminal_.Resume();
+  presented_version_ = 0;
+  Present();
+}
+
+bool Console::INITMOUSE() {
+  globals_.MousePresent = terminal_.HasMouse();
+  mouse_ = MouseState{};
+  limit_ = Area{};
+  return globals_.MousePresent;
+}
+
+void Console::SET_MCURSOR(int row, int col) {
+  mouse_.row = std::clamp(row, 1, kRows);
+  mouse_.col = std::clamp(col, 1, kCols);
+}
+
+void Console::SETLIMIT(int top, int left, int bottom, int right) {
+  top = std::clamp(top, 1, kRows);
+  bottom = std::clamp(bottom, top, kRows);
+  left = std::clamp(left, 1, kCols);
+  right = std::clamp(right, left, kCols);
+  limit_ = Area{top, left, bottom, right};
+}
+
+void Console::CLEARPRESS() {
+  mouse_.pressed = false;
+}
+
+bool Console::BPR_INROW(int top, int bottom) const {
+  return mouse_.press_row >= top && mouse_.press_row <= bottom;
+}
+
+bool Console::BPR_INCOL(int left, int right) const {
+  return mouse_.press_col >= left && mouse_.press_col <= right;
+}
+
+bool Console::BPR_INSIDE(int top, int left, int bottom, int right) const {
+  return BPR_INROW(top, bottom) && BPR_INCOL(left, right);
+}
+
+}  // namespace qp::ui

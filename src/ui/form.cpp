@@ -1,0 +1,455 @@
+#include "ui/form.h"
+
+#include <algorithm>
+
+#include "ui/stop_box.h"
+
+namespace qp::ui {
+
+namespace {
+
+constexpr int kMessageWidth = static_cast<int>(kStatusWidth);
+
+bool DisplayOnly(const FormField& f) {
+  return f.picture.kind() == PictureKind::kDisplay;
+}
+int RowWidth(const FormField& f) {
+  return std::max(1, f.picture.width() / std::max(1, f.rows));
+}
+
+bool Contains(const std::vector<KeyCode>& keys, KeyCode k) {
+  return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+int MessageCol(const FormScreen& s) {
+  return s.message_col > 0 ? s.message_col
+                           : std::max(1, (s.window.Width() - kMessageWidth) / 2 + 1);
+}
+
+}  // namespace
+
+ScreenLayout LayoutOf(const FormScreen& s) {
+  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
+  for (const FormField& f : s.fields)
+    out.fields.push_back(
+        {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, RowWidth(f)}});
+  if (s.message_row > 0)
+    out.fields.push_back({"StatusMessage",
+                          {ScreenRow(s.window, s.message_row), ScreenCol(s.window, MessageCol(s)),
+                           1, kMessageWidth}});
+  return out;
+}
+
+Form::Form(Console& console, const FormScreen& screen, RecordStore* store)
+    : console_(console), screen_(screen), store_(store) {}
+
+const FormField* Form::Data(int n) const {
+  const int i = n - 2;
+  if (i < 0 || i >= static_cast<int>(screen_.fields.size())) return nullptr;
+  return &screen_.fields[static_cast<size_t>(i)];
+}
+
+Area Form::FieldRect(int n) const {
+  const FormField* f = Data(n);
+  if (f == nullptr) return Area{0, 0, -1, -1};
+  const int top = screen_.window.top + f->row - 1, left = screen_.window.left + f->col - 1;
+  return Area{top, left, top + f->rows - 1, left + RowWidth(*f) - 1};
+}
+
+bool Form::IsMarkField(int n) const {
+  const FormField* f = Data(n);
+  return f != nullptr && f->picture.has_mark();
+}
+
+void Form::SelectField(int n) {
+  Commit();  // what does not fit stays behind: the variable keeps its value
+  Select(n);
+}
+
+void Form::ClearCurrentField() {
+  if (const FormField* f = Data(current_)) {
+    f->bind.Set(f->picture.Empty());
+    editor_field_ = 0;
+    DrawField(current_);
+  }
+}
+
+void Form::SetMessage(std::string_view text) {
+  globals().SetStatus(text);
+  override_message_ = true;
+}
+
+void Form::Redisplay() {
+  editor_field_ = 0;
+  for (int n = 2; n < save_field(); ++n) DrawField(n);
+}
+
+void Form::DrawField(int n) {
+  const FormField* f = Data(n);
+  if (f == nullptr) return;
+  const Area r = FieldRect(n);
+  const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
+  const std::string shown =
+      editor_field_ == n ? editor_.Display() : f->picture.Format(f->bind.Get());
+  const int w = RowWidth(*f);
+  for (int row = 0; row < f->rows; ++row)
+    console_.screen().Write(
+        r.top + row, r.left,
+        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)), attr);
+}
+
+void Form::DrawMessage() {
+  if (screen_.message_row <= 0) return;
+  std::string text = globals().StatusMessage;
+  text.resize(kStatusWidth, ' ');
+  console_.screen().Write(screen_.window.top + screen_.message_row - 1,
+                          screen_.window.left + MessageCol(screen_) - 1, text, screen_.attr);
+}
+
+void Form::Select(int n) {
+  current_ = std::clamp(n, 1, last_field());
+  editor_field_ = 0;
+}
+
+void Form::Back() {
+  int n = current_ == confirm_field() ? save_field() - 1 : current_ - 1;
+  while (n > 1 && Data(n) != nullptr && DisplayOnly(*Data(n))) --n;
+  Select(n);
+}
+
+bool Form::Commit() {
+  const FormField* f = Data(current_);
+  if (f == nullptr || editor_field_ != current_ || !editor_.modified()) return true;
+  auto value = f->picture.Parse(editor_.text());
+  if (!value) return false;
+  f->bind.Set(*value);
+  editor_field_ = 0;
+  DrawField(current_);
+  return true;
+}
+
+KeyCode Form::ReadField() {
+  Globals& g = globals();
+  Screen& s = console_.screen();
+  const FormField* f = Data(current_);
+  const bool edits = f != nullptr && f->picture.typed();
+  std::vector<KeyCode> ends = {key::kEsc,        key::kCtrlEnter, key::kCtrlEsc, key::kHelp,
+                               key::kMouseClick, key::kDown,      key::kTab};
+  if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
+  if (f != nullptr)
+    ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
+  if (edits && editor_field_ != current_) {
+    editor_ = FieldEditor(RowWidth(*f), f->rows, f->picture.kind() == PictureKind::kPassword);
+    editor_.Start(f->picture.EditText(f->bind.Get()));
+    editor_field_ = current_;
+  }
+  editor_.SetTerminators(ends);
+  for (;;) {
+    const Area r = FieldRect(current_);
+    int row = r.top, col = r.left;
+    if (edits) {
+      DrawField(current_);
+      row += editor_.cursor_row();
+      col += editor_.cursor_col();
+    }
+    if (f != nullptr)
+      s.PlaceCursor(row, col);
+    else
+      s.HideCursor();
+    if (g.MousePresent) console_.SET_MCURSOR(row, col);
+    KeyCode k = pending_;
+    pending_ = 0;
+    if (k == 0) {
+      g.WaitingForInput = true;
+      k = console_.ReadKey();
+      g.WaitingForInput = false;
+    }
+    if (f != nullptr && f->on_key && f->on_key(*this, k)) {
+      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
+      continue;
+    }
+    if (!edits) {
+      if (k == key::kEnter || Contains(ends, k)) return k;
+      if (f != nullptr && f->picture.has_mark() && k == ' ') {
+        f->bind.Set(
+            MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
+        DrawField(current_);
+      } else if (current_ == 1 && key::IsPrintable(k)) {
+        pending_ = k;  // field 1: the character is typed into the first data field
+        return key::kEnter;
+      }
+      continue;
+    }
+    const EditOutcome out = editor_.Key(k);
+    if (out == EditOutcome::kRefused) console_.Beep();
+    if (out == EditOutcome::kEnded) return editor_.terminator();
+  }
+}
+
+void Form::ApplyVerdict(const Verdict& v) {
+  switch (v.kind) {
+    case Verdict::kNext:
+      Select(current_ + 1);
+      break;
+    case Verdict::kStay:
+      if (v.beep) console_.Beep();
+      if (!v.message.empty()) SetMessage(v.message);
+      save_pass_ = false;
+      editor_field_ = 0;
+      if (const FormField* f = Data(current_); f != nullptr && DisplayOnly(*f)) Back();
+      break;
+    case Verdict::kGoto:
+      if (!v.message.empty()) SetMessage(v.message);
+      Select(v.field);
+      break;
+    case Verdict::kLeave:
+      leave_ = true;
+      break;
+  }
+}
+
+bool Form::Complete() {
+  Globals& g = globals();
+  if (current_ == 1) {
+    Select(2);
+    return true;
+  }
+  const FormField* f = Data(current_);
+  if (f == nullptr) return true;
+  if (save_pass_) {
+    // A check sent the pass back to this field or one before it: the pass has not
+    // advanced and stops here (going on could run round the same fields for ever).
+    if (current_ <= previous_completed_) {
+      save_pass_ = false;
+      previous_completed_ = 0;
+      return true;
+    }
+    previous_completed_ = current_;
+    if (f->picture.kind() == PictureKind::kButton) {  // the pass never presses a button
+      Select(current_ + 1);
+      return true;
+    }
+  }
+  if (screen_.kind == FormKind::kRecord && f->key >= 0 && store_ != nullptr && entry_action_ != 3 &&
+      store_->IsDuplicate(f->key, entry_action_ == 1 ? 0 : entry_recno_)) {
+    ApplyVerdict(Verdict::Stay(g.mode_texts.duplicate));
+    return true;
+  }
+  if (f->lookup && !f->lookup.find(*this)) {
+    const int saved = g.RecordAction;
+    g.RecordAction = 4;
+    f->lookup.pick(*this);
+    const bool picked = g.RecordAction == 0;
+    g.RecordAction = saved;
+    if (!picked) {
+      console_.keyboard().SETKCD(0);  // the table left Esc there
+      ApplyVerdict(Verdict::Stay({}, false));
+      Redisplay();
+      return true;
+    }
+    if (f->lookup.take) f->lookup.take(*this);
+  }
+  ApplyVerdict(f->check ? f->check(*this) : Verdict::Next());
+  Redisplay();
+  return !leave_;
+}
+
+bool Form::SaveRecord() {
+  Globals& g = globals();
+  save_pass_ = false;
+  if (screen_.on_save) {
+    const Verdict v = screen_.on_save(*this);
+    if (v.kind != Verdict::kNext) {
+      ApplyVerdict(v);
+      return false;
+    }
+  }
+  if (screen_.kind == FormKind::kMemory) {
+    if (!screen_.on_save) g.RecordAction = 0;
+    return true;
+  }
+  if (g.RecordAction == 0 || store_ == nullptr) return true;  // the screen's checks wrote it
+  StoreStatus st;
+  switch (entry_action_) {
+    case 1:
+      st = store_->Add();
+      break;
+    case 2:
+      st = store_->Put(entry_recno_);
+      break;
+    case 3:
+      st = store_->Delete(entry_recno_);
+      break;
+    default:
+      break;
+  }
+  if (st.duplicate()) {
+    console_.Beep();
+    SetMessage(g.mode_texts.duplicate);
+    Select(2);
+    return false;
+  }
+  if (!st.ok()) {
+    if (StopBox(console_, st.text) == StopChoice::kQuit) {
+      end_ = FormEnd::kQuitProgram;
+      return true;
+    }
+    Select(2);
+    return false;
+  }
+  g.RecordAction = 0;
+  return true;
+}
+
+bool Form::HandleClick(KeyCode* k) {
+  Globals& g = globals();
+  const MouseButton button = console_.LastButton();
+  if (g.ExitRequested) {  // a right-button press: the form leaves
+    g.ExitRequested = false;
+    leave_ = true;
+    return false;
+  }
+  const Area& w = screen_.window;
+  if (button == MouseButton::kLeft) MFORM_CODE2(console_, *this, w.top, w.left, w.bottom, w.right);
+  if (g.RestartRequested) {
+    g.RestartRequested = false;
+    return false;
+  }
+  const ClickContext context{this, std::nullopt};
+  const KeyCode got = button == MouseButton::kRight    ? GET_RIGHT(console_, 'F', context)
+                      : button == MouseButton::kMiddle ? GET_MID(console_, 'F', context)
+                                                       : GETICONS(console_, 'F', context);
+  if (g.RestartRequested) {
+    g.RestartRequested = false;
+    return false;
+  }
+  if (g.ExitRequested) {
+    g.ExitRequested = false;
+    leave_ = true;
+    return false;
+  }
+  *k = got;
+  return got != key::kNone && got != key::kMouseClick;
+}
+
+void Form::Dispatch(KeyCode k) {
+  Globals& g = globals();
+  const FormField* f = Data(current_);
+  if (k == key::kMouseClick) {
+    KeyCode clicked = 0;
+    if (HandleClick(&clicked)) Dispatch(clicked);
+    return;
+  }
+  if (k == key::kHelp) {
+    ShowHelp(console_);
+    return;
+  }
+  if (k == key::kCtrlEsc || (k == key::kEsc && g.RecordAction == 3)) {
+    leave_ = true;
+    return;
+  }
+  if (current_ == confirm_field()) {
+    if (k == key::kEnter || k == key::kCtrlEnter) {
+      Select(save_field());
+    } else if (k == key::kEsc || k == key::kUp) {
+      Back();
+    } else {
+      console_.Beep();
+    }
+    return;
+  }
+  if (k == key::kEsc && f != nullptr && editor_field_ == current_ && editor_.modified()) {
+    editor_field_ = 0;  // undo the typing
+    DrawField(current_);
+    return;
+  }
+  if (k == key::kEsc || k == key::kUp) {
+    if (current_ == 1) {
+      leave_ = k == key::kEsc;
+    } else if (!Commit()) {
+      console_.Beep();
+    } else {
+      Back();
+    }
+    return;
+  }
+  const bool forward = k == key::kEnter || k == key::kDown || k == key::kTab || k == key::kNone ||
+                       (f != nullptr && Contains(f->extra_terminators, k));
+  if (k != key::kCtrlEnter && !forward) return;  // PgUp, PgDn, Alt-M: nothing here
+  if (!Commit()) {
+    console_.Beep();
+    return;
+  }
+  if (k == key::kCtrlEnter) {
+    Select(2);
+    save_pass_ = true;
+    previous_completed_ = 0;
+  } else if (f != nullptr && f->picture.kind() == PictureKind::kButton && k != key::kEnter) {
+    Select(current_ + 1);  // Tab or Down passes a button without choosing it
+  } else {
+    Complete();
+  }
+}
+
+void Form::Step() {
+  Globals& g = globals();
+  if (!save_pass_) {
+    if (override_message_)
+      override_message_ = false;
+    else
+      g.SetStatus(g.mode_texts.ForAction(g.RecordAction));
+  }
+  DrawMessage();
+  if (current_ == save_field()) {
+    leave_ = SaveRecord();
+    if (leave_ && end_ != FormEnd::kQuitProgram) end_ = FormEnd::kSaved;
+    return;
+  }
+  if (current_ == 1 && g.RecordAction == 3 && screen_.kind == FormKind::kRecord) {
+    Select(confirm_field());
+    Redisplay();
+    return;
+  }
+  if (current_ == confirm_field() && save_pass_) {
+    Select(save_field());
+    return;
+  }
+  const FormField* f = Data(current_);
+  if (f != nullptr && (save_pass_ || DisplayOnly(*f))) {
+    terminator_ = key::kNone;
+    Complete();
+    return;
+  }
+  terminator_ = ReadField();
+  if (!leave_) Dispatch(terminator_);
+}
+
+FormEnd Form::Run() {
+  Globals& g = globals();
+  Screen& s = console_.screen();
+  const CallerState caller(console_, screen_.name);
+  entry_action_ = g.RecordAction;
+  entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
+
+  const ProcedureWindows windows(s,
+                                 screen_.kind == FormKind::kRecord
+                                     ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
+                                     : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
+                                 {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  s.HideCursor();
+  Redisplay();
+  Select(screen_.start_field);
+  if (screen_.on_open) {
+    const Verdict v = screen_.on_open(*this);
+    if (v.kind == Verdict::kLeave) leave_ = true;
+    if (!v.message.empty()) SetMessage(v.message);
+    Redisplay();
+  }
+  while (!leave_) Step();
+
+  console_.MCURSOR_OFF();
+  s.HideCursor();
+  return end_;
+}
+
+}  // namespace qp::ui

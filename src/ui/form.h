@@ -1,0 +1,204 @@
+#pragma once
+// Record forms and memory forms: one window of entry fields filled in one after the
+// other, checked field by field, saved with F2 or by reaching the save field.
+//
+// A screen is a declarative FormScreen: the window, its texts and its data fields, each
+// with a window-relative position, a picture, a binding to its variable and optional
+// checks. The engine numbers the fields as the program's screens count them:
+//   1            the hidden first field, where the cursor rests on entry;
+//   2 .. n+1     the data fields, in the order given;
+//   n+2          the save field (record form: add, rewrite or delete; memory form:
+//                the screen's own on_save work);
+//   n+3          record forms only: the confirmation field of delete mode.
+//
+// Keys while a field is edited (the program's aliases in force):
+//   Enter, Down, Tab   complete the field: the typed text must fit the picture (else
+//                      a beep and the field stays), then its checks run.
+//   Esc                with typing in the field: undo it; else back one field (at
+//                      field 1: leave). In delete mode: leave at once.
+//   Up                 back one field (one-row fields before the save field; a field
+//                      of several rows moves inside itself instead).
+//   F2 (Ctrl-Enter)    the save pass: every data field is completed in turn as if
+//                      Enter were pressed, until a check stops it or it reaches the
+//                      save field. A pass that does not advance stops on that field.
+//   F7 (Ctrl-Esc)      leave without saving.
+//   F1                 help for the screen.
+// A character typed at field 1 goes on to the first data field and is typed there.
+//
+// Run() leaves RecordAction 0 after a successful save; otherwise as it was given
+// (the caller reads it to learn the outcome). It returns kSaved when the save field
+// was passed, kLeft for every other way out, and kQuitProgram when the user chose to
+// end the program in the stop box after a failed write; the caller then ends it.
+//
+// Buttons are chosen with Enter (their check does the work); Tab and Down pass them,
+// and the save pass never presses one. Space toggles a check box and sets an option
+// mark; a field's on_key may handle any key first. Display fields are not waited on:
+// going forward their checks run at once, going back they are passed over (a display
+// field whose check says Stay sends the cursor back one field).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/binding.h"
+#include "ui/console.h"
+#include "ui/field_editor.h"
+#include "ui/library.h"
+#include "ui/picture.h"
+#include "ui/procedure_window.h"
+#include "ui/record_store.h"
+#include "ui/screen_check.h"
+
+namespace qp::ui {
+
+class Form;
+
+// What a check decides about the field it checked.
+struct Verdict {
+  enum Kind { kNext, kStay, kGoto, kLeave } kind = kNext;
+  int field = 0;        // kGoto: the field number to select
+  std::string message;  // shown in the message field instead of the mode text
+  bool beep = true;     // kStay: beep
+
+  static Verdict Next() { return {}; }
+  // Beeps, stops the save pass and edits the field again.
+  static Verdict Stay(std::string message = {}, bool beep = true) {
+    return {kStay, 0, std::move(message), beep};
+  }
+  static Verdict Goto(int field) { return {kGoto, field, {}, false}; }
+  // Closes the form (RecordAction as it stands).
+  static Verdict Leave() { return {kLeave, 0, {}, false}; }
+};
+
+using FormCheck = std::function<Verdict(Form&)>;
+
+// Looking a typed value up in another file. When find() says it is not there, the
+// engine sets RecordAction 4, runs pick() (the file's table in selection mode) and,
+// when the table answers 0, calls take() to copy the picked value into the field's
+// variable; otherwise the field stays. RecordAction is restored afterwards.
+struct FormLookup {
+  std::function<bool(Form&)> find;
+  std::function<void(Form&)> pick;
+  std::function<void(Form&)> take;
+  explicit operator bool() const { return static_cast<bool>(find); }
+};
+
+struct FormField {
+  FormField() = default;
+  FormField(std::string name, int row, int col, Picture picture, Binding bind = {}, int rows = 1)
+      : name(std::move(name)),
+        row(row),
+        col(col),
+        picture(std::move(picture)),
+        bind(std::move(bind)),
+        rows(rows) {}
+
+  std::string name;      // the variable, for the layout check and failure texts
+  int row = 2, col = 2;  // window-relative, 1-based (the border is row 1)
+  Picture picture = Picture::Text(1);
+  Binding bind;
+  int rows = 1;       // a field of several rows: the picture's width is split over them
+  int key = -1;       // record form: the key whose duplicates are refused
+  FormLookup lookup;  // runs before check
+  FormCheck check;    // runs when the field is completed forward
+  std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
+  std::vector<KeyCode> extra_terminators;      // further keys that end the input
+};
+
+enum class FormKind { kRecord, kMemory };
+enum class FormEnd { kSaved, kLeft, kQuitProgram };
+
+struct FormScreen {
+  std::string name;  // the procedure: help topic, layout check
+  FormKind kind = FormKind::kMemory;
+  Area window{5, 10, 15, 70};  // screen corners, border included
+  uint8_t attr = 30;           // yellow on blue
+  uint8_t field_attr = 0;      // 0: the window colour
+  Border border = Border::kSingle;
+  std::vector<FormText> texts;
+  std::vector<FormField> fields;
+  int message_row = 0;  // window row of the 30-character message field; 0: none
+  int message_col = 0;  // 0: centred
+  int start_field = 1;
+  FormCheck on_open;  // after the fields are shown; kLeave closes at once
+  FormCheck on_save;  // at the save field, before a record form writes
+};
+
+// The screen rectangles of the screen's texts and fields, for CheckScreen.
+ScreenLayout LayoutOf(const FormScreen& screen);
+
+class Form : public FormClicks {
+ public:
+  // `store` is required for record forms (the file being edited); may be null for
+  // memory forms. Both must outlive Run().
+  Form(Console& console, const FormScreen& screen, RecordStore* store = nullptr);
+
+  FormEnd Run();
+
+  // --- for checks and hooks
+  Console& console() { return console_; }
+  Globals& globals() { return console_.globals(); }
+  int field() const { return current_; }
+  // The key that ended the field's input (0 during the save pass).
+  KeyCode terminator() const { return terminator_; }
+  bool in_save_pass() const { return save_pass_; }
+  void StopSavePass() { save_pass_ = false; }
+  // Puts `text` into StatusMessage and keeps it over the mode text once.
+  void SetMessage(std::string_view text);
+  // Shows every field from its variable again (after a check changed variables).
+  void Redisplay();
+  int save_field() const { return static_cast<int>(screen_.fields.size()) + 2; }
+  int confirm_field() const { return save_field() + 1; }
+  int last_field() const {
+    return screen_.kind == FormKind::kRecord ? confirm_field() : save_field();
+  }
+
+  // --- FormClicks
+  int FieldCount() const override { return last_field(); }
+  Area FieldRect(int n) const override;
+  bool IsMarkField(int n) const override;
+  int CurrentField() const override { return current_; }
+  void SelectField(int n) override;
+  void ClearCurrentField() override;
+
+ private:
+  const FormField* Data(int n) const;
+  void DrawField(int n);
+  void DrawMessage();
+  // Reads keys into the current field until its input ends; returns the terminator.
+  KeyCode ReadField();
+  // Copies the edited text into the variable; false when it does not fit.
+  bool Commit();
+  void Select(int n);
+  void Back();
+  // Lets the library act on a click; true with *k set when it became a key to act on.
+  bool HandleClick(KeyCode* k);
+  void Dispatch(KeyCode k);
+  void Step();
+  // Completes the current field forward: duplicate test, lookup, check.
+  bool Complete();
+  // The save field; true when the form leaves.
+  bool SaveRecord();
+  void ApplyVerdict(const Verdict& v);
+
+  Console& console_;
+  const FormScreen& screen_;
+  RecordStore* store_;
+  FieldEditor editor_{1};
+  int editor_field_ = 0;  // the field the editor holds text for (0: none)
+  int current_ = 1;
+  int previous_completed_ = 0;
+  KeyCode terminator_ = 0;
+  KeyCode pending_ = 0;  // a character typed at field 1, for the next field
+  int entry_action_ = 0;
+  uint32_t entry_recno_ = 0;
+  bool save_pass_ = false;
+  bool override_message_ = false;
+  bool leave_ = false;
+  FormEnd end_ = FormEnd::kLeft;
+};
+
+}  // namespace qp::ui

@@ -1,0 +1,91 @@
+#pragma once
+// Keyboard services: the type-ahead buffer, key aliases (one key acting as another)
+// and the last key code. Keys go into the buffer as typed; aliases are applied when
+// a key is taken out, so a key put in by PRESS is translated exactly like a typed one.
+
+#include <cstddef>
+#include <deque>
+#include <map>
+
+#include "ui/keys.h"
+
+namespace qp::ui {
+
+// A set of key aliases, as a value: SAVE_ALIAS hands one out, REST_ALIAS puts it back.
+class KeyAliases {
+ public:
+  // `from` acts as `to` from now on (replacing any earlier alias of `from`).
+  // An alias of a key to itself removes the alias.
+  void Set(KeyCode from, KeyCode to);
+  void Remove(KeyCode from) { map_.erase(from); }
+  void Clear() { map_.clear(); }
+  // The key `k` acts as. One step only: aliases are not chained.
+  KeyCode Apply(KeyCode k) const;
+  bool empty() const { return map_.empty(); }
+  std::size_t size() const { return map_.size(); }
+  bool operator==(const KeyAliases&) const = default;
+
+  // The set installed at start-up: F1 -> help, F2 -> Ctrl-Enter, F7 -> Ctrl-Esc,
+  // F9 -> Ctrl-Home, F10 -> Ctrl-End, Shift-Enter -> Enter, Ctrl-Space -> 255.
+  static KeyAliases ProgramDefaults();
+
+ private:
+  std::map<KeyCode, KeyCode> map_;
+};
+
+class Keyboard {
+ public:
+  // Holds at most this many waiting keys; further keys are dropped.
+  static constexpr std::size_t kCapacity = 64;
+
+  // A keystroke as typed (before aliases). Returns false when the buffer is full
+  // or `k` is 0.
+  bool Push(KeyCode k);
+  // PRESS: puts the keystroke of `k` into the buffer as if typed. Same as Push.
+  bool PRESS(KeyCode k) { return Push(k); }
+  bool PUTKEY(KeyCode k) { return Push(k); }
+
+  // Whether a key is waiting; never waits.
+  bool HasKey() const { return !buffer_.empty(); }
+  std::size_t Waiting() const { return buffer_.size(); }
+  // Takes the next key, applies the aliases and records it as the last key code.
+  // Returns 0 (and changes nothing) when the buffer is empty.
+  KeyCode Take();
+  // The next key as it will be taken (aliases applied), without taking it; 0 if none.
+  KeyCode Peek() const;
+  void Flush() { buffer_.clear(); }
+
+  // Aliases in force.
+  void SetAlias(KeyCode from, KeyCode to) { aliases_.Set(from, to); }
+  void RemoveAlias(KeyCode from) { aliases_.Remove(from); }
+  const KeyAliases& Aliases() const { return aliases_; }
+  KeyAliases SAVE_ALIAS() const { return aliases_; }
+  void REST_ALIAS(const KeyAliases& saved) { aliases_ = saved; }
+
+  // The last key code: the key that ended the current input. SETKCD sets it as if
+  // that key had been pressed; SETKCD(0) clears it.
+  KeyCode KEYCODE() const { return last_; }
+  void SETKCD(KeyCode k) { last_ = k; }
+
+ private:
+  std::deque<KeyCode> buffer_;
+  KeyAliases aliases_;
+  KeyCode last_ = 0;
+};
+
+// Saves the aliases in force and puts them back when it goes out of scope: what
+// every table, form and menu does on entry and exit, on every way out.
+class AliasScope {
+ public:
+  explicit AliasScope(Keyboard& keyboard) : keyboard_(keyboard), saved_(keyboard.SAVE_ALIAS()) {}
+  ~AliasScope() { keyboard_.REST_ALIAS(saved_); }
+  AliasScope(const AliasScope&) = delete;
+  AliasScope& operator=(const AliasScope&) = delete;
+  const KeyAliases& saved() const { return saved_; }
+
+ private:
+  Keyboard& keyboard_;
+  KeyAliases saved_;
+};
+
+}  // namespace qp::ui

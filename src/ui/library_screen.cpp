@@ -1,0 +1,90 @@
+// The console's start-up, the message window, menu item drawing and the Shift state.
+
+#include <algorithm>
+#include <cctype>
+
+#include "ui/library.h"
+
+namespace qp::ui {
+
+void StartUpConsole(Console& console) {
+  Screen& s = console.screen();
+  s.Clear(7);
+  s.HideCursor();
+  if (console.INITMOUSE()) console.MCURSOR_ON();
+  console.globals().mode_texts.CentreForStartUp();
+  console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
+  console.MCURSOR_OFF();
+  console.SetIdle(TPM_IDLE, 500);
+}
+
+KeyCode MESSAGE(Console& console, std::string_view text) {
+  Screen& s = console.screen();
+  Globals& g = console.globals();
+  WindowSpec spec;
+  spec.rect = kMessageRect;
+  spec.attr = kMessageAttr;
+  spec.border = Border::kDouble;
+  const WindowId w = s.OpenWindow(spec);
+  s.Write(kMessageRect.top + 1, kMessageRect.left + 2, CentreIn(text, 64), kMessageAttr);
+  s.Write(kMessageRect.top + 3, kMessageRect.left + 2, CentreIn("Press any key to continue", 64),
+          kMessageAttr);
+  const bool was_cursor = s.CursorVisible();
+  const int cursor_row = s.CursorRow(), cursor_col = s.CursorCol();
+  s.HideCursor();
+  // A click counts as a key too: the idle procedure acts only while waiting for input.
+  const bool was_waiting = g.WaitingForInput;
+  g.WaitingForInput = true;
+  const KeyCode k = console.ReadKey();
+  g.WaitingForInput = was_waiting;
+  s.CloseWindow(w);
+  if (was_cursor) s.PlaceCursor(cursor_row, cursor_col);
+  return k;
+}
+
+namespace {
+
+// Position of the hot letter within the item text: its first occurrence as written,
+// else in the other case; -1 when it does not occur within the bar.
+int HotIndex(const MenuItem& item) {
+  const std::size_t n = std::min<std::size_t>(item.text.size(), std::max(item.width, 0));
+  const std::string_view text(item.text.data(), n);
+  std::size_t at = text.find(item.hot);
+  if (at == std::string_view::npos) {
+    const unsigned char h = static_cast<unsigned char>(item.hot);
+    const char other = static_cast<char>(std::isupper(h) ? std::tolower(h) : std::toupper(h));
+    at = text.find(other);
+  }
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+}  // namespace
+
+void SHOWMENU(Console& console, const MenuItem& item, uint8_t colour) {
+  Screen& s = console.screen();
+  std::string text = item.text.substr(0, std::max(item.width, 0));
+  text.resize(std::max(item.width, 0), ' ');
+  s.Write(item.row, item.col, text, colour);
+  const int hot = item.hot ? HotIndex(item) : -1;
+  if (hot < 0) return;
+  const uint8_t hot_attr =
+      static_cast<uint8_t>((console.globals().HotLetterColour & 0x0F) | (colour & 0xF0));
+  s.Put(item.row, item.col + hot, static_cast<uint8_t>(text[hot]), hot_attr);
+}
+
+void SHOWMENU(Console& console, std::span<const MenuItem> items) {
+  for (const MenuItem& item : items) SHOWMENU(console, item, item.colour);
+}
+
+void HILITECOLOR(Console& console, uint8_t colour) {
+  console.globals().HotLetterColour = colour;
+}
+
+bool LSH_PRESSED(const Console& console) {
+  return console.ShiftHeld();
+}
+bool RSH_PRESSED(const Console& console) {
+  return console.ShiftHeld();
+}
+
+}  // namespace qp::ui

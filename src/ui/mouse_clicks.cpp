@@ -1,0 +1,40 @@
+// The idle procedure that turns mouse presses into the mouse-click key, and clicks
+// inside a form window.
+
+#include "ui/library.h"
+
+namespace qp::ui {
+
+void TPM_IDLE(Console& console) {
+  Globals& g = console.globals();
+  if (!g.MousePresent || !g.WaitingForInput || !console.InKeyWait()) return;
+  if (!console.B_PRESSED()) return;
+  console.MCURSOR_OFF();
+  console.CLEARPRESS();  // one press gives one click key
+  console.keyboard().PRESS(key::kMouseClick);
+  if (console.LastButton() == MouseButton::kRight) g.ExitRequested = true;
+  console.MCURSOR_ON();
+}
+
+int FieldAtClick(const FormClicks& form, int row, int col) {
+  for (int n = 1; n <= form.FieldCount(); ++n) {
+    const Area a = form.FieldRect(n);
+    if (form.IsMarkField(n)) {
+      if (row == a.top && (col == a.left || col == a.left + 1)) return n;
+    } else if (a.Contains(row, col)) {
+      return n;
+    }
+  }
+  return 0;
+}
+
+bool MFORM_CODE2(Console& console, FormClicks& form, int top, int left, int bottom, int right) {
+  if (!console.BPR_INSIDE(top, left, bottom, right)) return false;
+  const int field = FieldAtClick(form, console.GETMOUSEROW(), console.GETMOUSECOL());
+  if (field == 0) return false;
+  form.SelectField(field);
+  console.globals().RestartRequested = true;
+  return true;
+}
+
+}  // namespace qp::ui

@@ -1,0 +1,332 @@
+#include "ui/picture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qp::ui {
+
+namespace {
+
+std::string_view TrimRight(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string_view Trim(std::string_view s) {
+  s = TrimRight(s);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+std::string PadTo(std::string s, int width) {
+  s.resize(static_cast<size_t>(width), ' ');
+  return s;
+}
+
+std::string RightAlign(const std::string& s, int width) {
+  if (static_cast<int>(s.size()) >= width) return s;
+  return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
+}
+
+int DigitCount(uint64_t v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+// "1234567" -> "1,234,567".
+std::string Grouped(uint64_t v) {
+  std::string digits = std::to_string(v);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// Digits of up to `max_digits` (leading zeros not counted); nullopt for anything else.
+std::optional<uint64_t> ParseDigits(std::string_view s, int max_digits) {
+  if (s.empty()) return std::nullopt;
+  uint64_t v = 0;
+  int significant = 0;
+  for (char c : s) {
+    if (!IsDigit(c)) return std::nullopt;
+    if (v == 0 && c == '0') continue;
+    if (++significant > max_digits) return std::nullopt;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return v;
+}
+
+// An integer part with commas either nowhere or exactly at the thousands.
+std::optional<std::string> StripGrouping(std::string_view s) {
+  if (s.find(',') == std::string_view::npos) return std::string(s);
+  std::string out;
+  size_t group = 0;
+  bool first = true;
+  for (size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == ',') {
+      if (first ? (group == 0 || group > 3) : group != 3) return std::nullopt;
+      first = false;
+      group = 0;
+      continue;
+    }
+    out += s[i];
+    ++group;
+  }
+  return out;
+}
+
+bool IsLeap(int y) {
+  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+std::optional<int> SmallNumber(std::string_view s) {
+  if (s.empty() || s.size() > 2) return std::nullopt;
+  auto v = ParseDigits(s, 2);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// A value that fits its picture.
+template <typename T>
+std::optional<Value> Fits(T v) {
+  return std::optional<Value>(std::in_place, std::move(v));
+}
+
+}  // namespace
+
+Picture Picture::Text(int width) {
+  return Picture(PictureKind::kText, width);
+}
+
+Picture Picture::Number(int digits) {
+  Picture p(PictureKind::kNumber, digits);
+  p.digits_ = std::min(digits, kMaxNumberDigits);
+  return p;
+}
+
+Picture Picture::Amount(int width) {
+  if (width < 6) width = 6;
+  Picture p(PictureKind::kAmount, width);
+  const int positions = width - 5;  // parentheses, point and two decimals take five
+  int d = 1;
+  // d digits need d + (d - 1) / 3 positions
+  while (d + 1 + d / 3 <= positions && d < kMaxAmountDigits) ++d;
+  p.digits_ = d;
+  return p;
+}
+
+Picture Picture::Date(CenturyRule rule) {
+  Picture p(PictureKind::kDate, 8);
+  p.century_ = std::move(rule);
+  return p;
+}
+
+Picture Picture::Answer() {
+  return Picture(PictureKind::kAnswer, 1);
+}
+Picture Picture::Password(int width) {
+  return Picture(PictureKind::kPassword, width);
+}
+Picture Picture::Display(int width) {
+  return Picture(PictureKind::kDisplay, width);
+}
+
+Picture Picture::Button(std::string label) {
+  Picture p(PictureKind::kButton, static_cast<int>(label.size()));
+  p.label_ = std::move(label);
+  return p;
+}
+
+Picture Picture::CheckBox() {
+  return Picture(PictureKind::kCheckBox, 3);
+}
+Picture Picture::Radio() {
+  return Picture(PictureKind::kRadio, 3);
+}
+
+bool Picture::typed() const {
+  switch (kind_) {
+    case PictureKind::kDisplay:
+    case PictureKind::kButton:
+    case PictureKind::kCheckBox:
+    case PictureKind::kRadio:
+      return false;
+    default:
+      return true;
+  }
+}
+
+Value Picture::Empty() const {
+  switch (kind_) {
+    case PictureKind::kNumber:
+      return int64_t{0};
+    case PictureKind::kAmount:
+      return Cents{};
+    case PictureKind::kDate:
+      return DateParts{};
+    default:
+      return std::string();
+  }
+}
+
+std::string Picture::Format(const Value& value) const {
+  const std::string blank(static_cast<size_t>(width_), ' ');
+  const std::string stars(static_cast<size_t>(width_), '*');
+  switch (kind_) {
+    case PictureKind::kNumber: {
+      const auto* n = std::get_if<int64_t>(&value);
+      if (n == nullptr || *n == 0) return blank;
+      if (*n < 0 || DigitCount(static_cast<uint64_t>(*n)) > digits_) return stars;
+      return RightAlign(std::to_string(*n), width_);
+    }
+    case PictureKind::kAmount: {
+      const auto* c = std::get_if<Cents>(&value);
+      if (c == nullptr) return blank;
+      const bool negative = c->value < 0;
+      const uint64_t abs =
+          negative ? 0 - static_cast<uint64_t>(c->value) : static_cast<uint64_t>(c->value);
+      const uint64_t dollars = abs / 100;
+      if (DigitCount(dollars) > digits_) return stars;
+      char cents[4];
+      std::snprintf(cents, sizeof cents, ".%02u", static_cast<unsigned>(abs % 100));
+      // The closing parenthesis has a position of its own, so decimals line up.
+      const std::string body = Grouped(dollars) + cents;
+      return RightAlign(negative ? "(" + body + ")" : body + " ", width_);
+    }
+    case PictureKind::kDate: {
+      const auto* d = std::get_if<DateParts>(&value);
+      if (d == nullptr || d->empty()) return blank;
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%02d/%02d/%02d", d->month % 100, d->day % 100,
+                    ((d->year % 100) + 100) % 100);
+      return buf;
+    }
+    case PictureKind::kPassword: {
+      const auto* s = std::get_if<std::string>(&value);
+      if (s == nullptr) return blank;
+      return PadTo(std::string(TrimRight(*s).size(), '*'), width_);
+    }
+    case PictureKind::kButton:
+      return label_;
+    case PictureKind::kCheckBox:
+      return MarkIsOn(value) ? "[X]" : "[ ]";
+    case PictureKind::kRadio:
+      return MarkIsOn(value) ? "(*)" : "( )";
+    default: {
+      const auto* s = std::get_if<std::string>(&value);
+      return s == nullptr ? blank : PadTo(*s, width_);
+    }
+  }
+}
+
+std::string Picture::EditText(const Value& value) const {
+  if (kind_ != PictureKind::kPassword) return Format(value);
+  const auto* s = std::get_if<std::string>(&value);
+  return PadTo(s == nullptr ? std::string() : *s, width_);
+}
+
+std::optional<Value> Picture::Parse(std::string_view typed) const {
+  switch (kind_) {
+    case PictureKind::kNumber: {
+      std::string_view t = Trim(typed);
+      if (t.empty()) return Fits(int64_t{0});
+      auto v = ParseDigits(t, digits_);
+      if (!v) return std::nullopt;
+      return Fits(static_cast<int64_t>(*v));
+    }
+    case PictureKind::kAmount: {
+      std::string_view t = Trim(typed);
+      if (t.empty()) return Fits(Cents{});
+      bool negative = false;
+      if (t.front() == '(' && t.back() == ')' && t.size() >= 2) {
+        negative = true;
+        t = Trim(t.substr(1, t.size() - 2));
+      } else if (t.front() == '-') {
+        negative = true;
+        t = Trim(t.substr(1));
+      }
+      if (!t.empty() && t.front() == '$') t = Trim(t.substr(1));
+      const size_t point = t.find('.');
+      std::string_view whole = t.substr(0, point);
+      std::string_view frac = point == std::string_view::npos ? "" : t.substr(point + 1);
+      if (frac.size() > 2 || (whole.empty() && frac.empty())) return std::nullopt;
+      for (char c : frac)
+        if (!IsDigit(c)) return std::nullopt;
+      auto plain = StripGrouping(whole);
+      if (!plain) return std::nullopt;
+      uint64_t dollars = 0;
+      if (!plain->empty()) {
+        auto d = ParseDigits(*plain, digits_);
+        if (!d) return std::nullopt;
+        dollars = *d;
+      }
+      int64_t cents = static_cast<int64_t>(dollars) * 100;
+      if (!frac.empty()) cents += (frac[0] - '0') * 10 + (frac.size() > 1 ? frac[1] - '0' : 0);
+      return Fits(Cents{negative ? -cents : cents});
+    }
+    case PictureKind::kDate: {
+      std::string_view t = Trim(typed);
+      if (t.find_first_not_of(" /-.") == std::string_view::npos) return Fits(DateParts{});
+      std::string_view parts[3];
+      if (t.size() == 6 && t.find_first_not_of("0123456789") == std::string_view::npos) {
+        parts[0] = t.substr(0, 2);
+        parts[1] = t.substr(2, 2);
+        parts[2] = t.substr(4, 2);
+      } else {
+        int n = 0;
+        size_t start = 0;
+        for (size_t i = 0; i <= t.size(); ++i) {
+          if (i < t.size() && t[i] != '/' && t[i] != '-' && t[i] != '.') continue;
+          if (n == 3) return std::nullopt;
+          parts[n++] = Trim(t.substr(start, i - start));
+          start = i + 1;
+        }
+        if (n != 3) return std::nullopt;
+      }
+      auto m = SmallNumber(parts[0]), d = SmallNumber(parts[1]), y = SmallNumber(parts[2]);
+      if (!m || !d || !y || !century_) return std::nullopt;
+      const int year = century_(*y);
+      if (*m < 1 || *m > 12 || *d < 1 || year <= 0 || *d > DaysInMonth(year, *m))
+        return std::nullopt;
+      return Fits(DateParts{year, *m, *d});
+    }
+    case PictureKind::kButton:
+      return Fits(std::string());
+    case PictureKind::kCheckBox:
+    case PictureKind::kRadio:
+      return Fits(MarkValue(Trim(typed).find_first_not_of("[]() ") != std::string_view::npos));
+    default: {
+      std::string_view t = TrimRight(typed);
+      if (static_cast<int>(t.size()) > width_) return std::nullopt;
+      return Fits(std::string(t));
+    }
+  }
+}
+
+bool MarkIsOn(const Value& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) return TrimRight(*s) == "1";
+  if (const auto* n = std::get_if<int64_t>(&value)) return *n != 0;
+  return false;
+}
+
+Value MarkValue(bool on) {
+  return std::string(on ? "1" : "");
+}
+
+}  // namespace qp::ui

@@ -1,0 +1,56 @@
+#include "ui/procedure_window.h"
+
+namespace qp::ui {
+
+ProcedureWindows::ProcedureWindows(Screen& screen, std::string_view legend, const WindowLook& look,
+                                   const std::vector<FormText>& texts)
+    : screen_(screen) {
+  WindowSpec frame;
+  frame.rect = {kRows, 1, kRows, kCols};
+  frame.attr = kLegendAttr;
+  frame.border = Border::kNone;
+  frame_ = screen.OpenWindow(frame);
+  screen.Write(kRows, 2, legend, kLegendAttr);
+  WindowSpec own;
+  own.rect = look.rect;
+  own.attr = look.attr;
+  own.border = look.border;
+  own_ = screen.OpenWindow(own);
+  for (const FormText& t : texts)
+    screen.Write(ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), t.text,
+                 t.attr ? t.attr : look.attr);
+}
+
+ProcedureWindows::~ProcedureWindows() {
+  screen_.CloseWindow(own_);
+  screen_.CloseWindow(frame_);
+}
+
+CallerState::CallerState(Console& console, std::string_view procedure)
+    : console_(console),
+      aliases_(console.keyboard().SAVE_ALIAS()),
+      status_(console.globals().StatusMessage),
+      procedure_(console.globals().CurrentProcedure) {
+  console.globals().CurrentProcedure = procedure;
+}
+
+CallerState::~CallerState() {
+  console_.keyboard().REST_ALIAS(aliases_);
+  console_.globals().StatusMessage = status_;
+  console_.globals().CurrentProcedure = procedure_;
+}
+
+ScreenLayout WindowLayout(std::string name, const WindowLook& look,
+                          const std::vector<FormText>& texts) {
+  ScreenLayout out;
+  out.name = std::move(name);
+  out.window = {look.rect.top, look.rect.left, look.rect.Height(), look.rect.Width()};
+  out.framed = look.border != Border::kNone;
+  for (const FormText& t : texts)
+    out.texts.push_back({t.text,
+                         {ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), 1,
+                          static_cast<int>(t.text.size())}});
+  return out;
+}
+
+}  // namespace qp::ui

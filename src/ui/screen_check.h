@@ -1,0 +1,49 @@
+#pragma once
+// A check over the layout of one screen, run by a test over every screen of the
+// program: the window fits the 80x25 screen, every field and text lies inside its
+// window (inside the border when the window has one), no two fields share a cell,
+// and no two menu items share a row.
+//
+// Coordinates here are screen rows and columns counted from 1 at the top left; the
+// form, table and menu descriptions translate their window-relative positions.
+
+#include <string>
+#include <vector>
+
+namespace qp::ui {
+
+struct Rect {
+  int row = 1, col = 1;  // top left cell
+  int height = 1, width = 1;
+  int bottom() const { return row + height - 1; }
+  int right() const { return col + width - 1; }
+  bool Contains(const Rect& r) const {
+    return r.row >= row && r.col >= col && r.bottom() <= bottom() && r.right() <= right();
+  }
+  bool Overlaps(const Rect& r) const {
+    return r.row <= bottom() && row <= r.bottom() && r.col <= right() && col <= r.right();
+  }
+  bool Contains(int r, int c) const {
+    return r >= row && r <= bottom() && c >= col && c <= right();
+  }
+};
+
+struct LaidOut {
+  std::string name;  // what a failure names: a field's variable, a text, an item
+  Rect at;
+};
+
+struct ScreenLayout {
+  std::string name;  // the procedure, for the failure texts
+  Rect window;
+  bool framed = true;  // a box border takes the outer rows and columns
+  std::vector<LaidOut> fields;
+  std::vector<LaidOut> texts;
+  std::vector<LaidOut> menu_items;
+};
+
+// One line per fault, e.g. "I_POSTU: field PostDate overlaps field DepositFrom";
+// empty when the layout is sound.
+std::vector<std::string> CheckScreen(const ScreenLayout& layout);
+
+}  // namespace qp::ui

@@ -1,0 +1,494 @@
+#include "ui/table.h"
+
+#include <algorithm>
+
+#include "ui/library.h"
+
+namespace qp::ui {
+
+namespace {
+
+constexpr char kNormalLegend[] =
+    "F1=Help \xB3 \x12 Home End (^)PgUp (^)PgDn \xB3 Enter=change Ins/Del \xB3 Esc=exit";
+constexpr char kLookupLegend[] =
+    "F1=Help \xB3 \x12 Home End (^)PgUp (^)PgDn \xB3 Enter=select Ins/Del ^Enter=edit \xB3 "
+    "F7,Esc=quit";
+
+}  // namespace
+
+ScreenLayout LayoutOf(const TableScreen& s) {
+  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
+  out.fields.push_back({"list",
+                        {ScreenRow(s.window, s.list_row), ScreenCol(s.window, s.list_col),
+                         s.page_size * s.lines_per_row, s.list_width}});
+  if (s.locator_length > 0)
+    out.fields.push_back({"locator",
+                          {ScreenRow(s.window, s.locator_row), ScreenCol(s.window, s.locator_col),
+                           1, s.locator_length}});
+  return out;
+}
+
+Area Table::ListArea() const {
+  const int top = screen_.window.top + screen_.list_row - 1;
+  const int left = screen_.window.left + screen_.list_col - 1;
+  return {top, left, top + screen_.page_size * screen_.lines_per_row - 1,
+          left + screen_.list_width - 1};
+}
+
+Area Table::RowArea(int row) const {
+  const Area list = ListArea();
+  const int top = list.top + (row - 1) * screen_.lines_per_row;
+  return {top, list.left, top + screen_.lines_per_row - 1, list.right};
+}
+
+Table::Entry Table::Capture() const {
+  Entry e{cursor_.RecordNumber(), {}};
+  for (int l = 0; l < screen_.lines_per_row; ++l)
+    e.lines.push_back(screen_.row_text ? screen_.row_text(l) : std::string());
+  return e;
+}
+
+bool Table::Step(bool forward) {
+  for (;;) {
+    if (!(forward ? cursor_.Next() : cursor_.Previous())) return false;
+    if (!screen_.filter || screen_.filter()) return true;
+  }
+}
+
+void Table::FillFirst() {
+  page_.clear();
+  cursor_.PositionStart();
+  while (static_cast<int>(page_.size()) < screen_.page_size && Step(true))
+    page_.push_back(Capture());
+  first_page_ = true;
+  last_page_ = static_cast<int>(page_.size()) < screen_.page_size;
+}
+
+void Table::FillLast() {
+  page_.clear();
+  cursor_.PositionEnd();
+  while (static_cast<int>(page_.size()) < screen_.page_size && Step(false))
+    page_.push_back(Capture());
+  std::reverse(page_.begin(), page_.end());
+  last_page_ = true;
+  first_page_ = static_cast<int>(page_.size()) < screen_.page_size;
+}
+
+void Table::FillFrom(uint32_t first) {
+  if (!cursor_.Read(first) || !cursor_.PositionAt(first)) return FillFirst();
+  page_.clear();
+  page_.push_back(Capture());
+  last_page_ = false;
+  while (static_cast<int>(page_.size()) < screen_.page_size) {
+    if (!Step(true)) {
+      last_page_ = true;
+      break;
+    }
+    page_.push_back(Capture());
+  }
+  first_page_ = false;  // not known without a read; PgUp finds out
+}
+
+void Table::FillAround(uint32_t recno, int row) {
+  if (!cursor_.PositionAt(recno)) return FillFirst();
+  uint32_t earliest = recno;
+  int back = 0;
+  while (back < row - 1 && Step(false)) {
+    earliest = cursor_.RecordNumber();
+    ++back;
+  }
+  FillFrom(earliest);
+  if (back < row - 1) first_page_ = true;
+  if (static_cast<int>(page_.size()) < screen_.page_size && !first_page_) FillLast();
+  bar_ = 1;
+  for (size_t i = 0; i < page_.size(); ++i)
+    if (page_[i].recno == recno) bar_ = static_cast<int>(i) + 1;
+}
+
+void Table::Refill() {
+  if (page_.empty()) return FillFirst();
+  const int row = bar_;
+  FillFrom(page_.front().recno);
+  bar_ = std::min(row, std::max(1, rows_on_page()));
+}
+
+void Table::Draw() {
+  Screen& s = console_.screen();
+  for (int row = 1; row <= screen_.page_size; ++row) {
+    const Area a = RowArea(row);
+    for (int l = 0; l < screen_.lines_per_row; ++l) {
+      std::string text;
+      if (row <= rows_on_page()) text = page_[row - 1].lines[static_cast<size_t>(l)];
+      text.resize(static_cast<size_t>(screen_.list_width), ' ');
+      s.Write(a.top + l, a.left, text, screen_.attr);
+    }
+  }
+  if (screen_.locator_length > 0) {
+    std::string shown = locator_;
+    shown.resize(static_cast<size_t>(screen_.locator_length), ' ');
+    s.Write(screen_.window.top + screen_.locator_row - 1,
+            screen_.window.left + screen_.locator_col - 1, shown, screen_.attr);
+  }
+  const Area list = ListArea();
+  const int bar_col = list.right + 1;
+  if (console_.globals().MousePresent && bar_col < screen_.window.right) {
+    for (int r = list.top; r <= list.bottom; ++r)
+      s.Put(r, bar_col, r == list.top ? 30 : r == list.bottom ? 31 : 176, screen_.attr);
+  }
+}
+
+void Table::DrawBar(bool on) {
+  if (page_.empty()) return;
+  console_.screen().Colour(RowArea(bar_), on ? screen_.bar_attr : screen_.attr);
+}
+
+void Table::Down() {
+  const int n = rows_on_page();
+  if (bar_ < n) {
+    ++bar_;
+  } else if (n < screen_.page_size) {
+    bar_ = 1;
+  } else if (cursor_.PositionAt(page_.back().recno) && Step(true)) {
+    page_.erase(page_.begin());
+    page_.push_back(Capture());
+    console_.screen().Scroll(ListArea(), screen_.lines_per_row, screen_.attr);
+    first_page_ = false;
+  } else {
+    last_page_ = true;
+  }
+}
+
+void Table::Up() {
+  if (bar_ > 1) {
+    --bar_;
+  } else if (cursor_.PositionAt(page_.front().recno) && Step(false)) {
+    page_.insert(page_.begin(), Capture());
+    if (rows_on_page() > screen_.page_size) page_.pop_back();
+    console_.screen().Scroll(ListArea(), -screen_.lines_per_row, screen_.attr);
+    last_page_ = false;
+  } else {
+    first_page_ = true;
+  }
+}
+
+void Table::PageDown() {
+  std::vector<Entry> next;
+  if (!last_page_ && cursor_.PositionAt(page_.back().recno)) {
+    while (static_cast<int>(next.size()) < screen_.page_size && Step(true))
+      next.push_back(Capture());
+  }
+  if (next.empty()) {
+    last_page_ = true;
+    bar_ = rows_on_page();
+    return;
+  }
+  page_ = std::move(next);
+  first_page_ = false;
+  last_page_ = rows_on_page() < screen_.page_size || !Step(true);  // one look past the page
+  bar_ = last_page_ ? rows_on_page() : std::min(bar_, rows_on_page());
+}
+
+void Table::PageUp() {
+  std::vector<Entry> prev;
+  if (!first_page_ && cursor_.PositionAt(page_.front().recno)) {
+    while (static_cast<int>(prev.size()) < screen_.page_size && Step(false))
+      prev.push_back(Capture());
+  }
+  if (static_cast<int>(prev.size()) < screen_.page_size) {  // the start of the file
+    FillFirst();
+    bar_ = 1;
+    return;
+  }
+  std::reverse(prev.begin(), prev.end());
+  page_ = std::move(prev);
+  last_page_ = false;
+  if (!Step(false)) {  // one look before the page: it is the first
+    first_page_ = true;
+    bar_ = 1;
+  }
+}
+
+bool Table::Search() {
+  cursor_.PositionAtOrAfter(locator_.substr(0, locator_.find_last_not_of(' ') + 1));
+  if (!Step(true)) {  // past the last key value: the last record
+    cursor_.PositionEnd();
+    if (!Step(false)) return false;
+  }
+  FillFrom(cursor_.RecordNumber());
+  bar_ = 1;
+  return true;
+}
+
+void Table::Add() {
+  Globals& g = console_.globals();
+  const uint32_t before = BarRecord();
+  const int row = bar_;
+  g.RecordAction = 1;
+  if (screen_.clear_for_add) screen_.clear_for_add();
+  if (screen_.update) screen_.update(console_);
+  if (g.RecordAction == 0)
+    FillAround(cursor_.RecordNumber(), row);
+  else if (before != 0)
+    FillAround(before, row);
+  else
+    FillFirst();
+  g.RecordAction = lookup_ ? 4 : entry_action_;
+}
+
+bool Table::Change(bool pick) {
+  Globals& g = console_.globals();
+  const uint32_t rec = BarRecord();
+  if (rec == 0 || !cursor_.Read(rec)) return true;
+  if (pick) {
+    g.RecordAction = 0;
+    picked_ = true;
+    return false;
+  }
+  g.RecordAction = 2;
+  if (screen_.update) screen_.update(console_);
+  if (g.RecordAction == 0) {
+    if (cursor_.RecordNumber() == rec)
+      Refill();
+    else
+      FillAround(cursor_.RecordNumber(), bar_);
+  }
+  g.RecordAction = lookup_ ? 4 : entry_action_;
+  return true;
+}
+
+void Table::Delete() {
+  Globals& g = console_.globals();
+  const uint32_t rec = BarRecord();
+  if (rec == 0 || !cursor_.Read(rec)) return;
+  g.RecordAction = 3;
+  if (screen_.update) screen_.update(console_);
+  const bool deleted = g.RecordAction == 0;
+  g.RecordAction = lookup_ ? 4 : entry_action_;
+  if (!deleted) return;
+  const int row = bar_;
+  uint32_t anchor = 0;
+  for (const Entry& e : page_)
+    if (e.recno != rec) {
+      anchor = e.recno;
+      break;
+    }
+  if (anchor != 0)
+    FillFrom(anchor);
+  else
+    FillLast();
+  if (rows_on_page() < screen_.page_size && !first_page_) FillLast();
+  bar_ = std::min(row, std::max(1, rows_on_page()));
+}
+
+void Table::ScrollBarMove(KeyCode k) {
+  const int n = rows_on_page();
+  const bool at_top = bar_ == 1 && first_page_;
+  const bool at_bottom = bar_ == n && (n < screen_.page_size || last_page_);
+  if (k == key::kUp && !at_top) Up();
+  if (k == key::kDown && !at_bottom) Down();
+  if (k == key::kPgUp && !at_top) PageUp();
+  if (k == key::kPgDn && !at_bottom) PageDown();
+}
+
+bool Table::EmptyTable() {
+  const KeyCode k = MESSAGE(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd);
+  if (!screen_.can_add || k != key::kIns) return false;
+  Add();
+  return !page_.empty();
+}
+
+bool Table::Click(KeyCode* k) {
+  Globals& g = console_.globals();
+  *k = key::kNone;
+  const MouseButton button = console_.LastButton();
+  const int row = console_.GETMOUSEROW(), col = console_.GETMOUSECOL();
+  const Area list = ListArea();
+  const bool in_list = list.Contains(row, col);
+  const int clicked_row =
+      std::min((row - list.top) / screen_.lines_per_row + 1, std::max(1, rows_on_page()));
+  const ClickContext context{nullptr, list};
+  if (button == MouseButton::kLeft) {
+    if (in_list) {
+      bar_ = clicked_row;
+      if (lookup_ || console_.DoubleClicked()) *k = key::kEnter;
+      return true;
+    }
+    if (screen_.window.Contains(row, col)) {
+      if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
+        const int middle = (list.top + list.bottom) / 2;
+        repeat_ = row == list.top      ? key::kUp
+                  : row == list.bottom ? key::kDown
+                  : row <= middle      ? key::kPgUp
+                                       : key::kPgDn;
+      }
+      return true;
+    }
+    *k = GETICONS(console_, 'T', context);
+  } else {
+    g.ExitRequested = false;  // the press's own mark: the button's action decides
+    const KeyCode action = button == MouseButton::kRight ? g.RightAction : g.MidAction;
+    if (in_list) {
+      if (action == Globals::kLeave || action == key::kCtrlEsc) return false;
+      if (action != key::kHelp) bar_ = clicked_row;
+      *k = action;
+      return true;
+    }
+    *k = button == MouseButton::kRight ? GET_RIGHT(console_, 'T', context)
+                                       : GET_MID(console_, 'T', context);
+  }
+  if (g.RestartRequested) {
+    g.RestartRequested = false;
+    *k = key::kNone;
+  }
+  if (g.ExitRequested) {
+    g.ExitRequested = false;
+    return false;
+  }
+  return true;
+}
+
+bool Table::Dispatch(KeyCode k) {
+  if (screen_.on_key) {
+    switch (screen_.on_key(*this, k)) {
+      case TableKey::kDone:
+        return true;
+      case TableKey::kRefill:
+        Refill();
+        return true;
+      case TableKey::kLeave:
+        return false;
+      case TableKey::kNotMine:
+        break;
+    }
+  }
+  switch (k) {
+    case key::kNone:
+      return true;
+    case key::kEsc:
+    case key::kCtrlEsc:
+      return false;
+    case key::kHelp:
+      ShowHelp(console_);
+      return true;
+    case key::kDown:
+    case key::kRight:
+      Down();
+      return true;
+    case key::kUp:
+    case key::kLeft:
+      Up();
+      return true;
+    case key::kPgDn:
+      PageDown();
+      return true;
+    case key::kPgUp:
+      PageUp();
+      return true;
+    case key::kCtrlPgDn:
+    case key::kEnd:
+      FillLast();
+      bar_ = rows_on_page();
+      return true;
+    case key::kCtrlPgUp:
+    case key::kHome:
+      FillFirst();
+      bar_ = 1;
+      return true;
+    case key::kIns:
+      if (screen_.can_add) Add();
+      return true;
+    case key::kEnter:
+      return Change(lookup_);
+    case key::kCtrlEnter:
+      return Change(false);
+    case key::kDel:
+      Delete();
+      return true;
+    case key::kBackspace:
+      if (screen_.locator_length > 0 && !locator_.empty()) {
+        locator_.pop_back();
+        search_due_ = true;
+      }
+      return true;
+    default:
+      break;
+  }
+  if (screen_.locator_length > 0 && k >= 32 && k <= 254) {
+    if (static_cast<int>(locator_.size()) < screen_.locator_length) {
+      locator_ += static_cast<char>(k);
+      search_due_ = true;
+    }
+  } else {
+    locator_.clear();
+  }
+  return true;
+}
+
+void Table::Run() {
+  Globals& g = console_.globals();
+  Screen& s = console_.screen();
+  const CallerState caller(console_, screen_.name);
+  entry_action_ = g.RecordAction;
+  lookup_ = entry_action_ == 4;
+
+  const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
+                                 {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+
+  FillFirst();
+  for (;;) {
+    if (page_.empty()) {
+      FillFirst();
+      if (page_.empty()) {
+        Draw();
+        if (EmptyTable()) continue;
+        break;
+      }
+    }
+    bar_ = std::clamp(bar_, 1, rows_on_page());
+    Draw();
+    DrawBar(true);
+    if (screen_.locator_length > 0)
+      s.PlaceCursor(screen_.window.top + screen_.locator_row - 1,
+                    screen_.window.left + screen_.locator_col - 1 +
+                        std::min(static_cast<int>(locator_.size()), screen_.locator_length - 1));
+    else
+      s.HideCursor();
+    g.WaitingForInput = true;
+    KeyCode k = repeat_       ? console_.ReadKey(kScrollRepeatMs)
+                : search_due_ ? console_.ReadKey(g.TypingDelay * 10)
+                              : console_.ReadKey();
+    g.WaitingForInput = false;
+    DrawBar(false);
+    if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
+      if (k == key::kNone && console_.BUTTON_DOWN()) {
+        ScrollBarMove(repeat_);
+        continue;
+      }
+      repeat_ = 0;
+      if (k == key::kNone) continue;
+    }
+    if (k == key::kNone && search_due_) {  // the user paused: look the text up
+      search_due_ = false;
+      Search();
+      continue;
+    }
+    if (k == key::kMouseClick && !Click(&k)) break;
+    if (repeat_ != 0) {
+      ScrollBarMove(repeat_);
+      continue;
+    }
+    if (!Dispatch(k) || picked_) break;
+  }
+
+  console_.CLEARPRESS();
+  g.ExitRequested = false;
+  if (lookup_ && !picked_) {
+    g.RecordAction = 4;
+    console_.keyboard().SETKCD(key::kEsc);
+  }
+  cursor_.Release();
+  page_.clear();
+  s.HideCursor();
+}
+
+}  // namespace qp::ui

@@ -1,0 +1,151 @@
+#pragma once
+// Table procedures: the records of one file in the order of one key, as a scrolling
+// list with a highlight bar. From the list the user adds, changes and deletes records
+// through the file's update form, finds records by typing the start of the key (the
+// locator), or, called for a lookup (RecordAction 4), picks one and returns it.
+//
+// The page holds only record numbers and the text of each row: moving the bar within
+// the page reads nothing, scrolling one line reads one record, filling a page reads
+// a page of records. On return from a lookup RecordAction is 0 and the picked record
+// is in the file's buffer; when the user left without picking it is still 4 and the
+// last key code is Esc.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/console.h"
+#include "ui/form.h"
+#include "ui/screen_check.h"
+
+namespace qp::ui {
+
+// What a table needs of its file: a cursor over one key. Reads fill the file's record
+// buffer, which the table's row texts and update form read.
+class KeyedCursor {
+ public:
+  virtual ~KeyedCursor() = default;
+  // Puts `text` into the key's field of the buffer and positions before the first
+  // record whose key is equal to or greater than it.
+  virtual void PositionAtOrAfter(std::string_view text) = 0;
+  virtual void PositionStart() = 0;  // Next then reads the first record
+  virtual void PositionEnd() = 0;    // Previous then reads the last record
+  // Positions at record `recno` as if it had just been read; false when it is gone.
+  virtual bool PositionAt(uint32_t recno) = 0;
+  // Read the next / previous record in key order; false at the end / the start.
+  virtual bool Next() = 0;
+  virtual bool Previous() = 0;
+  // Reads record `recno`; false when it cannot be read.
+  virtual bool Read(uint32_t recno) = 0;
+  // The record number of the record in the buffer; after the update form has added
+  // or rewritten a record, the number of that record.
+  virtual uint32_t RecordNumber() const = 0;
+  // Gives up any hold on the current record (on leaving the table).
+  virtual void Release() {}
+};
+
+// What a table's own key handler did with a key.
+enum class TableKey { kNotMine, kDone, kRefill, kLeave };
+
+struct TableScreen {
+  std::string name;  // the procedure: help topic, layout check
+  Area window{2, 10, 23, 70};
+  uint8_t attr = 30;
+  Border border = Border::kSingle;
+  std::vector<FormText> texts;  // title, help line, locator prompt, headings
+  // The list: window-relative top left, N rows of `lines_per_row` screen lines each.
+  int list_row = 5, list_col = 2;
+  int page_size = 15;
+  int list_width = 40;
+  int lines_per_row = 1;
+  uint8_t bar_attr = 112;
+  // The locator field (window-relative); length 0: the table has none.
+  int locator_row = 3, locator_col = 20;
+  int locator_length = 0;
+  // Line `line` (0-based) of the row of the record in the buffer.
+  std::function<std::string(int line)> row_text;
+  // Rows shown: the records the filter passes (all when empty).
+  std::function<bool()> filter;
+  // The update form, called with RecordAction 1 (add), 2 (change) or 3 (delete).
+  std::function<void(Console&)> update;
+  bool can_add = true;
+  // Prepares the buffer for a new record (cleared, or keeping some defaults).
+  std::function<void()> clear_for_add;
+  // The table's own keys, asked before the common ones.
+  std::function<TableKey(class Table&, KeyCode)> on_key;
+};
+
+ScreenLayout LayoutOf(const TableScreen& screen);
+
+inline constexpr char kEmptyWithAdd[] =
+    "Table is empty - press Ins to add or any other key to exit";
+inline constexpr char kEmptyNoAdd[] = "Table is empty - press any key to exit";
+
+// How often a held scroll-bar press repeats its move.
+inline constexpr int kScrollRepeatMs = 250;
+
+class Table {
+ public:
+  Table(Console& console, const TableScreen& screen, KeyedCursor& cursor)
+      : console_(console), screen_(screen), cursor_(cursor) {}
+
+  void Run();
+
+  // --- for the table's own keys
+  Console& console() { return console_; }
+  // The record number under the bar (0 when the page is empty).
+  uint32_t BarRecord() const { return page_.empty() ? 0 : page_[bar_ - 1].recno; }
+  int bar_row() const { return bar_; }
+  int rows_on_page() const { return static_cast<int>(page_.size()); }
+  const std::string& locator() const { return locator_; }
+  // Reads the page again from its first record (after the table changed records).
+  void Refill();
+
+ private:
+  struct Entry {
+    uint32_t recno;
+    std::vector<std::string> lines;
+  };
+  Entry Capture() const;
+  bool Step(bool forward);  // Next/Previous through the filter
+  void FillFrom(uint32_t first);
+  void FillFirst();
+  void FillLast();
+  void FillAround(uint32_t recno, int row);
+  void Draw();
+  void DrawBar(bool on);
+  Area RowArea(int row) const;
+  Area ListArea() const;
+  void Down();
+  void Up();
+  void PageDown();
+  void PageUp();
+  bool Search();
+  void Add();
+  bool Change(bool pick);
+  void Delete();
+  bool EmptyTable();
+  bool Dispatch(KeyCode k);
+  bool Click(KeyCode* k);
+  // A move asked for by the scroll bar: made unless the list is already at that end.
+  void ScrollBarMove(KeyCode k);
+  bool ActOnRow(KeyCode action, int row);
+
+  Console& console_;
+  const TableScreen& screen_;
+  KeyedCursor& cursor_;
+  std::vector<Entry> page_;
+  int bar_ = 1;
+  bool first_page_ = true;  // the page begins with the first record
+  bool last_page_ = true;   // the page ends with the last record
+  std::string locator_;
+  bool search_due_ = false;
+  KeyCode repeat_ = 0;  // the scroll-bar move while its button is held
+  bool lookup_ = false;
+  bool picked_ = false;
+  int entry_action_ = 0;
+};
+
+}  // namespace qp::ui

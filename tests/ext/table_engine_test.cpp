@@ -1,0 +1,363 @@
+// The table engine through the headless terminal, over an in-memory keyed file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ext/headless.h"
+#include "screen_fixture.h"
+#include "ui/table.h"
+
+namespace qp::ui {
+namespace {
+
+using namespace key;
+
+// Names in name order; the buffer is one name. Counts record reads.
+class NameCursor : public KeyedCursor {
+ public:
+  std::map<uint32_t, std::string> records;
+  std::string buffer;
+  uint32_t recno = 0;
+  int reads = 0;
+
+  void PositionAtOrAfter(std::string_view text) override {
+    buffer = text;
+    const auto order = Order();
+    pos_ = -1;
+    while (pos_ + 1 < static_cast<int>(order.size()) && records[order[pos_ + 1]] < buffer) ++pos_;
+  }
+  void PositionStart() override { pos_ = -1; }
+  void PositionEnd() override { pos_ = static_cast<int>(records.size()); }
+  bool PositionAt(uint32_t r) override {
+    const auto order = Order();
+    const auto it = std::find(order.begin(), order.end(), r);
+    if (it == order.end()) return false;
+    pos_ = static_cast<int>(it - order.begin());
+    return true;
+  }
+  bool Next() override { return Move(pos_ + 1); }
+  bool Previous() override { return Move(pos_ - 1); }
+  bool Read(uint32_t r) override {
+    if (!records.count(r)) return false;
+    ++reads;
+    recno = r;
+    buffer = records[r];
+    return true;
+  }
+  uint32_t RecordNumber() const override { return recno; }
+
+ private:
+  std::vector<uint32_t> Order() const {
+    std::vector<uint32_t> out;
+    for (const auto& [r, name] : records) out.push_back(r);
+    std::stable_sort(out.begin(), out.end(),
+                     [&](uint32_t a, uint32_t b) { return records.at(a) < records.at(b); });
+    return out;
+  }
+  bool Move(int to) {
+    const auto order = Order();
+    if (to < 0 || to >= static_cast<int>(order.size())) {
+      pos_ = std::clamp(to, -1, static_cast<int>(order.size()));
+      return false;
+    }
+    pos_ = to;
+    return Read(order[static_cast<size_t>(to)]);
+  }
+  int pos_ = -1;
+};
+
+// "N01".."Nnn" as records 1..n.
+void FillNames(NameCursor& c, int n) {
+  c.records.clear();
+  for (int i = 1; i <= n; ++i) c.records[i] = (i < 10 ? "N0" : "N") + std::to_string(i);
+}
+
+std::vector<KeyCode> Keys(KeyCode first, std::vector<KeyCode> rest) {
+  rest.insert(rest.begin(), first);
+  return rest;
+}
+
+class TableEngineTest : public ScreenFixture {
+ protected:
+  TableEngineTest() {
+    screen.name = "TESTTBL";
+    screen.window = {2, 10, 23, 60};  // list: screen rows 5.. at column 12
+    screen.list_row = 4;
+    screen.list_col = 3;
+    screen.page_size = 10;
+    screen.list_width = 20;
+    screen.locator_row = 2;
+    screen.locator_col = 20;
+    screen.locator_length = 3;
+    screen.row_text = [this](int) { return names.buffer; };
+    screen.update = [this](Console& c) {
+      Globals& g = c.globals();
+      updates.push_back(g.RecordAction);
+      if (g.RecordAction == 3) names.records.erase(names.recno);
+      if (g.RecordAction == 1) {
+        names.records[99] = "ADDED";
+        names.Read(99);
+      }
+      if (g.RecordAction != 2) g.RecordAction = 0;
+    };
+  }
+
+  // Runs the table; false when the script ran out with the table still open.
+  bool Run(int action = 0) {
+    globals.RecordAction = action;
+    Table table(console, screen, names);
+    try {
+      table.Run();
+      return true;
+    } catch (const ext::ScriptEnded&) {
+      return false;
+    }
+  }
+  // Screen row of list row r, and the list row under the bar (0: none).
+  static int Row(int r) { return 4 + r; }
+  std::string Shown(int r) const { return term.Text(Row(r), 12, 3); }
+  int BarRow() const {
+    for (int r = 1; r <= 10; ++r)
+      if (term.AttrAt(Row(r), 13) == 112) return r;
+    return 0;
+  }
+
+  TableScreen screen;
+  NameCursor names;
+  std::vector<int> updates;
+};
+
+TEST_F(TableEngineTest, MovingThroughTheList) {
+  struct Case {
+    const char* what;
+    int records;
+    std::vector<KeyCode> keys;
+    std::string first;  // the first row shown afterwards
+    int bar;
+  };
+  const Case cases[] = {
+      {"Down on the last row of a short page goes to row 1",
+       5,
+       {kDown, kDown, kDown, kDown, kDown},
+       "N01",
+       1},
+      {"PgDn on a short page goes to its last row", 5, {kPgDn}, "N01", 5},
+      {"Down on row N scrolls one line", 25, std::vector<KeyCode>(10, kDown), "N02", 10},
+      {"Up on row 1 at the start does nothing", 25, {kUp}, "N01", 1},
+      {"PgDn fills the next page", 25, {kDown, kPgDn}, "N11", 2},
+      {"PgDn to the end puts the bar on the last row", 25, {kPgDn, kPgDn}, "N21", 5},
+      {"PgUp back to the first page", 25, {kPgDn, kPgDn, kPgUp, kPgUp}, "N01", 1},
+      {"End shows the last page", 25, {kEnd}, "N16", 10},
+      {"Home after End", 25, {kEnd, kHome}, "N01", 1},
+      {"Up on row 1 after End scrolls back", 25, Keys(kEnd, std::vector<KeyCode>(10, kUp)), "N15",
+       1},
+      {"PgUp that reaches the start puts the bar on row 1", 25, {kDown, kPgDn, kPgUp}, "N01", 1},
+  };
+  for (const auto& c : cases) {
+    FillNames(names, c.records);
+    for (KeyCode k : c.keys) term.Key(k);
+    EXPECT_FALSE(Run()) << c.what;
+    EXPECT_EQ(Shown(1), c.first) << c.what << "\n" << term.Dump();
+    EXPECT_EQ(BarRow(), c.bar) << c.what;
+  }
+}
+
+TEST_F(TableEngineTest, ScrollingOneLineReadsOneRecordAndMovingTheBarNone) {
+  FillNames(names, 25);
+  auto reads_after = [&](int downs) {
+    names.reads = 0;
+    for (int i = 0; i < downs; ++i) term.Key(kDown);
+    Run();
+    return names.reads;
+  };
+  const int fill = reads_after(0);
+  EXPECT_EQ(reads_after(9), fill);       // the bar moves to row 10
+  EXPECT_EQ(reads_after(10), fill + 1);  // and one more scrolls
+}
+
+TEST_F(TableEngineTest, LocatorSearchesAfterAPause) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::string first;
+    std::string locator_shown;
+  };
+  const Case cases[] = {
+      {"a key value in the file", "N12", "N12", "N12"},
+      {"beyond the last key value: the last record", "Z", "N25", "Z  "},
+      {"more than L characters: the rest ignored", "N1999", "N19", "N19"},
+  };
+  for (const auto& c : cases) {
+    FillNames(names, 25);
+    term.Type(c.typed).Wait(600);
+    EXPECT_FALSE(Run()) << c.what;
+    EXPECT_EQ(Shown(1), c.first) << c.what << "\n" << term.Dump();
+    EXPECT_EQ(BarRow(), 1) << c.what;
+    EXPECT_EQ(term.Text(3, 29, 3), c.locator_shown) << c.what;
+  }
+}
+
+TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
+  FillNames(names, 5);
+  term.Key(kDown).Key(kEnter);
+  EXPECT_TRUE(Run(4));
+  EXPECT_EQ(globals.RecordAction, 0);
+  EXPECT_EQ(names.buffer, "N02");
+
+  term.Key(kDown).Key(kEsc);
+  EXPECT_TRUE(Run(4));
+  EXPECT_EQ(globals.RecordAction, 4);
+  EXPECT_EQ(console.keyboard().KEYCODE(), kEsc);
+
+  term.Key(kDown).Key(F(2)).Key(kEsc);  // F2 in a lookup changes instead of picking
+  EXPECT_TRUE(Run(4));
+  EXPECT_EQ(updates, std::vector<int>{2});
+  EXPECT_EQ(globals.RecordAction, 4);
+}
+
+TEST_F(TableEngineTest, DeletingTheOnlyRecordShowsTheEmptyMessage) {
+  FillNames(names, 1);
+  term.Key(kDel);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(updates, std::vector<int>{3});
+  int row = 0, col = 0;
+  EXPECT_TRUE(term.Find("Table is empty - press Ins to add or any other key to exit", &row, &col))
+      << term.Dump();
+}
+
+TEST_F(TableEngineTest, EmptyTableLeavesOnAnyKeyButIns) {
+  struct Case {
+    KeyCode key;
+    bool can_add;
+    bool leaves;  // the table is gone when the script ends
+    const char* message;
+  };
+  const Case cases[] = {
+      {kEnter, true, true, "Table is empty - press Ins to add or any other key to exit"},
+      {kIns, true, false, "Table is empty - press Ins to add or any other key to exit"},
+      {kIns, false, true, "Table is empty - press any key to exit"},
+  };
+  for (const auto& c : cases) {
+    names.records.clear();
+    updates.clear();
+    screen.can_add = c.can_add;
+    term.Key(c.key);
+    EXPECT_EQ(Run(), c.leaves) << c.key;
+    if (!c.leaves) {
+      EXPECT_EQ(Shown(1), "ADD") << term.Dump();
+    }
+    EXPECT_EQ(updates.size(), c.can_add && c.key == kIns ? 1u : 0u);
+  }
+}
+
+TEST_F(TableEngineTest, MouseMovesTheBarAndPicksInALookup) {
+  FillNames(names, 5);
+  term.Click(Row(3), 15);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(BarRow(), 3);
+
+  term.Click(Row(4), 15);
+  EXPECT_TRUE(Run(4));
+  EXPECT_EQ(names.buffer, "N04");
+  EXPECT_EQ(globals.RecordAction, 0);
+
+  term.Click(Row(2), 15, MouseButton::kRight);  // the right button's first action: leave
+  EXPECT_TRUE(Run());
+  EXPECT_FALSE(globals.ExitRequested);
+}
+
+TEST_F(TableEngineTest, AHeldScrollBarArrowRepeatsUntilTheEnd) {
+  // The scroll bar stands right of the list (column 32): its bottom arrow moves down.
+  FillNames(names, 25);
+  term.Press(Row(10), 32).Wait(1000).Release(Row(10), 32);
+  EXPECT_FALSE(Run());
+  EXPECT_GT(BarRow(), 2);  // the press moved the bar and holding repeated the move
+  EXPECT_LT(BarRow(), 10);
+  EXPECT_EQ(Shown(1), "N01");
+
+  term.Press(Row(10), 32).Wait(10000);  // held long enough to reach the end, and no further
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N16");
+  EXPECT_EQ(BarRow(), 10);
+}
+
+TEST_F(TableEngineTest, FilterAndOwnKeys) {
+  FillNames(names, 6);
+  screen.filter = [this] { return names.buffer != "N02" && names.buffer != "N03"; };
+  int marks = 0;
+  screen.on_key = [&](Table&, KeyCode k) {
+    if (k != kGreyPlus) return TableKey::kNotMine;
+    ++marks;
+    return TableKey::kDone;
+  };
+  term.Key(kGreyPlus).Key(kDown);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(marks, 1);
+  EXPECT_EQ(Shown(2), "N04");
+  EXPECT_EQ(BarRow(), 2);
+}
+
+// The names file as a record form sees it too.
+class NameFile : public NameCursor, public RecordStore {
+ public:
+  uint32_t CurrentRecord() const override { return recno; }
+  StoreStatus Add() override {
+    recno = next++;
+    records[recno] = buffer;
+    return {};
+  }
+  StoreStatus Put(uint32_t r) override {
+    records[r] = buffer;
+    return {};
+  }
+  StoreStatus Delete(uint32_t r) override {
+    records.erase(r);
+    return {};
+  }
+  bool IsDuplicate(int, uint32_t own) override {
+    for (const auto& [r, name] : records)
+      if (r != own && name == buffer) return true;
+    return false;
+  }
+  uint32_t next = 100;
+};
+
+TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
+  NameFile file;
+  FillNames(file, 3);
+  FormScreen form;
+  form.name = "NAMEUPD";
+  form.kind = FormKind::kRecord;
+  form.window = {8, 20, 12, 60};
+  form.fields = {FormField("Name", 3, 10, Picture::Text(10), BindText(file.buffer))};
+  form.fields[0].key = 0;
+  screen.update = [&](Console& c) { Form(c, form, &file).Run(); };
+  screen.clear_for_add = [&] { file.buffer.clear(); };
+  screen.row_text = [&](int) { return file.buffer; };
+  // Add "N025" (the bar lands on it, row 3), rename it to "N00" (the page is read again
+  // from its first row, N01), then Down twice to N02 (the short page wraps) and delete it:
+  // the page fills up from the end and the bar keeps its row.
+  term.Key(kIns).Key(kEnter).Type("N025").Key(kEnter);
+  term.Key(kEnter).Key(kEnter).Type("N00").Key(F(2));
+  term.Key(kDown).Key(kDown).Key(kDel).Key(kEnter);
+  Table table(console, screen, file);
+  EXPECT_THROW(table.Run(), ext::ScriptEnded);
+  EXPECT_EQ(file.records, (std::map<uint32_t, std::string>{{1, "N01"}, {3, "N03"}, {100, "N00"}}));
+  EXPECT_EQ(Shown(1), "N00");
+  EXPECT_EQ(Shown(3), "N03");
+  EXPECT_EQ(BarRow(), 2);
+  EXPECT_EQ(globals.RecordAction, 0);
+}
+
+TEST_F(TableEngineTest, LayoutPassesTheScreenCheck) {
+  EXPECT_TRUE(CheckScreen(LayoutOf(screen)).empty());
+  screen.page_size = 30;
+  EXPECT_FALSE(CheckScreen(LayoutOf(screen)).empty());
+}
+
+}  // namespace
+}  // namespace qp::ui

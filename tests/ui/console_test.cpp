@@ -1,0 +1,135 @@
+#include "ui/console.h"
+
+#include <gtest/gtest.h>
+
+#include "console_fakes.h"
+#include "ui/library.h"
+
+namespace qp::ui {
+namespace {
+
+using testing::ConsoleRig;
+
+TEST(ConsoleTest, TypedAheadKeysAreTakenWithoutShowingTheScreen) {
+  ConsoleRig rig;
+  rig.terminal.Key(key::kF2);
+  rig.terminal.Key('x');
+  rig.console.screen().Write(1, 1, "changed", 7);
+  EXPECT_EQ(rig.console.ReadKey(), key::kCtrlEnter);  // through the start-up aliases
+  EXPECT_EQ(rig.console.keyboard().KEYCODE(), key::kCtrlEnter);
+  EXPECT_EQ(rig.console.ReadKey(), 'x');
+  EXPECT_EQ(rig.terminal.presents, 0);
+
+  // Nothing waiting: the screen is shown once, and not again while unchanged.
+  EXPECT_EQ(rig.console.ReadKey(100), 0);
+  EXPECT_EQ(rig.console.ReadKey(100), 0);
+  EXPECT_EQ(rig.terminal.presents, 1);
+  EXPECT_EQ(rig.terminal.Row(1).substr(0, 7), "changed");
+  EXPECT_EQ(rig.console.keyboard().KEYCODE(), 'x');  // a timeout leaves the last key alone
+  rig.console.screen().Write(2, 1, "again", 7);
+  EXPECT_EQ(rig.console.ReadKey(100), 0);
+  EXPECT_EQ(rig.terminal.presents, 2);
+}
+
+TEST(ConsoleTest, IdleProcedureRunsAtItsIntervalWhileWaiting) {
+  ConsoleRig rig;
+  int runs = 0;
+  rig.console.SetIdle([&](Console& c) { runs += c.InKeyWait() ? 1 : 100; }, 500);
+  EXPECT_EQ(rig.console.ReadKey(2000), 0);
+  EXPECT_EQ(runs, 4);
+  rig.terminal.Key('k', 700);
+  EXPECT_EQ(rig.console.ReadKey(), 'k');
+  EXPECT_EQ(runs, 5);
+  EXPECT_FALSE(rig.terminal.exhausted);
+}
+
+struct IdleCase {
+  const char* name;
+  MouseButton button;
+  bool waiting;  // WaitingForInput
+  bool mouse;    // a mouse was found
+  KeyCode key;   // what ReadKey(1000) gives
+  bool exit;     // ExitRequested afterwards
+};
+
+TEST(ConsoleTest, IdleTurnsAPressIntoTheMouseClickKey) {
+  const IdleCase cases[] = {
+      {"left", MouseButton::kLeft, true, true, key::kMouseClick, false},
+      {"right", MouseButton::kRight, true, true, key::kMouseClick, true},
+      {"middle", MouseButton::kMiddle, true, true, key::kMouseClick, false},
+      {"not waiting for input", MouseButton::kLeft, false, true, 0, false},
+      {"no mouse", MouseButton::kLeft, true, false, 0, false},
+  };
+  for (const IdleCase& c : cases) {
+    ConsoleRig rig;
+    rig.terminal.mouse = c.mouse;
+    rig.console.INITMOUSE();
+    rig.console.SetIdle(TPM_IDLE, 500);
+    rig.globals.WaitingForInput = c.waiting;
+    rig.terminal.Click(c.button, 7, 12, true, 100);
+    rig.terminal.Click(c.button, 7, 12, false, 50);
+    EXPECT_EQ(rig.console.ReadKey(1000), c.key) << c.name;
+    EXPECT_EQ(rig.globals.ExitRequested, c.exit) << c.name;
+    EXPECT_EQ(rig.console.GETMOUSEROW(), 7) << c.name;
+    EXPECT_EQ(rig.console.GETMOUSECOL(), 12) << c.name;
+    EXPECT_EQ(rig.console.LastButton(), c.button) << c.name;
+    // One press gives one click key, however long the wait goes on.
+    EXPECT_EQ(rig.console.ReadKey(1000), 0) << c.name;
+  }
+}
+
+TEST(ConsoleTest, MouseStateAndDoubleClick) {
+  ConsoleRig rig;
+  Console& c = rig.console;
+  struct Step {
+    bool pressed;
+    int after_ms;
+    bool down, double_click;
+  };
+  const Step steps[] = {
+      {true, 0, true, false},     // first press
+      {false, 50, false, false},  // release
+      {true, 100, true, true},    // second press 150 ms after the first: within 20 hundredths
+      {false, 50, false, true},  {true, 400, true, false},  // too late
+  };
+  for (const Step& s : steps) {
+    rig.terminal.Click(MouseButton::kLeft, 3, 4 + s.after_ms / 50, s.pressed, s.after_ms);
+    c.ReadKey(s.after_ms);
+    EXPECT_EQ(c.BUTTON_DOWN(), s.down);
+    EXPECT_EQ(c.DoubleClicked(), s.double_click) << s.after_ms;
+  }
+  EXPECT_TRUE(c.B_PRESSED());
+  EXPECT_TRUE(c.BPR_INSIDE(3, 1, 3, 80));
+  EXPECT_TRUE(c.BPR_INCOL(12, 12));
+  EXPECT_FALSE(c.BPR_INROW(4, 25));
+  c.CLEARPRESS();
+  EXPECT_FALSE(c.B_PRESSED());
+  EXPECT_TRUE(c.BUTTON_DOWN());  // still held
+
+  c.SETLIMIT(5, 10, 20, 60);
+  rig.terminal.Click(MouseButton::kLeft, 2, 70);
+  c.ReadKey(0);
+  EXPECT_EQ(c.GETMOUSEROW(), 5);
+  EXPECT_EQ(c.GETMOUSECOL(), 60);
+}
+
+TEST(ConsoleTest, ShiftStateAndBeep) {
+  ConsoleRig rig;
+  InputEvent e;
+  e.kind = InputEvent::Kind::kKey;
+  e.key = key::kTab;
+  e.shift = true;
+  rig.terminal.Script(e);
+  rig.console.ReadKey();
+  EXPECT_TRUE(LSH_PRESSED(rig.console));
+  EXPECT_TRUE(RSH_PRESSED(rig.console));
+  rig.terminal.Key('a');
+  rig.console.ReadKey();
+  EXPECT_FALSE(LSH_PRESSED(rig.console));
+  rig.console.Beep(600, 50);
+  ASSERT_EQ(rig.speaker.beeps.size(), 1u);
+  EXPECT_EQ(rig.speaker.beeps[0], std::make_pair(600, 50));
+}
+
+}  // namespace
+}  // namespace qp::ui

@@ -1,0 +1,74 @@
+#include "ui/screen_check.h"
+
+#include <gtest/gtest.h>
+
+namespace qp::ui {
+namespace {
+
+// A deposit-like form: a 10x50 window at row 5, column 10, with two fields.
+ScreenLayout Sound() {
+  ScreenLayout s;
+  s.name = "FORM";
+  s.window = {5, 10, 10, 50};
+  s.fields = {{"PostDate", {7, 23, 1, 8}}, {"DepositFrom", {8, 23, 1, 25}}};
+  s.texts = {{"Date Posted:", {7, 11, 1, 12}}};
+  return s;
+}
+
+struct FaultCase {
+  const char* what;
+  void (*spoil)(ScreenLayout&);
+  std::string fault;  // expected text, empty for none
+};
+
+TEST(ScreenCheckTest, FindsEachKindOfFault) {
+  const FaultCase cases[] = {
+      {"sound", [](ScreenLayout&) {}, ""},
+      {"overlap",
+       [](ScreenLayout& s) {
+         s.fields[1].at = {7, 30, 1, 5};
+       },
+       "FORM: field PostDate overlaps field DepositFrom"},
+      {"field past the right border",
+       [](ScreenLayout& s) {
+         s.fields[1].at = {8, 35, 1, 25};
+       },
+       "FORM: field DepositFrom (row 8, column 35, 1x25) is not inside its window"},
+      {"field on the border", [](ScreenLayout& s) { s.fields[0].at.row = 5; },
+       "FORM: field PostDate (row 5, column 23, 1x8) is not inside its window"},
+      {"text outside", [](ScreenLayout& s) { s.texts[0].at.col = 9; },
+       "FORM: text Date Posted: (row 7, column 9, 1x12) is not inside its window"},
+      {"window off the screen", [](ScreenLayout& s) { s.window.height = 22; },
+       "FORM: window (row 5, column 10, 22x50) is not inside the 80x25 screen"},
+      {"menu items on one row",
+       [](ScreenLayout& s) {
+         s.menu_items = {{"1-Set date", {6, 12, 1, 20}}, {"2-Set name", {6, 35, 1, 20}}};
+       },
+       "FORM: menu items 1-Set date and 2-Set name share row 6"},
+  };
+  for (const auto& c : cases) {
+    ScreenLayout s = Sound();
+    c.spoil(s);
+    const auto faults = CheckScreen(s);
+    if (c.fault.empty()) {
+      EXPECT_TRUE(faults.empty()) << c.what << ": " << (faults.empty() ? "" : faults[0]);
+    } else {
+      ASSERT_EQ(faults.size(), 1u) << c.what;
+      EXPECT_EQ(faults[0], c.fault) << c.what;
+    }
+  }
+}
+
+TEST(ScreenCheckTest, UnframedWindowsUseTheirEdges) {
+  ScreenLayout s;
+  s.name = "BACKUP";
+  s.window = {1, 1, 25, 80};
+  s.framed = false;
+  s.fields = {{"PostAnswer", {6, 74, 1, 1}}, {"Edge", {25, 80, 1, 1}}};
+  EXPECT_TRUE(CheckScreen(s).empty());
+  s.framed = true;
+  EXPECT_EQ(CheckScreen(s).size(), 1u);
+}
+
+}  // namespace
+}  // namespace qp::ui
