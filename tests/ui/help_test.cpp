@@ -56,7 +56,7 @@ TEST(HelpFileTest, TopicsAndFallback) {
 }
 
 TEST(HelpFileTest, TheShippedFileHasTheTopicsAndFitsTheWindow) {
-  const auto help = HelpFile::Load(std::string(QP_SOURCE_DIR) + "/DI2000.HLP");
+  const auto help = HelpFile::Load(QP_HELP_FILE);
   ASSERT_TRUE(help.has_value());
   for (const char* topic : {"Global", "PASSWORD"}) {
     ASSERT_TRUE(help->Has(topic)) << topic;

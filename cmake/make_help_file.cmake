@@ -1,0 +1,15 @@
+# Joins the topic files of help/ into the help file DI2000.HLP.
+# Called as: cmake -DHELP_DIR=... -DOUT=... -P make_help_file.cmake
+file(GLOB topics "${HELP_DIR}/*.txt")
+list(SORT topics)
+set(global "${HELP_DIR}/GLOBAL.txt")
+list(REMOVE_ITEM topics "${global}")
+set(text "Help texts of Quillpurse 2000. Each topic starts with a line that\n")
+string(APPEND text "holds only the name of a screen in square brackets; the format is\n")
+string(APPEND text "described in docs/help-format.md.\n")
+foreach(f ${global} ${topics})
+  file(READ "${f}" body)
+  string(APPEND text "\n${body}")
+endforeach()
+file(WRITE "${OUT}.tmp" "${text}")
+file(RENAME "${OUT}.tmp" "${OUT}")
