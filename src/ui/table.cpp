@@ -453,6 +453,10 @@ void Table::Run() {
                         std::min(static_cast<int>(locator_.size()), screen_.locator_length - 1));
     else
       s.HideCursor();
+    // Keys typed ahead are taken without showing each step, but a mark (Grey+ or
+    // Grey-) is shown before the next key is taken.
+    if (show_marks_) console_.Present();
+    show_marks_ = false;
     g.WaitingForInput = true;
     KeyCode k = repeat_       ? console_.ReadKey(kScrollRepeatMs)
                 : search_due_ ? console_.ReadKey(g.TypingDelay * 10)
@@ -477,6 +481,7 @@ void Table::Run() {
       ScrollBarMove(repeat_);
       continue;
     }
+    show_marks_ = k == key::kGreyPlus || k == key::kGreyMinus;
     if (!Dispatch(k) || picked_) break;
   }
 
