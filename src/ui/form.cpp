@@ -8,22 +8,8 @@ namespace qp::ui {
 
 namespace {
 
-constexpr int kMessageWidth = static_cast<int>(kStatusWidth);
-
-bool DisplayOnly(const FormField& f) {
-  return f.picture.kind() == PictureKind::kDisplay;
-}
-int RowWidth(const FormField& f) {
-  return std::max(1, f.picture.width() / std::max(1, f.rows));
-}
-
 bool Contains(const std::vector<KeyCode>& keys, KeyCode k) {
   return std::find(keys.begin(), keys.end(), k) != keys.end();
-}
-
-int MessageCol(const FormScreen& s) {
-  return s.message_col > 0 ? s.message_col
-                           : std::max(1, (s.window.Width() - kMessageWidth) / 2 + 1);
 }
 
 }  // namespace
@@ -32,159 +18,16 @@ ScreenLayout LayoutOf(const FormScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
   for (const FormField& f : s.fields)
     out.fields.push_back(
-        {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, RowWidth(f)}});
+        {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, f.row_width()}});
   if (s.message_row > 0)
     out.fields.push_back({"StatusMessage",
-                          {ScreenRow(s.window, s.message_row), ScreenCol(s.window, MessageCol(s)),
-                           1, kMessageWidth}});
+                          {ScreenRow(s.window, s.message_row),
+                           ScreenCol(s.window, s.message_column()), 1, kFormMessageWidth}});
   return out;
 }
 
 Form::Form(Console& console, const FormScreen& screen, RecordStore* store)
     : console_(console), screen_(screen), store_(store) {}
-
-const FormField* Form::Data(int n) const {
-  const int i = n - 2;
-  if (i < 0 || i >= static_cast<int>(screen_.fields.size())) return nullptr;
-  return &screen_.fields[static_cast<size_t>(i)];
-}
-
-Area Form::FieldRect(int n) const {
-  const FormField* f = Data(n);
-  if (f == nullptr) return Area{0, 0, -1, -1};
-  const int top = screen_.window.top + f->row - 1, left = screen_.window.left + f->col - 1;
-  return Area{top, left, top + f->rows - 1, left + RowWidth(*f) - 1};
-}
-
-bool Form::IsMarkField(int n) const {
-  const FormField* f = Data(n);
-  return f != nullptr && f->picture.has_mark();
-}
-
-void Form::SelectField(int n) {
-  Commit();  // what does not fit stays behind: the variable keeps its value
-  Select(n);
-}
-
-void Form::ClearCurrentField() {
-  if (const FormField* f = Data(current_)) {
-    f->bind.Set(f->picture.Empty());
-    editor_field_ = 0;
-    DrawField(current_);
-  }
-}
-
-void Form::SetMessage(std::string_view text) {
-  globals().SetStatus(text);
-  override_message_ = true;
-}
-
-void Form::Redisplay() {
-  editor_field_ = 0;
-  for (int n = 2; n < save_field(); ++n) DrawField(n);
-}
-
-void Form::DrawField(int n) {
-  const FormField* f = Data(n);
-  if (f == nullptr) return;
-  const Area r = FieldRect(n);
-  const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
-  const std::string shown =
-      editor_field_ == n ? editor_.Display() : f->picture.Format(f->bind.Get());
-  const int w = RowWidth(*f);
-  for (int row = 0; row < f->rows; ++row)
-    console_.screen().Write(
-        r.top + row, r.left,
-        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)), attr);
-}
-
-void Form::DrawMessage() {
-  if (screen_.message_row <= 0) return;
-  std::string text = globals().StatusMessage;
-  text.resize(kStatusWidth, ' ');
-  console_.screen().Write(screen_.window.top + screen_.message_row - 1,
-                          screen_.window.left + MessageCol(screen_) - 1, text, screen_.attr);
-}
-
-void Form::Select(int n) {
-  current_ = std::clamp(n, 1, last_field());
-  editor_field_ = 0;
-}
-
-void Form::Back() {
-  int n = current_ == confirm_field() ? save_field() - 1 : current_ - 1;
-  while (n > 1 && Data(n) != nullptr && DisplayOnly(*Data(n))) --n;
-  Select(n);
-}
-
-bool Form::Commit() {
-  const FormField* f = Data(current_);
-  if (f == nullptr || editor_field_ != current_ || !editor_.modified()) return true;
-  auto value = f->picture.Parse(editor_.text());
-  if (!value) return false;
-  f->bind.Set(*value);
-  editor_field_ = 0;
-  DrawField(current_);
-  return true;
-}
-
-KeyCode Form::ReadField() {
-  Globals& g = globals();
-  Screen& s = console_.screen();
-  const FormField* f = Data(current_);
-  const bool edits = f != nullptr && f->picture.typed();
-  std::vector<KeyCode> ends = {key::kEsc,        key::kCtrlEnter, key::kCtrlEsc, key::kHelp,
-                               key::kMouseClick, key::kDown,      key::kTab};
-  if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
-  if (f != nullptr)
-    ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
-  if (edits && editor_field_ != current_) {
-    editor_ = FieldEditor(RowWidth(*f), f->rows, f->picture.kind() == PictureKind::kPassword);
-    editor_.Start(f->picture.EditText(f->bind.Get()));
-    editor_field_ = current_;
-  }
-  editor_.SetTerminators(ends);
-  for (;;) {
-    const Area r = FieldRect(current_);
-    int row = r.top, col = r.left;
-    if (edits) {
-      DrawField(current_);
-      row += editor_.cursor_row();
-      col += editor_.cursor_col();
-    }
-    if (f != nullptr)
-      s.PlaceCursor(row, col);
-    else
-      s.HideCursor();
-    if (g.MousePresent) console_.SET_MCURSOR(row, col);
-    KeyCode k = pending_;
-    pending_ = 0;
-    if (k == 0) {
-      g.WaitingForInput = true;
-      k = console_.ReadKey();
-      g.WaitingForInput = false;
-    }
-    if (f != nullptr && f->on_key && f->on_key(*this, k)) {
-      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
-      continue;
-    }
-    if (!edits) {
-      if (k == key::kEnter || Contains(ends, k)) return k;
-      if (f != nullptr && f->picture.has_mark() && k == ' ') {
-        f->bind.Set(
-            MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
-        DrawField(current_);
-      } else if (current_ == 1 && key::IsPrintable(k)) {
-        pending_ = k;  // field 1: the character is typed into the first data field
-        return key::kEnter;
-      }
-      continue;
-    }
-    const EditOutcome out = editor_.Key(k);
-    if (out == EditOutcome::kRefused) console_.Beep();
-    if (out == EditOutcome::kEnded) return editor_.terminator();
-  }
-}
 
 void Form::ApplyVerdict(const Verdict& v) {
   switch (v.kind) {
@@ -196,7 +39,7 @@ void Form::ApplyVerdict(const Verdict& v) {
       if (!v.message.empty()) SetMessage(v.message);
       save_pass_ = false;
       editor_field_ = 0;
-      if (const FormField* f = Data(current_); f != nullptr && DisplayOnly(*f)) Back();
+      if (const FormField* f = Data(current_); f != nullptr && f->display_only()) Back();
       break;
     case Verdict::kGoto:
       if (!v.message.empty()) SetMessage(v.message);
@@ -415,7 +258,7 @@ void Form::Step() {
     return;
   }
   const FormField* f = Data(current_);
-  if (f != nullptr && (save_pass_ || DisplayOnly(*f))) {
+  if (f != nullptr && (save_pass_ || f->display_only())) {
     terminator_ = key::kNone;
     Complete();
     return;

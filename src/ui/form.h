@@ -36,6 +36,7 @@
 // going forward their checks run at once, going back they are passed over (a display
 // field whose check says Stay sends the cursor back one field).
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -106,9 +107,15 @@ struct FormField {
   FormCheck check;    // runs when the field is completed forward
   std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
   std::vector<KeyCode> extra_terminators;      // further keys that end the input
+
+  bool display_only() const { return picture.kind() == PictureKind::kDisplay; }
+  // Characters in one row of the field.
+  int row_width() const { return std::max(1, picture.width() / std::max(1, rows)); }
 };
 
 enum class FormKind { kRecord, kMemory };
+
+inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
 enum class FormEnd { kSaved, kLeft, kQuitProgram };
 
 struct FormScreen {
@@ -125,6 +132,11 @@ struct FormScreen {
   int start_field = 1;
   FormCheck on_open;  // after the fields are shown; kLeave closes at once
   FormCheck on_save;  // at the save field, before a record form writes
+
+  int message_column() const {
+    return message_col > 0 ? message_col
+                           : std::max(1, (window.Width() - kFormMessageWidth) / 2 + 1);
+  }
 };
 
 // The screen rectangles of the screen's texts and fields, for CheckScreen.

@@ -10,13 +10,13 @@ StopChoice StopBox(Console& console, std::string_view error_text) {
   const int prompt = static_cast<int>(std::string_view(kStopBoxPrompt).size());
   const int inner = std::min(76, std::max(prompt, static_cast<int>(error_text.size())) + 4);
   const int left = (kCols - inner - 2) / 2 + 1;
-  WindowSpec spec;
-  spec.rect = {10, left, 14, left + inner + 1};
-  spec.attr = 0x4F;  // white on red
-  spec.border = Border::kDouble;
-  spec.title = kStopBoxTitle;
-  spec.shadow = true;
-  const WindowId id = screen.OpenWindow(spec);
+  WindowSpec box;
+  box.rect = {10, left, 14, left + inner + 1};
+  box.attr = 0x4F;  // white on red
+  box.border = Border::kDouble;
+  box.title = kStopBoxTitle;
+  box.shadow = true;
+  const WindowId id = screen.OpenWindow(box);
   auto centred = [&](int row, std::string_view text) {
     text = text.substr(0, static_cast<size_t>(inner));
     screen.WriteText(row, left + 1 + (inner - static_cast<int>(text.size())) / 2, text);

@@ -142,7 +142,8 @@ class Table {
   bool last_page_ = true;   // the page ends with the last record
   std::string locator_;
   bool search_due_ = false;
-  KeyCode repeat_ = 0;  // the scroll-bar move while its button is held
+  KeyCode repeat_ = 0;
+  bool show_marks_ = false;  // the scroll-bar move while its button is held
   bool lookup_ = false;
   bool picked_ = false;
   int entry_action_ = 0;

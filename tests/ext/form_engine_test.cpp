@@ -235,6 +235,18 @@ TEST_F(FormEngineTest, OtherWriteFailuresGoToTheStopBox) {
   }
 }
 
+TEST_F(FormEngineTest, TheStopBoxShowsTheErrorText) {
+  store.fail_code = 90;
+  term.Key(kEnter).Type("Kim").Key(F(2));
+  bool open = false;
+  Run(Names(), 1, &open);
+  ASSERT_TRUE(open);
+  int row = 0, col = 0;
+  EXPECT_TRUE(term.Find("Program Stop", &row, &col)) << term.Dump();
+  EXPECT_TRUE(term.Find("DISK WRITE FAILED", &row, &col));
+  EXPECT_TRUE(term.Find("Press Esc to quit program, Enter to continue", &row, &col));
+}
+
 TEST_F(FormEngineTest, LookupOpensTheListAndTakesThePick) {
   struct Case {
     bool picks;

@@ -353,6 +353,20 @@ TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
   EXPECT_EQ(globals.RecordAction, 0);
 }
 
+TEST_F(TableEngineTest, MarksTypedAheadAreShownOneByOne) {
+  FillNames(names, 5);
+  screen.on_key = [](Table&, KeyCode k) {
+    return k == kGreyPlus ? TableKey::kDone : TableKey::kNotMine;
+  };
+  auto presents_for = [&](KeyCode k) {
+    const int before = term.presents();
+    term.Key(k).Key(k).Key(k);
+    Run();
+    return term.presents() - before;
+  };
+  EXPECT_GT(presents_for(kGreyPlus), presents_for(kDown));
+}
+
 TEST_F(TableEngineTest, LayoutPassesTheScreenCheck) {
   EXPECT_TRUE(CheckScreen(LayoutOf(screen)).empty());
   screen.page_size = 30;

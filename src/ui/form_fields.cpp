@@ -1,0 +1,161 @@
+// The fields of a form: where they stand, how they are drawn, and the input of one
+// field through the field editor.
+
+#include <algorithm>
+
+#include "ui/form.h"
+
+namespace qp::ui {
+
+namespace {
+
+bool Contains(const std::vector<KeyCode>& keys, KeyCode k) {
+  return std::find(keys.begin(), keys.end(), k) != keys.end();
+}
+
+}  // namespace
+
+const FormField* Form::Data(int n) const {
+  const int i = n - 2;
+  if (i < 0 || i >= static_cast<int>(screen_.fields.size())) return nullptr;
+  return &screen_.fields[static_cast<size_t>(i)];
+}
+
+Area Form::FieldRect(int n) const {
+  const FormField* f = Data(n);
+  if (f == nullptr) return Area{0, 0, -1, -1};
+  const int top = screen_.window.top + f->row - 1, left = screen_.window.left + f->col - 1;
+  return Area{top, left, top + f->rows - 1, left + f->row_width() - 1};
+}
+
+bool Form::IsMarkField(int n) const {
+  const FormField* f = Data(n);
+  return f != nullptr && f->picture.has_mark();
+}
+
+void Form::SelectField(int n) {
+  Commit();  // what does not fit stays behind: the variable keeps its value
+  Select(n);
+}
+
+void Form::ClearCurrentField() {
+  if (const FormField* f = Data(current_)) {
+    f->bind.Set(f->picture.Empty());
+    editor_field_ = 0;
+    DrawField(current_);
+  }
+}
+
+void Form::SetMessage(std::string_view text) {
+  globals().SetStatus(text);
+  override_message_ = true;
+}
+
+void Form::Redisplay() {
+  editor_field_ = 0;
+  for (int n = 2; n < save_field(); ++n) DrawField(n);
+}
+
+void Form::DrawField(int n) {
+  const FormField* f = Data(n);
+  if (f == nullptr) return;
+  const Area r = FieldRect(n);
+  const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
+  const std::string shown =
+      editor_field_ == n ? editor_.Display() : f->picture.Format(f->bind.Get());
+  const int w = f->row_width();
+  for (int row = 0; row < f->rows; ++row)
+    console_.screen().Write(
+        r.top + row, r.left,
+        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)), attr);
+}
+
+void Form::DrawMessage() {
+  if (screen_.message_row <= 0) return;
+  std::string text = globals().StatusMessage;
+  text.resize(kStatusWidth, ' ');
+  console_.screen().Write(screen_.window.top + screen_.message_row - 1,
+                          screen_.window.left + screen_.message_column() - 1, text, screen_.attr);
+}
+
+void Form::Select(int n) {
+  current_ = std::clamp(n, 1, last_field());
+  editor_field_ = 0;
+}
+
+void Form::Back() {
+  int n = current_ == confirm_field() ? save_field() - 1 : current_ - 1;
+  while (n > 1 && Data(n) != nullptr && Data(n)->display_only()) --n;
+  Select(n);
+}
+
+bool Form::Commit() {
+  const FormField* f = Data(current_);
+  if (f == nullptr || editor_field_ != current_ || !editor_.modified()) return true;
+  auto value = f->picture.Parse(editor_.text());
+  if (!value) return false;
+  f->bind.Set(*value);
+  editor_field_ = 0;
+  DrawField(current_);
+  return true;
+}
+
+KeyCode Form::ReadField() {
+  Globals& g = globals();
+  Screen& s = console_.screen();
+  const FormField* f = Data(current_);
+  const bool edits = f != nullptr && f->picture.typed();
+  std::vector<KeyCode> ends = {key::kEsc,        key::kCtrlEnter, key::kCtrlEsc, key::kHelp,
+                               key::kMouseClick, key::kDown,      key::kTab};
+  if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
+  if (f != nullptr)
+    ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
+  if (edits && editor_field_ != current_) {
+    editor_ = FieldEditor(f->row_width(), f->rows, f->picture.kind() == PictureKind::kPassword);
+    editor_.Start(f->picture.EditText(f->bind.Get()));
+    editor_field_ = current_;
+  }
+  editor_.SetTerminators(ends);
+  for (;;) {
+    const Area r = FieldRect(current_);
+    int row = r.top, col = r.left;
+    if (edits) {
+      DrawField(current_);
+      row += editor_.cursor_row();
+      col += editor_.cursor_col();
+    }
+    if (f != nullptr)
+      s.PlaceCursor(row, col);
+    else
+      s.HideCursor();
+    if (g.MousePresent) console_.SET_MCURSOR(row, col);
+    KeyCode k = pending_;
+    pending_ = 0;
+    if (k == 0) {
+      g.WaitingForInput = true;
+      k = console_.ReadKey();
+      g.WaitingForInput = false;
+    }
+    if (f != nullptr && f->on_key && f->on_key(*this, k)) {
+      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
+      continue;
+    }
+    if (!edits) {
+      if (k == key::kEnter || Contains(ends, k)) return k;
+      if (f != nullptr && f->picture.has_mark() && k == ' ') {
+        f->bind.Set(
+            MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
+        DrawField(current_);
+      } else if (current_ == 1 && key::IsPrintable(k)) {
+        pending_ = k;  // field 1: the character is typed into the first data field
+        return key::kEnter;
+      }
+      continue;
+    }
+    const EditOutcome out = editor_.Key(k);
+    if (out == EditOutcome::kRefused) console_.Beep();
+    if (out == EditOutcome::kEnded) return editor_.terminator();
+  }
+}
+
+}  // namespace qp::ui
