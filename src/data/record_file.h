@@ -27,6 +27,13 @@ class DataDir;
 
 inline constexpr int kRecordOrder = -1;
 
+// Counters for benchmarks and screen tests (reads per key press).
+struct FileStats {
+  uint64_t record_reads = 0;   // records copied into the buffer by Get/GetKey/Next/Previous
+  uint64_t record_writes = 0;  // Add, Put and Delete that succeeded
+  uint64_t key_rebuilds = 0;   // Rebuild runs
+};
+
 class RecordFile {
  public:
   // `dir` must outlive the file; nothing is touched on disk until Open/Create.
@@ -103,6 +110,8 @@ class RecordFile {
   uint32_t Position() const;
   // Number of records in the file.
   uint32_t Records() const;
+
+  const FileStats& stats() const;
 
   class Impl;
 
