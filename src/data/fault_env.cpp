@@ -6,8 +6,8 @@ namespace qp::data {
 
 class FaultFile : public File {
  public:
-  FaultFile(FaultEnv* env, std::string path, std::unique_ptr<File> base)
-      : env_(env), path_(std::move(path)), base_(std::move(base)) {}
+  FaultFile(FaultEnv* env, const std::string& path, std::unique_ptr<File> base)
+      : env_(env), path_(path), node_(env->NodeFor(path)), base_(std::move(base)) {}
 
   Status ReadAt(uint64_t offset, void* buf, size_t n, size_t* got) override {
     return base_->ReadAt(offset, buf, n, got);
@@ -19,7 +19,7 @@ class FaultFile : public File {
     FaultEnv::Undo u{offset, n, {}, 0};
     s = Remember(offset, n, &u);
     if (s.ok()) s = base_->WriteAt(offset, buf, n);
-    if (s.ok()) env_->pending_[path_].push_back(std::move(u));
+    if (s.ok()) node_->pending.push_back(std::move(u));
     return s;
   }
 
@@ -32,7 +32,7 @@ class FaultFile : public File {
     if (s.ok() && old_size > size) s = Remember(size, old_size - size, &u);
     u.old_size = old_size;
     if (s.ok()) s = base_->Truncate(size);
-    if (s.ok()) env_->pending_[path_].push_back(std::move(u));
+    if (s.ok()) node_->pending.push_back(std::move(u));
     return s;
   }
 
@@ -40,7 +40,7 @@ class FaultFile : public File {
     Status s = env_->AdmitOther();
     if (s.ok() && env_->fail_syncs_) s = Status(Code::kWriteFailed, path_ + ": sync refused");
     if (s.ok()) s = base_->Sync();
-    if (s.ok()) env_->pending_.erase(path_);
+    if (s.ok()) node_->pending.clear();
     return s;
   }
 
@@ -62,11 +62,18 @@ class FaultFile : public File {
 
   FaultEnv* env_;
   std::string path_;
+  std::shared_ptr<FaultEnv::Node> node_;
   std::unique_ptr<File> base_;
 };
 
 FaultEnv::FaultEnv(Env* base, uint64_t seed) : base_(base), rng_(seed) {}
 FaultEnv::~FaultEnv() = default;
+
+std::shared_ptr<FaultEnv::Node> FaultEnv::NodeFor(const std::string& path) {
+  std::shared_ptr<Node>& n = nodes_[path];
+  if (!n) n = std::make_shared<Node>();
+  return n;
+}
 
 Status FaultEnv::AdmitWrite(size_t n) {
   Status s = AdmitOther();
@@ -116,11 +123,12 @@ Status FaultEnv::Rename(const std::string& from, const std::string& to) {
   Status s = AdmitOther();
   if (s.ok()) s = base_->Rename(from, to);
   if (!s.ok()) return s;
-  pending_.erase(to);
-  auto it = pending_.find(from);
-  if (it != pending_.end()) {
-    pending_[to] = std::move(it->second);
-    pending_.erase(from);
+  auto it = nodes_.find(from);
+  if (it != nodes_.end()) {
+    nodes_[to] = it->second;
+    nodes_.erase(it);
+  } else {
+    nodes_.erase(to);
   }
   return s;
 }
@@ -128,7 +136,7 @@ Status FaultEnv::Rename(const std::string& from, const std::string& to) {
 Status FaultEnv::Remove(const std::string& path) {
   Status s = AdmitOther();
   if (s.ok()) s = base_->Remove(path);
-  if (s.ok()) pending_.erase(path);
+  if (s.ok()) nodes_.erase(path);
   return s;
 }
 
@@ -139,7 +147,8 @@ Status FaultEnv::SyncDir(const std::string& dir) {
 }
 
 Status FaultEnv::LoseUnsynced(Loss loss) {
-  for (auto& [path, undos] : pending_) {
+  for (auto& [path, node] : nodes_) {
+    std::vector<Undo>& undos = node->pending;
     std::unique_ptr<File> f;
     Status s = base_->Open(path, OpenMode::kReadWrite, &f);
     if (s.code() == Code::kFileNotFound) continue;
@@ -156,7 +165,7 @@ Status FaultEnv::LoseUnsynced(Loss loss) {
       if (!s.ok()) return s;
     }
   }
-  pending_.clear();
+  for (auto& [path, node] : nodes_) node->pending.clear();
   crashed_ = false;
   crash_after_ = 0;
   return Status::Ok();

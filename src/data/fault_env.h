@@ -4,12 +4,13 @@
 // truncation not yet made durable by a Sync, and LoseUnsynced() undoes them (or garbles
 // them) on the real files, as a disk would after a power loss.
 //
-// Counting: "writes" are WriteAt and Truncate calls on files opened through this Env,
-// counted from 1 since construction. Renames, removals and directory syncs are treated
-// as durable at once (the engine syncs file contents before it renames).
+// Counting: "writes" are WriteAt and Truncate calls on files opened through this Env. Renames,
+// removals and directory syncs are treated as durable at once (the engine syncs file contents
+// before it renames).
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,15 +24,15 @@ class FaultEnv : public Env {
   explicit FaultEnv(Env* base, uint64_t seed = 1);
   ~FaultEnv() override;
 
-  // The write with number `n` fails (kWriteFailed) and changes nothing; 0 turns it off.
-  void FailWrite(uint64_t n) { fail_write_ = n; }
+  // The n-th write from now fails (kWriteFailed) and changes nothing; 0 turns it off.
+  void FailWrite(uint64_t n) { fail_write_ = n == 0 ? 0 : writes_ + n; }
   // Writes fail (kWriteFailed, "disk full") once `bytes` more bytes have been written.
   void SetSpaceLeft(int64_t bytes) { space_left_ = bytes; }
   // Every Sync fails from now on.
   void FailSyncs(bool on) { fail_syncs_ = on; }
-  // After write number `n` the machine is off: every later write, sync, rename and
-  // removal fails with kWriteFailed and changes nothing. 0 turns it off.
-  void CrashAfterWrite(uint64_t n) { crash_after_ = n; }
+  // After the n-th write from now the machine is off: every later write, sync, rename
+  // and removal fails with kWriteFailed and changes nothing. 0 turns it off.
+  void CrashAfterWrite(uint64_t n) { crash_after_ = n == 0 ? 0 : writes_ + n; }
   bool crashed() const { return crashed_; }
   uint64_t writes() const { return writes_; }
 
@@ -61,13 +62,18 @@ class FaultEnv : public Env {
     std::vector<uint8_t> old;  // the bytes that were at [offset, offset + old.size())
     uint64_t old_size;         // the file's size before the change
   };
+  // One file, whatever its name is now: its changes not yet synced.
+  struct Node {
+    std::vector<Undo> pending;
+  };
+  std::shared_ptr<Node> NodeFor(const std::string& path);
   // Decides whether a write of `n` bytes may happen (counts it).
   Status AdmitWrite(size_t n);
   Status AdmitOther();
 
   Env* base_;
   std::mt19937_64 rng_;
-  std::map<std::string, std::vector<Undo>> pending_;
+  std::map<std::string, std::shared_ptr<Node>> nodes_;  // by current name
   uint64_t writes_ = 0;
   uint64_t fail_write_ = 0;
   uint64_t crash_after_ = 0;

@@ -53,21 +53,26 @@ Status DataDir::Impl::Replay(const std::vector<uint8_t>& bytes) {
     size_t got = 0;
     s = t.file->ReadAt(0, page.data(), page.size(), &got);
     if (!s.ok()) return s;
-    if (!DecodeHeader(page.data(), got, &t.hdr).ok())
-      return SetAside(name + " has no valid header");
+    if (!DecodeHeader(page.data(), got, &t.hdr).ok()) {
+      // Only an unsynced write, which the journal holds again, can have spoilt both
+      // copies of a header written by a step; the slots are checked at the rebuild.
+      t.first_to_apply = 0;
+      continue;
+    }
     for (size_t i = 0; i < t.parts.size(); ++i) {
       if (t.parts[i]->id != t.hdr.id) return SetAside(name + " is another file");
       if (i > 0 && t.parts[i]->counter_before != t.parts[i - 1]->counter_after)
         return SetAside("its steps for " + name + " do not follow each other");
     }
+    // Pages written after a commit reach the disk in any order, so a header that shows a
+    // later step proves nothing about the other pages: every step of the journal is
+    // applied again (page images make that harmless). Only a clean header at the last
+    // step was written after the file was synced.
     uint64_t c = t.hdr.change_counter;
-    t.first_to_apply = t.parts.size();
-    if (c != t.parts.back()->counter_after) {
-      size_t i = 0;
-      while (i < t.parts.size() && t.parts[i]->counter_before != c) ++i;
-      if (i == t.parts.size()) return SetAside(name + " is from another time");
-      t.first_to_apply = i;
-    }
+    bool known = c == t.parts.back()->counter_after;
+    for (const JournalFilePart* part : t.parts) known = known || part->counter_before == c;
+    if (!known) return SetAside(name + " is from another time");
+    t.first_to_apply = (!t.hdr.dirty && c == t.parts.back()->counter_after) ? t.parts.size() : 0;
   }
 
   size_t applied = 0;
