@@ -25,12 +25,19 @@ void BeginKeyFile(const DataHeader& h, uint64_t key_signature, uint32_t key_coun
   PutU32(p + 56, h.slot_count);
 }
 
-void AppendKeyList(const std::vector<uint32_t>& recnos, std::vector<uint8_t>* out) {
+void AppendKeyList(const KeyIndex& index, std::vector<uint8_t>* out) {
+  const uint32_t w = index.entry_width();
   size_t at = out->size();
-  out->resize(at + 4 + recnos.size() * 4);
+  out->resize(at + 8 + index.size() * w);
   uint8_t* p = out->data() + at;
-  PutU32(p, static_cast<uint32_t>(recnos.size()));
-  for (size_t i = 0; i < recnos.size(); ++i) PutU32(p + 4 + 4 * i, recnos[i]);
+  PutU32(p, w);
+  PutU32(p + 4, static_cast<uint32_t>(index.size()));
+  p += 8;
+  for (uint32_t leaf = 0; leaf < index.leaf_count(); ++leaf) {
+    uint32_t n = index.leaf_size(leaf);
+    std::memcpy(p, index.At(KeyIndex::Pos{leaf, 0}), size_t{n} * w);
+    p += size_t{n} * w;
+  }
 }
 
 void FinishKeyFile(std::vector<uint8_t>* out) {
@@ -40,7 +47,8 @@ void FinishKeyFile(std::vector<uint8_t>* out) {
 }
 
 Status DecodeKeyFile(const std::vector<uint8_t>& bytes, const DataHeader& h, uint64_t key_signature,
-                     uint32_t key_count, std::vector<KeyFileList>* lists) {
+                     const std::vector<uint32_t>& widths, std::vector<KeyFileList>* lists) {
+  const uint32_t key_count = static_cast<uint32_t>(widths.size());
   const uint8_t* p = bytes.data();
   if (bytes.size() < kHead + 8 || std::memcmp(p, kMagic, 8) != 0 || GetU32(p + 8) != 1)
     return Status(Code::kInvalidKeyFile, "not a key file");
@@ -56,12 +64,13 @@ Status DecodeKeyFile(const std::vector<uint8_t>& bytes, const DataHeader& h, uin
   lists->clear();
   size_t pos = kHead;
   for (uint32_t k = 0; k < key_count; ++k) {
-    if (body - pos < 4) return Status(Code::kInvalidKeyFile, "truncated");
-    uint32_t n = GetU32(p + pos);
-    pos += 4;
-    if ((body - pos) / 4 < n) return Status(Code::kInvalidKeyFile, "truncated");
-    lists->push_back({p + pos, n});
-    pos += size_t{n} * 4;
+    if (body - pos < 8) return Status(Code::kInvalidKeyFile, "truncated");
+    uint32_t w = GetU32(p + pos), n = GetU32(p + pos + 4);
+    pos += 8;
+    if (w != widths[k]) return Status(Code::kKeyFileMustBeRebuilt, "other key widths");
+    if ((body - pos) / w < n) return Status(Code::kInvalidKeyFile, "truncated");
+    lists->push_back({p + pos, w, n});
+    pos += size_t{n} * w;
   }
   if (pos != body) return Status(Code::kInvalidKeyFile, "trailing bytes");
   return Status::Ok();

@@ -163,4 +163,31 @@ bool KeyIndex::Append(const uint8_t* entry) {
   return true;
 }
 
+bool KeyIndex::AppendSorted(const uint8_t* entries, uint64_t n) {
+  const uint32_t fill = leaf_capacity_ * 3 / 4;
+  for (uint64_t i = 0; i < n;) {
+    if (!Append(entries + i * entry_width_)) {
+      Clear();
+      return false;
+    }
+    // Then whole runs into the leaf just started or extended.
+    uint32_t room = fill > counts_.back() ? fill - counts_.back() : 0;
+    uint64_t run = std::min<uint64_t>(room, n - i - 1);
+    const uint8_t* src = entries + (i + 1) * entry_width_;
+    for (uint64_t j = 0; j < run; ++j) {
+      const uint8_t* e = src + j * entry_width_;
+      if (std::memcmp(e - entry_width_, e, compare_width_) >= 0) {
+        Clear();
+        return false;
+      }
+    }
+    std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, src,
+                run * entry_width_);
+    counts_.back() += static_cast<uint32_t>(run);
+    size_ += run;
+    i += 1 + run;
+  }
+  return true;
+}
+
 }  // namespace qp::data

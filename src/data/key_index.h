@@ -31,6 +31,12 @@ class KeyIndex {
   bool Erase(const uint8_t* entry);
   // Appends an entry that sorts after every entry present (bulk load); false otherwise.
   bool Append(const uint8_t* entry);
+  // Appends `n` entries in ascending order (all after those present); false, with the
+  // index cleared, when they are not strictly ascending.
+  bool AppendSorted(const uint8_t* entries, uint64_t n);
+
+  uint32_t leaf_count() const { return static_cast<uint32_t>(leaves_.size()); }
+  uint32_t leaf_size(uint32_t leaf) const { return counts_[leaf]; }
 
   // First entry whose first `len` bytes compare >= / > `key` (len <= compare_width).
   Pos LowerBound(const uint8_t* key, uint32_t len) const { return Bound(key, len, false); }

@@ -1,7 +1,6 @@
 // RecordFile: opening, creating and closing NAME.dat, and its key file NAME.key.
 #include <cstring>
 
-#include "data/checksum.h"
 #include "data/key_file.h"
 #include "data/record_file_impl.h"
 
@@ -78,19 +77,20 @@ Status RecordFile::Impl::LoadKeys() {
   std::vector<uint8_t> bytes;
   if (s.ok()) s = ReadAll(f.get(), &bytes);
   std::vector<KeyFileList> lists;
-  if (s.ok())
-    s = DecodeKeyFile(bytes, hdr_, def_.KeySignature(), static_cast<uint32_t>(codecs_.size()),
-                      &lists);
+  std::vector<uint32_t> widths;
+  for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
+  if (s.ok()) s = DecodeKeyFile(bytes, hdr_, def_.KeySignature(), widths, &lists);
   for (size_t k = 0; s.ok() && k < lists.size(); ++k) {
-    KeyIndex& idx = indexes_[k];
-    idx.Clear();
-    for (uint32_t i = 0; i < lists[k].count; ++i) {
-      uint32_t recno = GetU32(lists[k].recnos + 4 * i);
-      if (!Used(recno)) return Status(Code::kInvalidKeyFile, "entry of no record");
-      const uint8_t* slot = Slot(recno);
-      const uint8_t* e = EntryOf(static_cast<int>(k), SlotRecord(slot), SlotSeq(slot), recno);
-      if (e == nullptr || !idx.Append(e)) return Status(Code::kInvalidKeyFile, "out of order");
+    const KeyCodec& c = codecs_[k];
+    const KeyFileList& l = lists[k];
+    for (uint32_t i = 0; i < l.count; ++i) {
+      uint32_t recno = c.EntryRecno(l.entries + size_t{i} * l.width);
+      if (recno == 0 || recno > hdr_.slot_count)
+        return Status(Code::kInvalidKeyFile, "entry of no record");
     }
+    indexes_[k].Clear();
+    if (!indexes_[k].AppendSorted(l.entries, l.count))
+      return Status(Code::kInvalidKeyFile, "out of order");
   }
   return s;
 }
@@ -98,14 +98,7 @@ Status RecordFile::Impl::LoadKeys() {
 Status RecordFile::Impl::WriteKeyFile() {
   std::vector<uint8_t> bytes;
   BeginKeyFile(hdr_, def_.KeySignature(), static_cast<uint32_t>(codecs_.size()), &bytes);
-  std::vector<uint32_t> recnos;
-  for (size_t k = 0; k < codecs_.size(); ++k) {
-    const KeyIndex& idx = indexes_[k];
-    recnos.clear();
-    for (KeyIndex::Pos p = idx.Begin(); !idx.AtEnd(p); p = idx.Next(p))
-      recnos.push_back(codecs_[k].EntryRecno(idx.At(p)));
-    AppendKeyList(recnos, &bytes);
-  }
+  for (const KeyIndex& idx : indexes_) AppendKeyList(idx, &bytes);
   FinishKeyFile(&bytes);
   Env* env = dir_->env();
   std::string tmp = key_path_ + ".tmp";
