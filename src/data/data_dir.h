@@ -11,7 +11,16 @@
 //    the files read exactly as before Begin().
 //  - Open replays committed steps of a leftover journal. A journal that does not belong
 //    to the .dat files beside it (an older backup copied back) is set aside under another
-//    name, never applied, and described in recovery_notes().
+//    name (JOURNAL-n.set-aside), never applied, and described in recovery_notes().
+//  - The directory is used by one program at a time: Open locks JOURNAL.wal (flock) and
+//    gives kSharingViolation when another program holds it.
+//  - A failed journal write or sync fails the step (kWriteFailed, the step is undone in
+//    memory); a failed write of a committed step to a data file is mended from the
+//    journal at the next Open. Either way nothing is written any more (no retry after a
+//    failed fsync): every later change, Begin and Checkpoint gives kWriteFailed until the
+//    directory is opened again.
+//  - The destructor aborts an open step and checkpoints. Record files of the directory
+//    must be destroyed first.
 
 #include <memory>
 #include <string>
@@ -27,6 +36,8 @@ class RecordFile;
 class DataDir {
  public:
   // Opens (does not create) the directory `path`. `env` must outlive the DataDir.
+  // kFileNotFound (no such directory), kSharingViolation (in use by another program),
+  // kAccessDenied, kWriteFailed/kReadFailed (the journal could not be replayed).
   static Status Open(Env* env, const std::string& path, std::unique_ptr<DataDir>* out);
   ~DataDir();
 
@@ -34,7 +45,9 @@ class DataDir {
   Env* env() const;
 
   // Grouping of writes into one atomic step. Steps do not nest: Begin while a step is
-  // open returns kOk and joins the open step (the outermost Commit commits).
+  // open returns kOk and joins the open step (the outermost Commit commits). Commit
+  // gives kWriteFailed when the step could not be made durable (it is then undone).
+  // Abort gives up the whole step, however deeply Begin was called.
   Status Begin();
   Status Commit();
   void Abort();

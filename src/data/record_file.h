@@ -10,7 +10,10 @@
 //
 // Every operation returns a Status; on failure the buffer is left as it was unless the
 // operation says otherwise. Any operation on a closed file (other than Open/Create/
-// Rebuild) opens it again first, so callers never have to.
+// Rebuild) opens it again first, so callers never have to. A record whose slot fails its
+// checksum reads as kInvalidDataFile. A key index outside FileDef::keys gives
+// kInvalidKeyDeclaration. After a failed write or sync in the directory every change
+// gives kWriteFailed until the DataDir is opened again (see data_dir.h).
 //
 // Key arguments are indexes into FileDef::keys; kRecordOrder means record-number order.
 
@@ -26,6 +29,13 @@ namespace qp::data {
 class DataDir;
 
 inline constexpr int kRecordOrder = -1;
+
+// Counters for benchmarks and screen tests (reads per key press).
+struct FileStats {
+  uint64_t record_reads = 0;   // records copied into the buffer by Get/GetKey/Next/Previous
+  uint64_t record_writes = 0;  // Add, Put and Delete that succeeded
+  uint64_t key_rebuilds = 0;   // Rebuild runs
+};
 
 class RecordFile {
  public:
@@ -43,15 +53,22 @@ class RecordFile {
   // (the data is fine but the derived keys are missing, damaged, foreign or stale: the
   // file stays open with empty keys until Rebuild); kSharingViolation (locked by another
   // process); kAccessDenied; kDataFileMismatch (another layout); kInvalidDataFile
-  // (damaged or truncated data file).
+  // (damaged or truncated data file). After kKeyFileMustBeRebuilt, Get by record number
+  // works but key operations and writes return kKeyFileMustBeRebuilt until Rebuild.
   Status Open();
-  // Creates NAME.dat empty with all its keys and leaves it open. Fails if it exists.
+  // Creates NAME.dat empty with all its keys and leaves it open (written under a
+  // temporary name and renamed, so a crash never leaves half a file). kWriteFailed
+  // (detail "exists") if NAME.dat exists; kFileAlreadyOpen if open here.
   Status Create();
-  // Rebuilds every key from the records (record-number order). Duplicates in a unique
-  // key are left out of that key and listed in NAME.BLD beside the data file.
-  // The file is open afterwards.
+  // Rebuilds every key from the records (record-number order), checking every slot
+  // (kInvalidDataFile when one is damaged; the keys stay unusable then). Duplicates in a
+  // unique key are left out of that key (the first record stays) and listed in NAME.BLD
+  // beside the data file; a NAME.BLD from an earlier rebuild is removed when there are
+  // none. The file is open afterwards and the new keys are saved at once.
   Status Rebuild();
-  // Writes the derived key file and releases the lock. Safe to call when closed.
+  // Writes the derived key file (if anything changed) and releases the lock. Safe to
+  // call when closed. Inside a step that changed this file the close is carried out
+  // when the step commits or is aborted; is_open() is false from the call on.
   Status Close();
   bool is_open() const;
 
@@ -64,12 +81,14 @@ class RecordFile {
 
   // --- reading -------------------------------------------------------------------
   // Reads record `recno` into the buffer; kRecordNotFound when there is no such record.
+  // The position in the current order does not change.
   Status Get(uint32_t recno);
   // Reads the record whose value in `key` equals the buffer's key fields (all
   // components); the first in key order when several match; kRecordNotFound otherwise.
   Status GetKey(int key);
   // Positions before the first entry of `key` whose value >= the buffer's key fields
-  // (blank/zero fields position at the start). kRecordOrder positions before record 1.
+  // (a blank/zero field counts as that field's lowest value, so an empty buffer
+  // positions at the start). kRecordOrder positions before record 1.
   Status Set(int key);
   // Positions at the entry of record `recno` in `key`, as if that record had just been
   // read (Next reads the one after it, Previous the one before). kRecordNotFound if the
@@ -78,10 +97,13 @@ class RecordFile {
   // Positions after the last entry of `key` (Previous then reads the last record).
   Status SetEnd(int key);
   // Read the next / previous record of the current order into the buffer;
-  // kRecordNotAvailable when the end / beginning has been passed.
+  // kRecordNotAvailable when the end / beginning has been passed (the buffer keeps its
+  // values; the position is then past that end, so Previous after a failed Next reads
+  // the last record). After Set, Previous reads the last entry below the value.
   Status Next();
   Status Previous();
-  // Moves `n` entries forward (negative: backward) without reading.
+  // Moves `n` entries forward (negative: backward) without reading, standing on the
+  // entry reached; kRecordNotAvailable (position past that end) when there are fewer.
   Status Skip(long n);
 
   // --- writing -------------------------------------------------------------------
@@ -92,6 +114,8 @@ class RecordFile {
   // kRecordNotAvailable when no record has been read.
   Status Put();
   // Deletes the record last read; kRecordNotAvailable when no record has been read.
+  // Afterwards no record counts as read (Position() is 0); Next/Previous continue from
+  // where the deleted record stood.
   Status Delete();
 
   // True when the buffer would duplicate another record (not the record last read)
@@ -103,6 +127,8 @@ class RecordFile {
   uint32_t Position() const;
   // Number of records in the file.
   uint32_t Records() const;
+
+  const FileStats& stats() const;
 
   class Impl;
 

@@ -1,0 +1,153 @@
+// DataDir: steps over several record files, the journal, and recovery at open.
+#include "data/data_dir.h"
+
+#include <algorithm>
+#include <map>
+
+#include "data/record_file_impl.h"
+
+namespace qp::data {
+
+namespace {
+constexpr uint64_t kCheckpointBytes = 8u << 20;  // journal size that triggers a checkpoint
+}
+
+DataDir::DataDir() = default;
+
+DataDir::~DataDir() {
+  if (impl_->in_step()) impl_->Abort();
+  impl_->Checkpoint();
+}
+
+Status DataDir::Open(Env* env, const std::string& path, std::unique_ptr<DataDir>* out) {
+  if (!env->IsDirectory(path)) return Status(Code::kFileNotFound, path);
+  std::unique_ptr<DataDir> d(new DataDir());
+  d->impl_ = std::make_unique<Impl>(env, path);
+  Status s = d->impl_->OpenJournal();
+  if (!s.ok()) return s;
+  *out = std::move(d);
+  return s;
+}
+
+const std::string& DataDir::path() const {
+  return impl_->path_;
+}
+Env* DataDir::env() const {
+  return impl_->env_;
+}
+Status DataDir::Begin() {
+  return impl_->Begin();
+}
+Status DataDir::Commit() {
+  return impl_->Commit();
+}
+void DataDir::Abort() {
+  impl_->Abort();
+}
+bool DataDir::in_step() const {
+  return impl_->in_step();
+}
+Status DataDir::Checkpoint() {
+  return impl_->Checkpoint();
+}
+const std::vector<std::string>& DataDir::recovery_notes() const {
+  return impl_->notes_;
+}
+
+void DataDir::Impl::Unregister(StepParticipant* p) {
+  files_.erase(std::remove(files_.begin(), files_.end(), p), files_.end());
+  step_.erase(std::remove(step_.begin(), step_.end(), p), step_.end());
+}
+
+bool DataDir::Impl::Participates(const StepParticipant* p) const {
+  return std::find(step_.begin(), step_.end(), p) != step_.end();
+}
+
+Status DataDir::Impl::Join(StepParticipant* p, bool* implicit, bool* first) {
+  if (!broken_.ok()) return broken_;
+  *implicit = depth_ == 0;
+  if (*implicit) depth_ = 1;
+  *first = !Participates(p);
+  if (*first) step_.push_back(p);
+  return Status::Ok();
+}
+
+Status DataDir::Impl::EndChange(bool implicit) {
+  if (!implicit) return Status::Ok();
+  depth_ = 1;
+  return Commit();
+}
+
+Status DataDir::Impl::Begin() {
+  if (!broken_.ok()) return broken_;
+  ++depth_;
+  return Status::Ok();
+}
+
+void DataDir::Impl::Abort() {
+  depth_ = 0;
+  std::vector<StepParticipant*> files;
+  files.swap(step_);
+  for (StepParticipant* p : files) p->AbortStep();
+}
+
+Status DataDir::Impl::Commit() {
+  if (depth_ == 0) return Status::Ok();
+  if (--depth_ > 0) return Status::Ok();
+  std::vector<StepParticipant*> files;
+  files.swap(step_);
+  if (files.empty()) return Status::Ok();
+  Status s = broken_;
+  if (s.ok()) {
+    std::vector<FileStep> parts(files.size());
+    for (size_t i = 0; i < files.size(); ++i) files[i]->PrepareStep(&parts[i]);
+    std::vector<uint8_t> frame;
+    EncodeFrame(++step_no_, parts, &frame);
+    s = journal_->WriteAt(journal_size_, frame.data(), frame.size());
+    if (s.ok()) s = journal_->Sync();
+    if (s.ok()) journal_size_ += frame.size();
+  }
+  if (!s.ok()) {
+    MarkBroken(s);
+    for (StepParticipant* p : files) p->AbortStep();
+    return s;
+  }
+  // Committed. A failed write to a data file from here on is mended by the journal at
+  // the next open; until then nothing more is written.
+  for (StepParticipant* p : files) p->ApplyStep();
+  if (journal_size_ >= kCheckpointBytes) Checkpoint();
+  return Status::Ok();
+}
+
+Status DataDir::Impl::Checkpoint() {
+  if (!broken_.ok()) return broken_;
+  if (journal_size_ == 0) return Status::Ok();
+  for (StepParticipant* p : files_) {
+    Status s = p->SyncData();
+    if (!s.ok()) {
+      MarkBroken(s);
+      return s;
+    }
+  }
+  Status s = journal_->Truncate(0);
+  if (s.ok()) s = journal_->Sync();
+  if (!s.ok()) {
+    MarkBroken(s);
+    return s;
+  }
+  journal_size_ = 0;
+  return s;
+}
+
+Status DataDir::Impl::OpenJournal() {
+  std::string jpath = JoinPath(path_, kJournalName);
+  Status s = env_->Open(jpath, OpenMode::kReadWrite, &journal_);
+  if (s.code() == Code::kFileNotFound) s = env_->Open(jpath, OpenMode::kCreateNew, &journal_);
+  if (s.ok()) s = journal_->LockExclusive();
+  std::vector<uint8_t> bytes;
+  if (s.ok()) s = ReadAll(journal_.get(), &bytes);
+  if (s.ok() && !bytes.empty()) s = Replay(bytes);
+  return s;
+}
+
+}  // namespace qp::data

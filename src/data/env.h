@@ -1,0 +1,82 @@
+#pragma once
+// The file-system interface of the ledger files. Every byte the record files, key files
+// and the journal read or write goes through an Env, so tests can put a FaultEnv in
+// between (failed writes, a full disk, lost unsynced bytes after a simulated crash).
+//
+// Failure results (Status codes): kFileNotFound (no such file or directory),
+// kAccessDenied (permission refused), kTooManyOpenFiles (EMFILE/ENFILE),
+// kSharingViolation (the exclusive lock is held by another open file description),
+// kWriteFailed (write, truncate, sync, rename or remove failed: disk full, I/O error),
+// kReadFailed (read failed). detail() carries the path and the system's message.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/status.h"
+
+namespace qp::data {
+
+// An open file. Not thread-safe; one owner.
+class File {
+ public:
+  virtual ~File() = default;
+  // Reads up to `n` bytes at `offset`; *got is less than `n` only at the end of the file.
+  virtual Status ReadAt(uint64_t offset, void* buf, size_t n, size_t* got) = 0;
+  // Writes all `n` bytes at `offset` (the file grows as needed); kWriteFailed otherwise.
+  virtual Status WriteAt(uint64_t offset, const void* buf, size_t n) = 0;
+  // Makes the bytes written so far durable (fdatasync). After a failed Sync the written
+  // bytes may be lost even if a later Sync succeeds: callers must not retry.
+  virtual Status Sync() = 0;
+  virtual Status Truncate(uint64_t size) = 0;
+  virtual Status Size(uint64_t* size) = 0;
+  // Takes an exclusive, non-blocking lock on the whole file (flock, not fcntl: closing
+  // any other descriptor of the same file does not drop it). kSharingViolation when
+  // someone else holds it. Released when the File is destroyed.
+  virtual Status LockExclusive() = 0;
+};
+
+enum class OpenMode {
+  kReadOnly,        // existing file
+  kReadWrite,       // existing file
+  kCreateNew,       // fails (kWriteFailed, detail "exists") if the file exists
+  kCreateTruncate,  // creates or empties
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+  virtual Status Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) = 0;
+  // Replaces `to` atomically if it exists.
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // kFileNotFound when there is nothing to remove.
+  virtual Status Remove(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  // Names (not paths) of the entries of `dir`, without "." and "..", in no set order.
+  virtual Status ListDir(const std::string& dir, std::vector<std::string>* names) = 0;
+  // Makes renames, creations and removals in `dir` durable (fsync of the directory).
+  virtual Status SyncDir(const std::string& dir) = 0;
+};
+
+// The real file system (POSIX calls). Stateless; create one per program and pass it on.
+class PosixEnv : public Env {
+ public:
+  Status Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status Remove(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+  bool IsDirectory(const std::string& path) override;
+  Status ListDir(const std::string& dir, std::vector<std::string>* names) override;
+  Status SyncDir(const std::string& dir) override;
+};
+
+// "dir/name", without doubling a trailing slash.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// Reads the whole file into *out (kReadFailed on a short read).
+Status ReadAll(File* file, std::vector<uint8_t>* out);
+
+}  // namespace qp::data

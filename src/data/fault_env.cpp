@@ -1,0 +1,174 @@
+#include "data/fault_env.h"
+
+#include <algorithm>
+
+namespace qp::data {
+
+class FaultFile : public File {
+ public:
+  FaultFile(FaultEnv* env, const std::string& path, std::unique_ptr<File> base)
+      : env_(env), path_(path), node_(env->NodeFor(path)), base_(std::move(base)) {}
+
+  Status ReadAt(uint64_t offset, void* buf, size_t n, size_t* got) override {
+    return base_->ReadAt(offset, buf, n, got);
+  }
+
+  Status WriteAt(uint64_t offset, const void* buf, size_t n) override {
+    Status s = env_->AdmitWrite(n);
+    if (!s.ok()) return s;
+    FaultEnv::Undo u{offset, n, {}, 0};
+    s = Remember(offset, n, &u);
+    if (s.ok()) s = base_->WriteAt(offset, buf, n);
+    if (s.ok()) node_->pending.push_back(std::move(u));
+    return s;
+  }
+
+  Status Truncate(uint64_t size) override {
+    Status s = env_->AdmitWrite(0);
+    if (!s.ok()) return s;
+    FaultEnv::Undo u{size, 0, {}, 0};
+    uint64_t old_size = 0;
+    s = base_->Size(&old_size);
+    if (s.ok() && old_size > size) s = Remember(size, old_size - size, &u);
+    u.old_size = old_size;
+    if (s.ok()) s = base_->Truncate(size);
+    if (s.ok()) node_->pending.push_back(std::move(u));
+    return s;
+  }
+
+  Status Sync() override {
+    Status s = env_->AdmitOther();
+    if (s.ok() && env_->fail_syncs_) s = Status(Code::kWriteFailed, path_ + ": sync refused");
+    if (s.ok()) s = base_->Sync();
+    if (s.ok()) node_->pending.clear();
+    return s;
+  }
+
+  Status Size(uint64_t* size) override { return base_->Size(size); }
+  Status LockExclusive() override { return base_->LockExclusive(); }
+
+ private:
+  Status Remember(uint64_t offset, uint64_t n, FaultEnv::Undo* u) {
+    Status s = base_->Size(&u->old_size);
+    if (!s.ok()) return s;
+    if (offset < u->old_size) {
+      u->old.resize(std::min<uint64_t>(n, u->old_size - offset));
+      size_t got = 0;
+      s = base_->ReadAt(offset, u->old.data(), u->old.size(), &got);
+      u->old.resize(got);
+    }
+    return s;
+  }
+
+  FaultEnv* env_;
+  std::string path_;
+  std::shared_ptr<FaultEnv::Node> node_;
+  std::unique_ptr<File> base_;
+};
+
+FaultEnv::FaultEnv(Env* base, uint64_t seed) : base_(base), rng_(seed) {}
+FaultEnv::~FaultEnv() = default;
+
+std::shared_ptr<FaultEnv::Node> FaultEnv::NodeFor(const std::string& path) {
+  std::shared_ptr<Node>& n = nodes_[path];
+  if (!n) n = std::make_shared<Node>();
+  return n;
+}
+
+Status FaultEnv::AdmitWrite(size_t n) {
+  Status s = AdmitOther();
+  if (!s.ok()) return s;
+  ++writes_;
+  if (writes_ == fail_write_) return Status(Code::kWriteFailed, "injected write failure");
+  if (space_left_ >= 0) {
+    if (static_cast<int64_t>(n) > space_left_) return Status(Code::kWriteFailed, "disk full");
+    space_left_ -= static_cast<int64_t>(n);
+  }
+  if (crash_after_ != 0 && writes_ > crash_after_) {
+    crashed_ = true;
+    return Status(Code::kWriteFailed, "machine off");
+  }
+  return Status::Ok();
+}
+
+Status FaultEnv::AdmitOther() {
+  if (crashed_) return Status(Code::kWriteFailed, "machine off");
+  return Status::Ok();
+}
+
+Status FaultEnv::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) {
+  bool writes = mode != OpenMode::kReadOnly && mode != OpenMode::kReadWrite;
+  if (writes) {
+    Status s = AdmitOther();
+    if (!s.ok()) return s;
+  }
+  bool existed = base_->Exists(path);
+  std::unique_ptr<File> base;
+  if (existed && mode == OpenMode::kCreateTruncate) {
+    // Emptying a file is an unsynced change like any other.
+    Status s = base_->Open(path, OpenMode::kReadWrite, &base);
+    if (!s.ok()) return s;
+    *out = std::make_unique<FaultFile>(this, path, std::move(base));
+    s = (*out)->Truncate(0);
+    if (!s.ok()) out->reset();
+    return s;
+  }
+  Status s = base_->Open(path, mode, &base);
+  if (!s.ok()) return s;
+  *out = std::make_unique<FaultFile>(this, path, std::move(base));
+  return s;
+}
+
+Status FaultEnv::Rename(const std::string& from, const std::string& to) {
+  Status s = AdmitOther();
+  if (s.ok()) s = base_->Rename(from, to);
+  if (!s.ok()) return s;
+  auto it = nodes_.find(from);
+  if (it != nodes_.end()) {
+    nodes_[to] = it->second;
+    nodes_.erase(it);
+  } else {
+    nodes_.erase(to);
+  }
+  return s;
+}
+
+Status FaultEnv::Remove(const std::string& path) {
+  Status s = AdmitOther();
+  if (s.ok()) s = base_->Remove(path);
+  if (s.ok()) nodes_.erase(path);
+  return s;
+}
+
+Status FaultEnv::SyncDir(const std::string& dir) {
+  Status s = AdmitOther();
+  if (s.ok()) s = base_->SyncDir(dir);
+  return s;
+}
+
+Status FaultEnv::LoseUnsynced(Loss loss) {
+  for (auto& [path, node] : nodes_) {
+    std::vector<Undo>& undos = node->pending;
+    std::unique_ptr<File> f;
+    Status s = base_->Open(path, OpenMode::kReadWrite, &f);
+    if (s.code() == Code::kFileNotFound) continue;
+    if (!s.ok()) return s;
+    for (auto u = undos.rbegin(); u != undos.rend(); ++u) {
+      if (loss == Loss::kGarble && u->length > 0) {
+        std::vector<uint8_t> junk(u->length);
+        for (uint8_t& b : junk) b = static_cast<uint8_t>(rng_());
+        s = f->WriteAt(u->offset, junk.data(), junk.size());
+      } else {
+        if (!u->old.empty()) s = f->WriteAt(u->offset, u->old.data(), u->old.size());
+        if (s.ok()) s = f->Truncate(u->old_size);
+      }
+      if (!s.ok()) return s;
+    }
+  }
+  for (auto& [path, node] : nodes_) node->pending.clear();
+  crashed_ = false;
+  crash_after_ = 0;
+  return Status::Ok();
+}
+
+}  // namespace qp::data

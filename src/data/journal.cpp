@@ -1,0 +1,122 @@
+#include "data/journal.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/checksum.h"
+
+namespace qp::data {
+
+namespace {
+constexpr uint8_t kFrameMagic[4] = {'Q', 'P', 'J', '1'};
+constexpr size_t kFrameHead = 24;
+
+void Append(std::vector<uint8_t>* out, const void* p, size_t n) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  out->insert(out->end(), b, b + n);
+}
+void AppendU16(std::vector<uint8_t>* out, uint16_t v) {
+  uint8_t b[2];
+  PutU16(b, v);
+  Append(out, b, 2);
+}
+void AppendU32(std::vector<uint8_t>* out, uint32_t v) {
+  uint8_t b[4];
+  PutU32(b, v);
+  Append(out, b, 4);
+}
+void AppendU64(std::vector<uint8_t>* out, uint64_t v) {
+  uint8_t b[8];
+  PutU64(b, v);
+  Append(out, b, 8);
+}
+
+// Reads fields of a payload, failing softly at its end.
+struct Reader {
+  const uint8_t* base;
+  size_t pos, end;
+  bool ok = true;
+  bool Need(size_t n) { return ok = ok && end - pos >= n; }
+  uint64_t U(int bytes) {
+    if (!Need(bytes)) return 0;
+    uint64_t v = bytes == 2   ? GetU16(base + pos)
+                 : bytes == 4 ? GetU32(base + pos)
+                              : GetU64(base + pos);
+    pos += bytes;
+    return v;
+  }
+};
+}  // namespace
+
+void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<uint8_t>* out) {
+  size_t start = out->size();
+  out->resize(start + kFrameHead);
+  AppendU64(out, step);
+  AppendU32(out, static_cast<uint32_t>(files.size()));
+  for (const FileStep& f : files) {
+    AppendU16(out, static_cast<uint16_t>(f.name.size()));
+    Append(out, f.name.data(), f.name.size());
+    Append(out, f.id.data(), f.id.size());
+    AppendU64(out, f.counter_before);
+    AppendU64(out, f.counter_after);
+    AppendU64(out, f.length);
+    AppendU32(out, static_cast<uint32_t>(f.pages.size()));
+    for (uint32_t page : f.pages) {
+      uint64_t off = uint64_t{page} * kPageSize;
+      uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kPageSize, f.length - off));
+      AppendU64(out, page);
+      AppendU32(out, n);
+      Append(out, f.image + off, n);
+    }
+  }
+  uint64_t len = out->size() - start - kFrameHead;
+  uint8_t* h = out->data() + start;
+  std::memcpy(h, kFrameMagic, 4);
+  PutU32(h + 4, 0);
+  PutU64(h + 8, len);
+  PutU64(h + 16, Checksum64(h + kFrameHead, len, len));
+}
+
+std::vector<JournalFrame> DecodeFrames(const std::vector<uint8_t>& bytes) {
+  std::vector<JournalFrame> frames;
+  size_t pos = 0;
+  while (bytes.size() - pos >= kFrameHead) {
+    const uint8_t* h = bytes.data() + pos;
+    if (std::memcmp(h, kFrameMagic, 4) != 0) break;
+    uint64_t len = GetU64(h + 8);
+    if (len > bytes.size() - pos - kFrameHead) break;
+    if (GetU64(h + 16) != Checksum64(h + kFrameHead, len, len)) break;
+    Reader r{bytes.data(), pos + kFrameHead, pos + kFrameHead + len};
+    JournalFrame frame;
+    frame.step = r.U(8);
+    uint64_t nfiles = r.U(4);
+    for (uint64_t i = 0; i < nfiles && r.ok; ++i) {
+      JournalFilePart part;
+      uint64_t name_len = r.U(2);
+      if (!r.Need(name_len + 16)) break;
+      part.name.assign(reinterpret_cast<const char*>(bytes.data() + r.pos), name_len);
+      std::memcpy(part.id.data(), bytes.data() + r.pos + name_len, 16);
+      r.pos += name_len + 16;
+      part.counter_before = r.U(8);
+      part.counter_after = r.U(8);
+      part.length = r.U(8);
+      uint64_t npages = r.U(4);
+      for (uint64_t j = 0; j < npages && r.ok; ++j) {
+        JournalPage page;
+        page.index = r.U(8);
+        page.size = static_cast<uint32_t>(r.U(4));
+        if (page.size > kPageSize || !r.Need(page.size)) break;
+        page.offset = r.pos;
+        r.pos += page.size;
+        part.pages.push_back(page);
+      }
+      frame.files.push_back(std::move(part));
+    }
+    if (!r.ok || r.pos != r.end) break;  // checksummed yet malformed: stop here
+    frames.push_back(std::move(frame));
+    pos += kFrameHead + len;
+  }
+  return frames;
+}
+
+}  // namespace qp::data

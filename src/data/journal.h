@@ -1,0 +1,73 @@
+#pragma once
+// The write-ahead (redo) journal of a data directory, JOURNAL.wal: a sequence of frames,
+// one per committed step, each holding the after-images of every page the step changed
+// in every file it touched. A frame is committed once it is wholly on disk with a valid
+// checksum; a reader stops at the first torn or damaged frame (an uncommitted tail).
+//
+// Frame:   u32 magic "QPJ1" | u32 zero | u64 payload length | u64 Checksum64(payload,
+//          seed = payload length) | payload
+// Payload: u64 step number | u32 file count | per file: u16 name length, name
+//          ("BAL.dat"), u8[16] file id, u64 change counter before, u64 after,
+//          u64 file length after, u32 page count, per page: u64 page index,
+//          u32 byte count (<= 4096), the bytes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/data_file.h"
+#include "data/status.h"
+
+namespace qp::data {
+
+inline constexpr const char* kJournalName = "JOURNAL.wal";
+
+// One file's share of a step, as handed to the journal writer.
+struct FileStep {
+  std::string name;
+  FileId id{};
+  uint64_t counter_before = 0;
+  uint64_t counter_after = 0;
+  const uint8_t* image = nullptr;  // the whole file as it is after the step
+  uint64_t length = 0;             // bytes of image
+  std::vector<uint32_t> pages;     // indexes of the changed pages, ascending, no repeats
+};
+
+void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<uint8_t>* out);
+
+struct JournalPage {
+  uint64_t index;
+  size_t offset;  // of the bytes within the journal
+  uint32_t size;
+};
+struct JournalFilePart {
+  std::string name;
+  FileId id{};
+  uint64_t counter_before = 0;
+  uint64_t counter_after = 0;
+  uint64_t length = 0;
+  std::vector<JournalPage> pages;
+};
+struct JournalFrame {
+  uint64_t step = 0;
+  std::vector<JournalFilePart> files;
+};
+
+// The committed frames of `bytes`, in order.
+std::vector<JournalFrame> DecodeFrames(const std::vector<uint8_t>& bytes);
+
+// A file that takes part in steps: the record file engine implements it.
+class StepParticipant {
+ public:
+  virtual ~StepParticipant() = default;
+  // Describes this file's changes of the step about to be written to the journal.
+  virtual void PrepareStep(FileStep* out) = 0;
+  // The step is in the journal: write its pages to the data file (no sync).
+  virtual Status ApplyStep() = 0;
+  // The step is given up: restore the state from before it, in memory.
+  virtual void AbortStep() = 0;
+  // Makes the data file durable (checkpoint); kOk when the file is not open.
+  virtual Status SyncData() = 0;
+};
+
+}  // namespace qp::data

@@ -1,0 +1,193 @@
+#include "data/key_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qp::data {
+
+KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
+    : entry_width_(entry_width),
+      compare_width_(compare_width),
+      leaf_capacity_(std::max<uint32_t>(16, 4096 / entry_width)) {}
+
+void KeyIndex::Clear() {
+  leaves_.clear();
+  counts_.clear();
+  firsts_.clear();
+  size_ = 0;
+  ++version_;
+}
+
+uint32_t KeyIndex::LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) const {
+  uint32_t lo = 0, hi = static_cast<uint32_t>(leaves_.size());
+  while (lo < hi) {
+    uint32_t mid = (lo + hi) / 2;
+    int c = std::memcmp(firsts_.data() + size_t{mid} * compare_width_, key, len);
+    if (c < 0 || (or_equal && c == 0))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+uint32_t KeyIndex::InLeaf(uint32_t leaf, const uint8_t* key, uint32_t len, bool upper) const {
+  const uint8_t* d = leaves_[leaf].get();
+  uint32_t lo = 0, hi = counts_[leaf];
+  while (lo < hi) {
+    uint32_t mid = (lo + hi) / 2;
+    int c = std::memcmp(d + size_t{mid} * entry_width_, key, len);
+    if (c < 0 || (upper && c == 0))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+KeyIndex::Pos KeyIndex::Bound(const uint8_t* key, uint32_t len, bool upper) const {
+  uint32_t below = LeavesBelow(key, len, upper);
+  if (below == 0) return Begin();
+  uint32_t leaf = below - 1;
+  uint32_t idx = InLeaf(leaf, key, len, upper);
+  if (idx == counts_[leaf]) return Pos{leaf + 1, 0};
+  return Pos{leaf, idx};
+}
+
+KeyIndex::Pos KeyIndex::Next(Pos p) const {
+  if (AtEnd(p)) return p;
+  if (++p.idx >= counts_[p.leaf]) return Pos{p.leaf + 1, 0};
+  return p;
+}
+
+bool KeyIndex::Prev(Pos* p) const {
+  if (p->leaf >= leaves_.size()) {
+    if (leaves_.empty()) return false;
+    *p = Pos{static_cast<uint32_t>(leaves_.size() - 1), counts_.back() - 1};
+    return true;
+  }
+  if (p->idx > 0) {
+    --p->idx;
+    return true;
+  }
+  if (p->leaf == 0) return false;
+  --p->leaf;
+  p->idx = counts_[p->leaf] - 1;
+  return true;
+}
+
+void KeyIndex::SetFirst(uint32_t leaf) {
+  std::memcpy(firsts_.data() + size_t{leaf} * compare_width_, leaves_[leaf].get(), compare_width_);
+}
+
+void KeyIndex::InsertLeaf(uint32_t at) {
+  leaves_.insert(leaves_.begin() + at,
+                 std::make_unique<uint8_t[]>(size_t{leaf_capacity_} * entry_width_));
+  counts_.insert(counts_.begin() + at, 0);
+  firsts_.insert(firsts_.begin() + size_t{at} * compare_width_, compare_width_, 0);
+}
+
+void KeyIndex::RemoveLeaf(uint32_t at) {
+  leaves_.erase(leaves_.begin() + at);
+  counts_.erase(counts_.begin() + at);
+  auto f = firsts_.begin() + size_t{at} * compare_width_;
+  firsts_.erase(f, f + compare_width_);
+}
+
+bool KeyIndex::Insert(const uint8_t* entry) {
+  ++version_;
+  if (leaves_.empty()) InsertLeaf(0);
+  uint32_t below = LeavesBelow(entry, compare_width_, false);
+  if (below < leaves_.size() &&
+      std::memcmp(firsts_.data() + size_t{below} * compare_width_, entry, compare_width_) == 0)
+    return false;
+  uint32_t leaf = below == 0 ? 0 : below - 1;
+  uint32_t idx = InLeaf(leaf, entry, compare_width_, false);
+  if (idx < counts_[leaf] && std::memcmp(At(Pos{leaf, idx}), entry, compare_width_) == 0)
+    return false;
+  if (counts_[leaf] == leaf_capacity_) {
+    // Split: the upper half moves to a new leaf right after this one.
+    uint32_t half = leaf_capacity_ / 2;
+    InsertLeaf(leaf + 1);
+    std::memcpy(LeafData(leaf + 1), LeafData(leaf) + size_t{half} * entry_width_,
+                size_t{leaf_capacity_ - half} * entry_width_);
+    counts_[leaf + 1] = leaf_capacity_ - half;
+    counts_[leaf] = half;
+    SetFirst(leaf + 1);
+    if (idx > half) {
+      ++leaf;
+      idx -= half;
+    }
+  }
+  uint8_t* d = LeafData(leaf);
+  std::memmove(d + size_t{idx + 1} * entry_width_, d + size_t{idx} * entry_width_,
+               size_t{counts_[leaf] - idx} * entry_width_);
+  std::memcpy(d + size_t{idx} * entry_width_, entry, entry_width_);
+  ++counts_[leaf];
+  if (idx == 0) SetFirst(leaf);
+  ++size_;
+  return true;
+}
+
+bool KeyIndex::Erase(const uint8_t* entry) {
+  Pos p = LowerBound(entry, compare_width_);
+  if (AtEnd(p) || std::memcmp(At(p), entry, entry_width_) != 0) return false;
+  ++version_;
+  uint8_t* d = LeafData(p.leaf);
+  std::memmove(d + size_t{p.idx} * entry_width_, d + size_t{p.idx + 1} * entry_width_,
+               size_t{counts_[p.leaf] - p.idx - 1} * entry_width_);
+  --size_;
+  if (--counts_[p.leaf] == 0)
+    RemoveLeaf(p.leaf);
+  else if (p.idx == 0)
+    SetFirst(p.leaf);
+  return true;
+}
+
+bool KeyIndex::Append(const uint8_t* entry) {
+  if (!leaves_.empty()) {
+    const uint8_t* last = At(Pos{static_cast<uint32_t>(leaves_.size() - 1), counts_.back() - 1});
+    if (std::memcmp(last, entry, compare_width_) >= 0) return false;
+  }
+  ++version_;
+  // Leaves are filled to three quarters, leaving room for later inserts.
+  if (leaves_.empty() || counts_.back() >= leaf_capacity_ * 3 / 4) {
+    leaves_.push_back(
+        std::make_unique_for_overwrite<uint8_t[]>(size_t{leaf_capacity_} * entry_width_));
+    counts_.push_back(0);
+    firsts_.insert(firsts_.end(), entry, entry + compare_width_);
+  }
+  std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, entry, entry_width_);
+  ++counts_.back();
+  ++size_;
+  return true;
+}
+
+bool KeyIndex::AppendSorted(const uint8_t* entries, uint64_t n) {
+  const uint32_t fill = leaf_capacity_ * 3 / 4;
+  for (uint64_t i = 0; i < n;) {
+    if (!Append(entries + i * entry_width_)) {
+      Clear();
+      return false;
+    }
+    // Then whole runs into the leaf just started or extended.
+    uint32_t room = fill > counts_.back() ? fill - counts_.back() : 0;
+    uint64_t run = std::min<uint64_t>(room, n - i - 1);
+    const uint8_t* src = entries + (i + 1) * entry_width_;
+    for (uint64_t j = 0; j < run; ++j) {
+      const uint8_t* e = src + j * entry_width_;
+      if (std::memcmp(e - entry_width_, e, compare_width_) >= 0) {
+        Clear();
+        return false;
+      }
+    }
+    std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, src,
+                run * entry_width_);
+    counts_.back() += static_cast<uint32_t>(run);
+    size_ += run;
+    i += 1 + run;
+  }
+  return true;
+}
+
+}  // namespace qp::data

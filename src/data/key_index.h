@@ -1,0 +1,72 @@
+#pragma once
+// An in-memory ordered index of fixed-width entries compared with memcmp over their
+// first compare_width bytes: a sorted list of leaves of up to a few kilobytes each, with
+// the first entry of every leaf kept in one contiguous array for the search. Insert and
+// erase cost a search plus a move inside one leaf; a bulk load of sorted entries fills
+// leaves in one pass. Positions (Pos) stay valid until the next change (version()).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace qp::data {
+
+class KeyIndex {
+ public:
+  struct Pos {
+    uint32_t leaf = 0;
+    uint32_t idx = 0;
+  };
+
+  KeyIndex(uint32_t entry_width, uint32_t compare_width);
+
+  uint32_t entry_width() const { return entry_width_; }
+  uint64_t size() const { return size_; }
+  uint64_t version() const { return version_; }
+  void Clear();
+
+  // False (and nothing changed) when an entry with equal compare bytes exists.
+  bool Insert(const uint8_t* entry);
+  // Removes the entry equal to `entry` in all entry_width bytes; false if there is none.
+  bool Erase(const uint8_t* entry);
+  // Appends an entry that sorts after every entry present (bulk load); false otherwise.
+  bool Append(const uint8_t* entry);
+  // Appends `n` entries in ascending order (all after those present); false, with the
+  // index cleared, when they are not strictly ascending.
+  bool AppendSorted(const uint8_t* entries, uint64_t n);
+
+  uint32_t leaf_count() const { return static_cast<uint32_t>(leaves_.size()); }
+  uint32_t leaf_size(uint32_t leaf) const { return counts_[leaf]; }
+
+  // First entry whose first `len` bytes compare >= / > `key` (len <= compare_width).
+  Pos LowerBound(const uint8_t* key, uint32_t len) const { return Bound(key, len, false); }
+  Pos UpperBound(const uint8_t* key, uint32_t len) const { return Bound(key, len, true); }
+  Pos Begin() const { return Pos{}; }
+  Pos End() const { return Pos{static_cast<uint32_t>(leaves_.size()), 0}; }
+  bool AtEnd(Pos p) const { return p.leaf >= leaves_.size(); }
+  const uint8_t* At(Pos p) const { return leaves_[p.leaf].get() + size_t{p.idx} * entry_width_; }
+  Pos Next(Pos p) const;
+  // False at the first entry (p unchanged).
+  bool Prev(Pos* p) const;
+
+ private:
+  uint8_t* LeafData(uint32_t leaf) { return leaves_[leaf].get(); }
+  Pos Bound(const uint8_t* key, uint32_t len, bool upper) const;
+  // Number of leaves whose first entry compares < key (strict) or <= key.
+  uint32_t LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) const;
+  uint32_t InLeaf(uint32_t leaf, const uint8_t* key, uint32_t len, bool upper) const;
+  void InsertLeaf(uint32_t at);
+  void RemoveLeaf(uint32_t at);
+  void SetFirst(uint32_t leaf);
+
+  const uint32_t entry_width_;
+  const uint32_t compare_width_;
+  const uint32_t leaf_capacity_;
+  std::vector<std::unique_ptr<uint8_t[]>> leaves_;
+  std::vector<uint32_t> counts_;
+  std::vector<uint8_t> firsts_;  // compare_width bytes per leaf
+  uint64_t size_ = 0;
+  uint64_t version_ = 0;
+};
+
+}  // namespace qp::data

@@ -1,0 +1,344 @@
+// RecordFile: the public face, the record buffer and reading in key or record order.
+#include "data/record_file.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "data/record_file_impl.h"
+
+namespace qp::data {
+
+RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
+    : dir_(dir), def_(def), buffer_(def.record_size, 0) {
+  dat_path_ = JoinPath(dir->path(), def.name + ".dat");
+  key_path_ = JoinPath(dir->path(), def.name + ".key");
+  bld_path_ = JoinPath(dir->path(), def.name + ".BLD");
+  for (size_t k = 0; k < def.keys.size(); ++k) {
+    codecs_.emplace_back(def, static_cast<int>(k));
+    indexes_.emplace_back(codecs_.back().entry_width(), codecs_.back().compare_width());
+  }
+  FillBuffer(0);
+  dir_->impl()->Register(this);
+}
+
+RecordFile::Impl::~Impl() {
+  if (open_) DoClose();
+  dir_->impl()->Unregister(this);
+}
+
+Status RecordFile::Impl::CheckKey(int key, bool allow_record_order) const {
+  if (key == kRecordOrder && allow_record_order) return Status::Ok();
+  if (key < 0 || key >= static_cast<int>(codecs_.size()))
+    return Status(Code::kInvalidKeyDeclaration, def_.name + ": no key " + std::to_string(key));
+  if (!keys_valid_) return Status(Code::kKeyFileMustBeRebuilt, def_.name);
+  return Status::Ok();
+}
+
+void RecordFile::Impl::FillBuffer(int how) {
+  uint8_t* b = buffer_.data();
+  std::memset(b, 0, buffer_.size());
+  for (const FieldDef& f : def_.fields) {
+    uint8_t* p = b + f.offset;
+    switch (f.type) {
+      case FieldType::kString:
+        std::memset(p, how == 0 ? ' ' : how > 0 ? 0xFF : 0x00, f.width);
+        break;
+      case FieldType::kShort: {
+        int16_t v = how == 0 ? 0 : how > 0 ? INT16_MAX : INT16_MIN;
+        std::memcpy(p, &v, 2);
+        break;
+      }
+      case FieldType::kLong: {
+        int32_t v = how == 0 ? 0 : how > 0 ? INT32_MAX : INT32_MIN;
+        std::memcpy(p, &v, 4);
+        break;
+      }
+      case FieldType::kReal: {
+        double v = how == 0 ? 0.0 : how > 0 ? HUGE_VAL : -HUGE_VAL;
+        std::memcpy(p, &v, 8);
+        break;
+      }
+    }
+  }
+}
+
+Status RecordFile::Impl::ReadRecord(uint32_t recno) {
+  if (!Used(recno))
+    return Status(Code::kRecordNotFound, def_.name + " record " + std::to_string(recno));
+  const uint8_t* slot = Slot(recno);
+  if (!SlotValid(slot, slot_size(), recno))
+    return Status(Code::kInvalidDataFile,
+                  def_.name + ": record " + std::to_string(recno) + " damaged");
+  std::memcpy(buffer_.data(), SlotRecord(slot), def_.record_size);
+  current_ = recno;
+  ++stats_.record_reads;
+  return Status::Ok();
+}
+
+Status RecordFile::Impl::Get(uint32_t recno) {
+  Status s = EnsureOpen();
+  if (!s.ok()) return s;
+  return ReadRecord(recno);
+}
+
+Status RecordFile::Impl::GetKey(int key) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(key, false);
+  if (!s.ok()) return s;
+  const KeyCodec& c = codecs_[key];
+  scratch_.resize(c.entry_width());
+  c.EncodeKey(buffer_.data(), scratch_.data());
+  const KeyIndex& idx = indexes_[key];
+  KeyIndex::Pos p = idx.LowerBound(scratch_.data(), c.key_width());
+  if (idx.AtEnd(p) || std::memcmp(idx.At(p), scratch_.data(), c.key_width()) != 0)
+    return Status(Code::kRecordNotFound, def_.name);
+  uint32_t recno = c.EntryRecno(idx.At(p));
+  s = ReadRecord(recno);
+  if (!s.ok()) return s;
+  cursor_.key = key;
+  StandAt(recno, p);
+  return s;
+}
+
+Status RecordFile::Impl::Set(int key) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(key, true);
+  if (!s.ok()) return s;
+  cursor_ = Cursor{};
+  cursor_.key = key;
+  if (key == kRecordOrder) return s;
+  const KeyCodec& c = codecs_[key];
+  cursor_.mode = Cursor::kBefore;
+  cursor_.bytes.resize(c.key_width());
+  cursor_.len = c.key_width();
+  c.EncodeLowerBound(buffer_.data(), cursor_.bytes.data());
+  return s;
+}
+
+Status RecordFile::Impl::SetAt(int key, uint32_t recno) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(key, true);
+  if (!s.ok()) return s;
+  if (!Used(recno)) return Status(Code::kRecordNotFound, def_.name);
+  KeyIndex::Pos p;
+  if (key != kRecordOrder) {
+    const uint8_t* slot = Slot(recno);
+    const uint8_t* e = EntryOf(key, SlotRecord(slot), SlotSeq(slot), recno);
+    const KeyIndex& idx = indexes_[key];
+    if (e == nullptr) return Status(Code::kRecordNotFound, def_.name);
+    p = idx.LowerBound(e, codecs_[key].compare_width());
+    if (idx.AtEnd(p) || std::memcmp(idx.At(p), e, codecs_[key].entry_width()) != 0)
+      return Status(Code::kRecordNotFound, def_.name);
+  }
+  cursor_ = Cursor{};
+  cursor_.key = key;
+  StandAt(recno, p);
+  return s;
+}
+
+Status RecordFile::Impl::SetEnd(int key) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(key, true);
+  if (!s.ok()) return s;
+  cursor_ = Cursor{};
+  cursor_.key = key;
+  cursor_.mode = Cursor::kEnd;
+  return s;
+}
+
+void RecordFile::Impl::StandAt(uint32_t recno, KeyIndex::Pos pos) {
+  cursor_.mode = Cursor::kAt;
+  cursor_.recno = recno;
+  if (cursor_.key == kRecordOrder) return;
+  const KeyIndex& idx = indexes_[cursor_.key];
+  cursor_.len = codecs_[cursor_.key].compare_width();
+  cursor_.bytes.assign(idx.At(pos), idx.At(pos) + cursor_.len);
+  cursor_.pos = pos;
+  cursor_.version = idx.version();
+}
+
+bool RecordFile::Impl::Step(bool forward, uint32_t* recno, KeyIndex::Pos* pos) {
+  const Cursor& c = cursor_;
+  if (c.key == kRecordOrder) {
+    uint32_t r = c.mode == Cursor::kStart ? 0
+                 : c.mode == Cursor::kEnd ? hdr_.slot_count + 1
+                                          : c.recno;
+    if (forward) {
+      if (c.mode == Cursor::kEnd) return false;
+      for (++r; r <= hdr_.slot_count; ++r)
+        if (Used(r)) return *recno = r, true;
+    } else {
+      if (c.mode == Cursor::kStart) return false;
+      while (--r >= 1)
+        if (Used(r)) return *recno = r, true;
+    }
+    return false;
+  }
+  const KeyIndex& idx = indexes_[c.key];
+  KeyIndex::Pos p;
+  switch (c.mode) {
+    case Cursor::kStart:
+      p = idx.Begin();
+      break;
+    case Cursor::kEnd:
+      p = idx.End();
+      break;
+    case Cursor::kBefore:
+      p = idx.LowerBound(c.bytes.data(), c.len);
+      break;
+    case Cursor::kAt:
+      if (c.version == idx.version()) {
+        p = c.pos;
+        if (forward) p = idx.Next(p);
+      } else {
+        p = forward ? idx.UpperBound(c.bytes.data(), c.len) : idx.LowerBound(c.bytes.data(), c.len);
+      }
+      break;
+  }
+  if (forward) {
+    if (c.mode == Cursor::kEnd || idx.AtEnd(p)) return false;
+  } else {
+    if (c.mode == Cursor::kStart || !idx.Prev(&p)) return false;
+  }
+  *pos = p;
+  *recno = codecs_[c.key].EntryRecno(idx.At(p));
+  return true;
+}
+
+Status RecordFile::Impl::Move(bool forward) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(cursor_.key, true);
+  if (!s.ok()) return s;
+  uint32_t recno = 0;
+  KeyIndex::Pos pos;
+  if (!Step(forward, &recno, &pos)) {
+    cursor_.mode = forward ? Cursor::kEnd : Cursor::kStart;
+    return Status(Code::kRecordNotAvailable, def_.name);
+  }
+  s = ReadRecord(recno);
+  if (s.ok()) StandAt(recno, pos);
+  return s;
+}
+
+Status RecordFile::Impl::Next() {
+  return Move(true);
+}
+Status RecordFile::Impl::Previous() {
+  return Move(false);
+}
+
+Status RecordFile::Impl::Skip(long n) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(cursor_.key, true);
+  if (!s.ok()) return s;
+  bool forward = n >= 0;
+  for (long i = 0; i < (forward ? n : -n); ++i) {
+    uint32_t recno = 0;
+    KeyIndex::Pos pos;
+    if (!Step(forward, &recno, &pos)) {
+      cursor_.mode = forward ? Cursor::kEnd : Cursor::kStart;
+      return Status(Code::kRecordNotAvailable, def_.name);
+    }
+    StandAt(recno, pos);
+  }
+  return s;
+}
+
+const uint8_t* RecordFile::Impl::EntryOf(int k, const uint8_t* record, uint64_t seq,
+                                         uint32_t recno) {
+  const KeyCodec& c = codecs_[k];
+  if (c.IsBlank(record)) return nullptr;
+  scratch_.resize(c.entry_width());
+  c.EncodeEntry(record, seq, recno, scratch_.data());
+  return scratch_.data();
+}
+
+// --- public face ---------------------------------------------------------------------
+
+RecordFile::RecordFile(DataDir* dir, const FileDef& def)
+    : impl_(std::make_unique<Impl>(dir, def)) {}
+RecordFile::~RecordFile() = default;
+const FileDef& RecordFile::def() const {
+  return impl_->def_;
+}
+Status RecordFile::Open() {
+  return impl_->Open();
+}
+Status RecordFile::Create() {
+  return impl_->Create();
+}
+Status RecordFile::Rebuild() {
+  return impl_->Rebuild();
+}
+Status RecordFile::Close() {
+  return impl_->Close();
+}
+bool RecordFile::is_open() const {
+  return impl_->is_open();
+}
+uint8_t* RecordFile::buffer() {
+  return impl_->buffer_.data();
+}
+const uint8_t* RecordFile::buffer() const {
+  return impl_->buffer_.data();
+}
+void RecordFile::Clear() {
+  impl_->FillBuffer(0);
+}
+void RecordFile::ClearHigh() {
+  impl_->FillBuffer(1);
+}
+void RecordFile::ClearLow() {
+  impl_->FillBuffer(-1);
+}
+Status RecordFile::Get(uint32_t recno) {
+  return impl_->Get(recno);
+}
+Status RecordFile::GetKey(int key) {
+  return impl_->GetKey(key);
+}
+Status RecordFile::Set(int key) {
+  return impl_->Set(key);
+}
+Status RecordFile::SetAt(int key, uint32_t recno) {
+  return impl_->SetAt(key, recno);
+}
+Status RecordFile::SetEnd(int key) {
+  return impl_->SetEnd(key);
+}
+Status RecordFile::Next() {
+  return impl_->Next();
+}
+Status RecordFile::Previous() {
+  return impl_->Previous();
+}
+Status RecordFile::Skip(long n) {
+  return impl_->Skip(n);
+}
+Status RecordFile::Add() {
+  return impl_->Add();
+}
+Status RecordFile::Put() {
+  return impl_->Put();
+}
+Status RecordFile::Delete() {
+  return impl_->Delete();
+}
+bool RecordFile::Duplicate(int key) {
+  return impl_->Duplicate(key);
+}
+bool RecordFile::DuplicateAny() {
+  return impl_->DuplicateAny();
+}
+uint32_t RecordFile::Position() const {
+  return impl_->current_;
+}
+uint32_t RecordFile::Records() const {
+  return impl_->live_;
+}
+const FileStats& RecordFile::stats() const {
+  return impl_->stats_;
+}
+
+}  // namespace qp::data

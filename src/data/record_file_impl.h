@@ -1,0 +1,167 @@
+#pragma once
+// Internal: the state behind RecordFile. The whole data file is held in memory (image_)
+// as it is on disk after the last committed step plus the changes of the open step;
+// one KeyIndex per key orders the records. Changes join the directory's step
+// (DataDir::Impl) and reach the disk through its journal.
+//
+// Split over record_file.cpp (buffer and reading), record_file_write.cpp (changes and
+// steps), record_file_open.cpp (open, create, close, key file) and rebuild.cpp.
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/data_dir.h"
+#include "data/data_file.h"
+#include "data/env.h"
+#include "data/journal.h"
+#include "data/key_codec.h"
+#include "data/key_index.h"
+#include "data/record_file.h"
+
+namespace qp::data {
+
+class RecordFile::Impl : public StepParticipant {
+ public:
+  Impl(DataDir* dir, const FileDef& def);
+  ~Impl() override;
+
+  Status Open();
+  Status Create();
+  Status Close();
+  Status Rebuild();
+  bool is_open() const { return open_ && !closing_; }
+
+  void FillBuffer(int how);  // 0 clear, 1 high, -1 low
+  Status Get(uint32_t recno);
+  Status GetKey(int key);
+  Status Set(int key);
+  Status SetAt(int key, uint32_t recno);
+  Status SetEnd(int key);
+  Status Next();
+  Status Previous();
+  Status Skip(long n);
+
+  Status Add();
+  Status Put();
+  Status Delete();
+  bool Duplicate(int key);
+  bool DuplicateAny();
+
+  void PrepareStep(FileStep* out) override;
+  Status ApplyStep() override;
+  void AbortStep() override;
+  Status SyncData() override;
+
+  DataDir* dir_;
+  FileDef def_;
+  std::vector<uint8_t> buffer_;
+  uint32_t current_ = 0;
+  uint32_t live_ = 0;
+  FileStats stats_;
+
+ private:
+  struct Cursor {
+    enum Mode { kStart, kBefore, kAt, kEnd };
+    int key = kRecordOrder;
+    Mode mode = kStart;
+    std::vector<uint8_t> bytes;  // kBefore: the bound; kAt: the entry's compare bytes
+    uint32_t len = 0;
+    uint32_t recno = 0;        // record order: the record at or before which we stand
+    uint64_t version = ~0ull;  // index version for which pos is valid
+    KeyIndex::Pos pos;
+  };
+
+  Status EnsureOpen();
+  Status CheckKey(int key, bool allow_record_order) const;
+  uint32_t slot_size() const { return def_.record_size + kSlotOverhead; }
+  uint8_t* Slot(uint32_t recno) { return image_.data() + SlotOffset(slot_size(), recno); }
+  bool Used(uint32_t recno) {
+    return recno >= 1 && recno <= hdr_.slot_count && SlotStatus(Slot(recno)) == kSlotUsed;
+  }
+  Status ReadRecord(uint32_t recno);
+  // Neighbour of the cursor in its order; false past the end/beginning.
+  bool Step(bool forward, uint32_t* recno, KeyIndex::Pos* pos);
+  void StandAt(uint32_t recno, KeyIndex::Pos pos);
+  Status Move(bool forward);
+
+  // Entries of a record for key k into scratch_ (nullptr when blank for that key).
+  const uint8_t* EntryOf(int k, const uint8_t* record, uint64_t seq, uint32_t recno);
+  bool UniqueClash(int k, const uint8_t* record, uint32_t self);
+  // Open, keys usable and (needs_current) a record read: else the code to return.
+  Status CheckWritable(bool needs_current);
+  Status BeginChange(bool* implicit);
+  Status EndChange(bool implicit);
+  void SetSlot(uint32_t recno, uint8_t status, uint64_t seq, const uint8_t* record);
+  void IndexSlot(uint32_t recno, bool insert);
+  void MarkDirty(uint64_t offset, uint64_t len);
+  void DeriveFreeList();
+  void DropState();
+  Status DoClose();
+  Status SaveCleanState();
+  Status LoadKeys();
+  Status WriteKeyFile();
+  Status VerifySlots();
+
+  std::string dat_path_, key_path_, bld_path_;
+  std::vector<KeyCodec> codecs_;
+  std::vector<KeyIndex> indexes_;
+  std::unique_ptr<File> file_;
+  bool open_ = false;
+  bool closing_ = false;
+  bool keys_valid_ = false;
+  bool key_file_current_ = false;
+  std::vector<uint8_t> image_;
+  DataHeader hdr_;
+  std::vector<uint32_t> free_;
+  Cursor cursor_;
+  std::vector<uint8_t> scratch_;
+
+  bool in_step_ = false;
+  DataHeader hdr_before_;
+  std::unordered_map<uint32_t, std::vector<uint8_t>> undo_;
+  std::vector<uint32_t> dirty_pages_;
+};
+
+// Internal: the state behind DataDir, used by the record files of the directory.
+class DataDir::Impl {
+ public:
+  Impl(Env* env, std::string path) : env_(env), path_(std::move(path)) {}
+  Status OpenJournal();
+
+  void Register(StepParticipant* p) { files_.push_back(p); }
+  void Unregister(StepParticipant* p);
+  // Joins `p` to the open step, opening one for this change alone if none is open
+  // (*implicit). *first tells that `p` joins this step now. kWriteFailed after a failed
+  // write or sync: nothing more is written until the directory is opened again.
+  Status Join(StepParticipant* p, bool* implicit, bool* first);
+  Status EndChange(bool implicit);
+  bool Participates(const StepParticipant* p) const;
+  Status Begin();
+  Status Commit();
+  void Abort();
+  Status Checkpoint();
+  bool in_step() const { return depth_ > 0; }
+  Status broken() const { return broken_; }
+  void MarkBroken(const Status& s) {
+    if (broken_.ok()) broken_ = s;
+  }
+
+  Env* env_;
+  std::string path_;
+  std::vector<std::string> notes_;
+
+ private:
+  Status Replay(const std::vector<uint8_t>& bytes);
+  Status SetAside(const std::string& why);
+
+  std::unique_ptr<File> journal_;
+  uint64_t journal_size_ = 0;
+  uint64_t step_no_ = 0;
+  int depth_ = 0;
+  Status broken_;
+  std::vector<StepParticipant*> files_;
+  std::vector<StepParticipant*> step_;
+};
+
+}  // namespace qp::data

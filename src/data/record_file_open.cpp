@@ -1,0 +1,192 @@
+// RecordFile: opening, creating and closing NAME.dat, and its key file NAME.key.
+#include <cstring>
+
+#include "data/key_file.h"
+#include "data/record_file_impl.h"
+
+namespace qp::data {
+
+Status RecordFile::Impl::EnsureOpen() {
+  if (open_) {
+    closing_ = false;
+    return Status::Ok();
+  }
+  Status s = Open();
+  // Keys that must be rebuilt are reported by the operation that needs them.
+  return s.code() == Code::kKeyFileMustBeRebuilt ? Status::Ok() : s;
+}
+
+void RecordFile::Impl::DropState() {
+  file_.reset();
+  open_ = closing_ = keys_valid_ = key_file_current_ = false;
+  image_.clear();
+  image_.shrink_to_fit();
+  for (KeyIndex& idx : indexes_) idx.Clear();
+  free_.clear();
+  current_ = 0;
+  cursor_ = Cursor{};
+}
+
+Status RecordFile::Impl::Open() {
+  if (open_) {
+    if (!closing_) return Status(Code::kFileAlreadyOpen, def_.name);
+    closing_ = false;
+    return Status::Ok();
+  }
+  Status s = dir_->impl()->broken();
+  if (!s.ok()) return s;
+  Env* env = dir_->env();
+  std::unique_ptr<File> f;
+  s = env->Open(dat_path_, OpenMode::kReadWrite, &f);
+  if (s.ok()) s = f->LockExclusive();
+  if (s.ok()) s = ReadAll(f.get(), &image_);
+  if (s.ok()) s = DecodeHeader(image_.data(), image_.size(), &hdr_);
+  if (s.ok() &&
+      (hdr_.layout_signature != def_.LayoutSignature() || hdr_.record_size != def_.record_size))
+    s = Status(Code::kDataFileMismatch, dat_path_);
+  if (s.ok()) {
+    uint64_t need = kSlotsStart + uint64_t{hdr_.slot_count} * slot_size();
+    if (image_.size() < need)
+      s = Status(Code::kInvalidDataFile, dat_path_ + ": truncated");
+    else
+      image_.resize(need);
+  }
+  for (uint32_t r = 1; s.ok() && r <= hdr_.slot_count; ++r)
+    if (SlotStatus(Slot(r)) > kSlotUsed)
+      s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(r) + " damaged");
+  if (!s.ok()) {
+    DropState();
+    return s;
+  }
+  file_ = std::move(f);
+  open_ = true;
+  DeriveFreeList();
+  s = LoadKeys();
+  if (!s.ok()) {
+    for (KeyIndex& idx : indexes_) idx.Clear();
+    return Status(Code::kKeyFileMustBeRebuilt, def_.name + ": " + s.detail());
+  }
+  keys_valid_ = key_file_current_ = true;
+  return s;
+}
+
+Status RecordFile::Impl::LoadKeys() {
+  if (hdr_.dirty) return Status(Code::kKeyFileMustBeRebuilt, "not closed cleanly");
+  std::unique_ptr<File> f;
+  Status s = dir_->env()->Open(key_path_, OpenMode::kReadOnly, &f);
+  std::vector<uint8_t> bytes;
+  if (s.ok()) s = ReadAll(f.get(), &bytes);
+  std::vector<KeyFileList> lists;
+  std::vector<uint32_t> widths;
+  for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
+  if (s.ok()) s = DecodeKeyFile(bytes, hdr_, def_.KeySignature(), widths, &lists);
+  for (size_t k = 0; s.ok() && k < lists.size(); ++k) {
+    const KeyCodec& c = codecs_[k];
+    const KeyFileList& l = lists[k];
+    for (uint32_t i = 0; i < l.count; ++i) {
+      uint32_t recno = c.EntryRecno(l.entries + size_t{i} * l.width);
+      if (recno == 0 || recno > hdr_.slot_count)
+        return Status(Code::kInvalidKeyFile, "entry of no record");
+    }
+    indexes_[k].Clear();
+    if (!indexes_[k].AppendSorted(l.entries, l.count))
+      return Status(Code::kInvalidKeyFile, "out of order");
+  }
+  return s;
+}
+
+Status RecordFile::Impl::WriteKeyFile() {
+  std::vector<uint8_t> bytes;
+  BeginKeyFile(hdr_, def_.KeySignature(), static_cast<uint32_t>(codecs_.size()), &bytes);
+  for (const KeyIndex& idx : indexes_) AppendKeyList(idx, &bytes);
+  FinishKeyFile(&bytes);
+  Env* env = dir_->env();
+  std::string tmp = key_path_ + ".tmp";
+  std::unique_ptr<File> f;
+  Status s = env->Open(tmp, OpenMode::kCreateTruncate, &f);
+  if (s.ok()) s = f->WriteAt(0, bytes.data(), bytes.size());
+  if (s.ok()) s = f->Sync();
+  f.reset();
+  if (s.ok()) s = env->Rename(tmp, key_path_);
+  if (s.ok()) s = env->SyncDir(dir_->path());
+  if (!s.ok()) env->Remove(tmp);
+  return s;
+}
+
+Status RecordFile::Impl::SaveCleanState() {
+  Status s;
+  if (hdr_.dirty) {
+    // The records must be durable before the header says the key file matches them.
+    s = file_->Sync();
+    if (s.ok()) {
+      hdr_.dirty = false;
+      ++hdr_.header_seq;
+      EncodeHeader(hdr_, image_.data());
+      uint32_t at = kHeaderCopyOffset[hdr_.header_seq % 2];
+      s = file_->WriteAt(at, image_.data() + at, kHeaderCopyBytes);
+    }
+    if (s.ok()) s = file_->Sync();
+    if (!s.ok()) {
+      dir_->impl()->MarkBroken(s);
+      return s;
+    }
+  }
+  s = WriteKeyFile();
+  if (s.ok()) key_file_current_ = true;
+  return s;
+}
+
+Status RecordFile::Impl::DoClose() {
+  Status s;
+  if (dir_->impl()->broken().ok() && keys_valid_ && !key_file_current_) s = SaveCleanState();
+  DropState();
+  return s;
+}
+
+Status RecordFile::Impl::Close() {
+  if (!open_) return Status::Ok();
+  if (in_step_) {  // finished when the step commits or is given up
+    closing_ = true;
+    return Status::Ok();
+  }
+  return DoClose();
+}
+
+Status RecordFile::Impl::Create() {
+  if (open_) return Status(Code::kFileAlreadyOpen, def_.name);
+  Env* env = dir_->env();
+  if (env->Exists(dat_path_)) return Status(Code::kWriteFailed, dat_path_ + ": exists");
+  // Built under a temporary name and renamed, so a crash never leaves half a file.
+  std::string tmp = JoinPath(dir_->path(), def_.name + ".new");
+  std::unique_ptr<File> f;
+  Status s = env->Open(tmp, OpenMode::kCreateTruncate, &f);
+  if (s.ok()) s = f->LockExclusive();
+  if (!s.ok()) return s;
+  hdr_ = DataHeader{};
+  hdr_.id = NewFileId();
+  hdr_.layout_signature = def_.LayoutSignature();
+  hdr_.key_signature = def_.KeySignature();
+  hdr_.record_size = def_.record_size;
+  hdr_.slot_size = slot_size();
+  image_.assign(kSlotsStart, 0);
+  EncodeHeader(hdr_, image_.data());
+  s = f->WriteAt(0, image_.data(), image_.size());
+  if (s.ok()) s = f->Sync();
+  if (s.ok()) s = env->Rename(tmp, dat_path_);
+  if (s.ok()) s = env->SyncDir(dir_->path());
+  if (!s.ok()) {
+    f.reset();
+    env->Remove(tmp);
+    DropState();
+    return s;
+  }
+  file_ = std::move(f);
+  open_ = keys_valid_ = true;
+  key_file_current_ = false;
+  for (KeyIndex& idx : indexes_) idx.Clear();
+  DeriveFreeList();
+  env->Remove(bld_path_);
+  return s;
+}
+
+}  // namespace qp::data

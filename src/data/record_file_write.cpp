@@ -1,0 +1,207 @@
+// RecordFile: adding, rewriting and deleting records inside the directory's steps.
+#include <algorithm>
+#include <cstring>
+
+#include "data/record_file_impl.h"
+
+namespace qp::data {
+
+bool RecordFile::Impl::UniqueClash(int k, const uint8_t* record, uint32_t self) {
+  const KeyCodec& c = codecs_[k];
+  if (!c.unique() || c.IsBlank(record)) return false;
+  scratch_.resize(c.entry_width());
+  c.EncodeKey(record, scratch_.data());
+  const KeyIndex& idx = indexes_[k];
+  KeyIndex::Pos p = idx.LowerBound(scratch_.data(), c.key_width());
+  if (idx.AtEnd(p) || std::memcmp(idx.At(p), scratch_.data(), c.key_width()) != 0) return false;
+  return c.EntryRecno(idx.At(p)) != self;
+}
+
+bool RecordFile::Impl::Duplicate(int key) {
+  if (!EnsureOpen().ok() || !CheckKey(key, false).ok()) return false;
+  return UniqueClash(key, buffer_.data(), current_);
+}
+
+bool RecordFile::Impl::DuplicateAny() {
+  if (!EnsureOpen().ok() || !keys_valid_) return false;
+  for (size_t k = 0; k < codecs_.size(); ++k)
+    if (UniqueClash(static_cast<int>(k), buffer_.data(), current_)) return true;
+  return false;
+}
+
+Status RecordFile::Impl::BeginChange(bool* implicit) {
+  bool first = false;
+  Status s = dir_->impl()->Join(this, implicit, &first);
+  if (!s.ok() || !first) return s;
+  in_step_ = true;
+  hdr_before_ = hdr_;
+  undo_.clear();
+  dirty_pages_.clear();
+  ++hdr_.change_counter;
+  ++hdr_.header_seq;
+  hdr_.dirty = true;
+  return s;
+}
+
+Status RecordFile::Impl::EndChange(bool implicit) {
+  ++stats_.record_writes;
+  return dir_->impl()->EndChange(implicit);
+}
+
+void RecordFile::Impl::MarkDirty(uint64_t offset, uint64_t len) {
+  for (uint64_t p = offset / kPageSize; p <= (offset + len - 1) / kPageSize; ++p)
+    if (dirty_pages_.empty() || dirty_pages_.back() != p)
+      dirty_pages_.push_back(static_cast<uint32_t>(p));
+}
+
+void RecordFile::Impl::IndexSlot(uint32_t recno, bool insert) {
+  const uint8_t* slot = Slot(recno);
+  if (SlotStatus(slot) != kSlotUsed) return;
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    const uint8_t* e = EntryOf(static_cast<int>(k), SlotRecord(slot), SlotSeq(slot), recno);
+    if (e == nullptr) continue;
+    if (insert)
+      indexes_[k].Insert(e);
+    else
+      indexes_[k].Erase(e);  // absent for a duplicate left out of a unique key
+  }
+}
+
+void RecordFile::Impl::SetSlot(uint32_t recno, uint8_t status, uint64_t seq,
+                               const uint8_t* record) {
+  if (recno > hdr_.slot_count) {
+    hdr_.slot_count = recno;
+    image_.resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size(), 0);
+  } else {
+    if (recno <= hdr_before_.slot_count && !undo_.count(recno)) {
+      const uint8_t* s = Slot(recno);
+      undo_.emplace(recno, std::vector<uint8_t>(s, s + slot_size()));
+    }
+    IndexSlot(recno, false);
+  }
+  EncodeSlot(Slot(recno), slot_size(), recno, status, seq, record);
+  IndexSlot(recno, true);
+  MarkDirty(SlotOffset(slot_size(), recno), slot_size());
+}
+
+Status RecordFile::Impl::Add() {
+  Status s = CheckWritable(false);
+  if (!s.ok()) return s;
+  for (size_t k = 0; k < codecs_.size(); ++k)
+    if (UniqueClash(static_cast<int>(k), buffer_.data(), 0))
+      return Status(Code::kDuplicateKey, def_.name + ": " + def_.keys[k].name);
+  bool implicit = false;
+  s = BeginChange(&implicit);
+  if (!s.ok()) return s;
+  uint32_t recno = hdr_.slot_count + 1;
+  if (!free_.empty()) {
+    recno = free_.back();
+    free_.pop_back();
+  }
+  SetSlot(recno, kSlotUsed, hdr_.next_seq++, buffer_.data());
+  ++live_;
+  current_ = recno;
+  return EndChange(implicit);
+}
+
+Status RecordFile::Impl::CheckWritable(bool needs_current) {
+  Status s = EnsureOpen();
+  if (s.ok() && !keys_valid_) s = Status(Code::kKeyFileMustBeRebuilt, def_.name);
+  if (s.ok() && needs_current && !Used(current_))
+    s = Status(Code::kRecordNotAvailable, def_.name + ": no record read");
+  return s;
+}
+
+Status RecordFile::Impl::Put() {
+  Status s = CheckWritable(true);
+  if (!s.ok()) return s;
+  for (size_t k = 0; k < codecs_.size(); ++k)
+    if (UniqueClash(static_cast<int>(k), buffer_.data(), current_))
+      return Status(Code::kDuplicateKey, def_.name + ": " + def_.keys[k].name);
+  bool implicit = false;
+  s = BeginChange(&implicit);
+  if (!s.ok()) return s;
+  SetSlot(current_, kSlotUsed, SlotSeq(Slot(current_)), buffer_.data());
+  return EndChange(implicit);
+}
+
+Status RecordFile::Impl::Delete() {
+  Status s = CheckWritable(true);
+  if (!s.ok()) return s;
+  bool implicit = false;
+  s = BeginChange(&implicit);
+  if (!s.ok()) return s;
+  SetSlot(current_, kSlotFree, 0, nullptr);
+  free_.push_back(current_);
+  --live_;
+  current_ = 0;
+  return EndChange(implicit);
+}
+
+// --- steps -------------------------------------------------------------------------
+
+void RecordFile::Impl::PrepareStep(FileStep* out) {
+  EncodeHeader(hdr_, image_.data());
+  dirty_pages_.push_back(0);
+  std::sort(dirty_pages_.begin(), dirty_pages_.end());
+  dirty_pages_.erase(std::unique(dirty_pages_.begin(), dirty_pages_.end()), dirty_pages_.end());
+  out->name = def_.name + ".dat";
+  out->id = hdr_.id;
+  out->counter_before = hdr_before_.change_counter;
+  out->counter_after = hdr_.change_counter;
+  out->image = image_.data();
+  out->length = image_.size();
+  out->pages = dirty_pages_;
+}
+
+Status RecordFile::Impl::ApplyStep() {
+  Status result;
+  for (uint32_t page : dirty_pages_) {
+    uint64_t off = uint64_t{page} * kPageSize;
+    uint64_t n = std::min<uint64_t>(kPageSize, image_.size() - off);
+    Status s = file_->WriteAt(off, image_.data() + off, n);
+    if (!s.ok() && result.ok()) result = s;
+  }
+  in_step_ = false;
+  undo_.clear();
+  dirty_pages_.clear();
+  key_file_current_ = false;
+  if (!result.ok()) dir_->impl()->MarkBroken(result);
+  if (closing_) DoClose();
+  return result;
+}
+
+void RecordFile::Impl::AbortStep() {
+  for (uint32_t r = hdr_before_.slot_count + 1; r <= hdr_.slot_count; ++r) IndexSlot(r, false);
+  for (auto& [recno, old] : undo_) {
+    IndexSlot(recno, false);
+    std::memcpy(Slot(recno), old.data(), old.size());
+    IndexSlot(recno, true);
+  }
+  hdr_ = hdr_before_;
+  image_.resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
+  EncodeHeader(hdr_, image_.data());
+  DeriveFreeList();
+  if (!Used(current_)) current_ = 0;
+  in_step_ = false;
+  undo_.clear();
+  dirty_pages_.clear();
+  if (closing_) DoClose();
+}
+
+Status RecordFile::Impl::SyncData() {
+  return file_ ? file_->Sync() : Status::Ok();
+}
+
+void RecordFile::Impl::DeriveFreeList() {
+  free_.clear();
+  live_ = 0;
+  for (uint32_t r = hdr_.slot_count; r >= 1; --r) {
+    if (SlotStatus(Slot(r)) == kSlotUsed)
+      ++live_;
+    else
+      free_.push_back(r);
+  }
+}
+
+}  // namespace qp::data

@@ -1,0 +1,103 @@
+// Failed writes, a full disk and power losses at every write of a small session:
+// afterwards the books hold every acknowledged step and no half step.
+#include <gtest/gtest.h>
+
+#include "data/fault_env.h"
+#include "ledger_scenario.h"
+
+namespace qp::data {
+namespace {
+
+using testing::Books;
+
+int CountOf(int32_t step) {
+  return step == 3 ? 40 : 1;
+}  // step 3 is a bulk step
+
+// The session: four steps (one of them bulk) then a clean close. Returns the last
+// acknowledged step; stops at the first failure.
+int32_t Session(Env* env, const std::string& path) {
+  int32_t acked = 0;
+  Books b;
+  if (testing::OpenBooks(env, path, &b).ok()) {
+    for (int32_t step = 1; step <= 4; ++step) {
+      if (!testing::PostStep(b, step, CountOf(step)).ok()) break;
+      acked = step;
+    }
+  }
+  return acked;
+}
+
+void Verify(const std::string& path, int32_t acked, const std::string& what) {
+  SCOPED_TRACE(what);
+  PosixEnv env;
+  Books b;
+  Status s = testing::OpenBooks(&env, path, &b);
+  ASSERT_TRUE(s.ok()) << s.ToString();
+  int32_t last = 0;
+  testing::CheckBooks(b, CountOf, &last);
+  EXPECT_GE(last, acked);
+}
+
+TEST(PowerLossTest, EveryWriteIndexDropOrGarbleUnsynced) {
+  PosixEnv posix;
+  uint64_t total = 0;
+  {
+    testing::TempDir tmp;
+    FaultEnv counter(&posix);
+    ASSERT_EQ(Session(&counter, tmp.path()), 4);
+    total = counter.writes();
+  }
+  ASSERT_GT(total, 10u);
+  for (uint64_t n = 0; n <= total; ++n) {
+    for (FaultEnv::Loss loss : {FaultEnv::Loss::kDrop, FaultEnv::Loss::kGarble}) {
+      testing::TempDir tmp;
+      FaultEnv env(&posix, n);
+      env.CrashAfterWrite(n == 0 ? ~0ull : n);
+      int32_t acked = Session(&env, tmp.path());
+      ASSERT_TRUE(env.LoseUnsynced(loss).ok());
+      Verify(tmp.path(), acked,
+             "power off after write " + std::to_string(n) +
+                 (loss == FaultEnv::Loss::kDrop ? ", unsynced lost" : ", unsynced garbled"));
+    }
+  }
+}
+
+TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
+  PosixEnv posix;
+  struct Case {
+    const char* what;
+    std::function<void(FaultEnv&)> arm;
+  } cases[] = {
+      {"8th write fails", [](FaultEnv& e) { e.FailWrite(8); }},
+      {"20th write fails", [](FaultEnv& e) { e.FailWrite(20); }},
+      {"disk full", [](FaultEnv& e) { e.SetSpaceLeft(30000); }},
+      {"sync fails", [](FaultEnv& e) { e.FailSyncs(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir tmp;
+    {
+      FaultEnv env(&posix);
+      Books b;
+      ASSERT_TRUE(testing::OpenBooks(&env, tmp.path(), &b).ok());
+      ASSERT_TRUE(testing::PostStep(b, 1, 1).ok());
+      c.arm(env);
+      Status failed;
+      int32_t acked = 1;
+      for (int32_t step = 2; step <= 6 && failed.ok(); ++step) {
+        failed = testing::PostStep(b, step, CountOf(step));
+        if (failed.ok()) acked = step;
+      }
+      EXPECT_EQ(failed.code(), Code::kWriteFailed);
+      // No retry after a failure: later steps are refused as well.
+      EXPECT_EQ(testing::PostStep(b, 9, 1).code(), Code::kWriteFailed);
+      b.Close();
+      ASSERT_TRUE(env.LoseUnsynced(FaultEnv::Loss::kDrop).ok());
+      Verify(tmp.path(), acked, "after the failure");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qp::data

@@ -1,0 +1,271 @@
+// Opening files that are stale, damaged, foreign or locked: the code, never a crash.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "engine_fixture.h"
+
+namespace qp::data {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::GetNum;
+using testing::GetStr;
+using testing::SetNum;
+using testing::SetStr;
+
+class RecoveryTest : public ::testing::Test {
+ protected:
+  // Opens the directory and the posting file; the code of the file's Open.
+  Code OpenPosts(const FileDef& def = testing::PostingDef()) {
+    file_.reset();
+    dir_.reset();
+    Status s = DataDir::Open(&env_, tmp_.path(), &dir_);
+    if (!s.ok()) return s.code();
+    file_ = std::make_unique<RecordFile>(dir_.get(), def);
+    s = file_->Open();
+    if (s.code() == Code::kFileNotFound) s = file_->Create();
+    return s.code();
+  }
+  void AddPostings(int from, int to) {
+    for (int i = from; i <= to; ++i) {
+      file_->Clear();
+      SetNum<int16_t>(*file_, 0, static_cast<int16_t>(i % 3));
+      SetNum<int32_t>(*file_, 1, i);
+      SetStr(*file_, 2, "payee " + std::to_string(i));
+      SetNum<double>(*file_, 3, i * 1.25);
+      ASSERT_TRUE(file_->Add().ok());
+    }
+  }
+  void CloseAll() {
+    file_.reset();
+    dir_.reset();
+  }
+  // Steps found through the unique key, in order; 36 and the like end the walk.
+  Status ReadSteps(std::vector<int32_t>* steps) {
+    steps->clear();
+    file_->Clear();
+    Status s = file_->Set(0);
+    while (s.ok() && (s = file_->Next()).ok()) steps->push_back(GetNum<int32_t>(*file_, 1));
+    return s.code() == Code::kRecordNotAvailable ? Status::Ok() : s;
+  }
+  std::vector<int32_t> Range(int from, int to) {
+    std::vector<int32_t> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+  }
+
+  testing::TempDir tmp_;
+  PosixEnv env_;
+  std::unique_ptr<DataDir> dir_;
+  std::unique_ptr<RecordFile> file_;
+};
+
+TEST_F(RecoveryTest, OlderDataFileCopiedBackBesideNewerKeysIsRebuilt) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  CloseAll();
+  fs::copy_file(tmp_.File("POSTS.dat"), tmp_.File("backup"));
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(4, 6);
+  CloseAll();
+  fs::copy_file(tmp_.File("backup"), tmp_.File("POSTS.dat"), fs::copy_options::overwrite_existing);
+  ASSERT_EQ(OpenPosts(), Code::kKeyFileMustBeRebuilt);
+  ASSERT_TRUE(file_->Rebuild().ok());
+  std::vector<int32_t> steps;
+  ASSERT_TRUE(ReadSteps(&steps).ok());
+  EXPECT_EQ(steps, Range(1, 3));
+  // Only the .dat files are needed: without key file and journal all is found again.
+  CloseAll();
+  fs::remove(tmp_.File("POSTS.key"));
+  fs::remove(tmp_.File("JOURNAL.wal"));
+  ASSERT_EQ(OpenPosts(), Code::kKeyFileMustBeRebuilt);
+  ASSERT_TRUE(file_->Rebuild().ok());
+  ASSERT_TRUE(ReadSteps(&steps).ok());
+  EXPECT_EQ(steps, Range(1, 3));
+}
+
+TEST_F(RecoveryTest, DataFileLeftDirtyByACrashNeedsNewKeys) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  CloseAll();
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(4, 4);
+  // What a crash leaves: the files as they are now, never closed.
+  testing::TempDir copy;
+  for (const char* n : {"POSTS.dat", "POSTS.key", "JOURNAL.wal"})
+    fs::copy_file(tmp_.File(n), copy.File(n));
+  CloseAll();
+  std::unique_ptr<DataDir> dir;
+  ASSERT_TRUE(DataDir::Open(&env_, copy.path(), &dir).ok());
+  RecordFile f(dir.get(), testing::PostingDef());
+  ASSERT_EQ(f.Open().code(), Code::kKeyFileMustBeRebuilt);
+  EXPECT_EQ(f.Set(0).code(), Code::kKeyFileMustBeRebuilt);
+  ASSERT_TRUE(f.Rebuild().ok());
+  EXPECT_EQ(f.Records(), 4u);
+}
+
+TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 40);
+  CloseAll();
+  const std::string dat = tmp_.File("POSTS.dat");
+  const std::string good = tmp_.File("good");
+  fs::copy_file(dat, good);
+  const uint64_t size = fs::file_size(good);
+  const uint64_t slot = 16 + 39;
+  auto flip = [&](uint64_t at, uint8_t to) {
+    std::fstream f(dat, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f.put(static_cast<char>(to));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    Code open;     // code of Open
+    Code reading;  // code of reading everything afterwards (after a rebuild if asked)
+  } cases[] = {
+      {"empty", [&] { fs::resize_file(dat, 0); }, Code::kInvalidDataFile, Code::kOk},
+      {"short header", [&] { fs::resize_file(dat, 4095); }, Code::kInvalidDataFile, Code::kOk},
+      {"last slot cut", [&] { fs::resize_file(dat, size - 1); }, Code::kInvalidDataFile, Code::kOk},
+      {"both headers", [&] { flip(0, 'x'), flip(512, 'x'); }, Code::kInvalidDataFile, Code::kOk},
+      {"both header ids", [&] { flip(0 + 30, 0xAA), flip(512 + 30, 0xAA); }, Code::kInvalidDataFile,
+       Code::kOk},
+      {"status byte", [&] { flip(4096 + slot * 5 + 4, 7); }, Code::kInvalidDataFile, Code::kOk},
+      // Slots are checked when read and at a rebuild, not at open.
+      {"record byte", [&] { flip(4096 + slot * 5 + 16 + 3, 0x55); }, Code::kOk,
+       Code::kInvalidDataFile},
+      {"garbage", [&] { std::ofstream(dat, std::ios::binary) << std::string(9000, 'Q'); },
+       Code::kInvalidDataFile, Code::kOk},
+      {"key file", [&] { std::ofstream(tmp_.File("POSTS.key"), std::ios::binary) << "junk"; },
+       Code::kKeyFileMustBeRebuilt, Code::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::copy_file(good, dat, fs::copy_options::overwrite_existing);
+    c.damage();
+    Code open = OpenPosts();
+    EXPECT_EQ(open, c.open);
+    if (open == Code::kOk) {
+      std::vector<int32_t> steps;
+      EXPECT_EQ(ReadSteps(&steps).code(), c.reading);
+    }
+    if (open == Code::kOk || open == Code::kKeyFileMustBeRebuilt) {
+      EXPECT_EQ(file_->Rebuild().code(), c.reading);
+    }
+    CloseAll();
+  }
+  fs::copy_file(good, dat, fs::copy_options::overwrite_existing);
+  FileDef other = testing::PostingDef();
+  other.fields[3].type = FieldType::kLong;
+  EXPECT_EQ(OpenPosts(other), Code::kDataFileMismatch);
+}
+
+TEST_F(RecoveryTest, RandomFlipsAreCaughtOrHarmless) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 30);
+  CloseAll();
+  const std::string dat = tmp_.File("POSTS.dat");
+  fs::copy_file(dat, tmp_.File("good.dat"));
+  fs::copy_file(tmp_.File("POSTS.key"), tmp_.File("good.key"));
+  std::mt19937 rng(7);
+  for (int round = 0; round < 150; ++round) {
+    fs::copy_file(tmp_.File("good.dat"), dat, fs::copy_options::overwrite_existing);
+    fs::copy_file(tmp_.File("good.key"), tmp_.File("POSTS.key"),
+                  fs::copy_options::overwrite_existing);
+    std::string target = round % 3 == 0 ? tmp_.File("POSTS.key") : dat;
+    {
+      std::fstream f(target, std::ios::in | std::ios::out | std::ios::binary);
+      uint64_t at = rng() % fs::file_size(target);
+      f.seekg(static_cast<std::streamoff>(at));
+      char c = static_cast<char>(f.get() ^ (1 << (rng() % 8)));
+      f.seekp(static_cast<std::streamoff>(at));
+      f.put(c);
+    }
+    Code open = OpenPosts();
+    Status s(open);
+    if (open == Code::kKeyFileMustBeRebuilt) s = file_->Rebuild();
+    std::vector<int32_t> steps;
+    if (s.ok()) s = ReadSteps(&steps);
+    if (s.ok()) s = file_->Rebuild();
+    if (s.ok()) {
+      EXPECT_EQ(steps, Range(1, 30)) << "round " << round;
+    } else {
+      EXPECT_TRUE(s.code() == Code::kInvalidDataFile || s.code() == Code::kDataFileMismatch)
+          << "round " << round << ": " << s.ToString();
+    }
+    CloseAll();
+  }
+}
+
+TEST_F(RecoveryTest, FileLockedByAnotherProgramIsASharingViolation) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  CloseAll();
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(done[1]);
+    int fd = open(tmp_.File("POSTS.dat").c_str(), O_RDWR);
+    char c = (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    (void)!read(done[0], &c, 1);
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(OpenPosts(), Code::kSharingViolation);
+  close(done[1]);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  EXPECT_EQ(OpenPosts(), Code::kOk);
+  // A second program on the same directory is refused at its journal.
+  std::unique_ptr<DataDir> second;
+  EXPECT_EQ(DataDir::Open(&env_, tmp_.path(), &second).code(), Code::kSharingViolation);
+}
+
+TEST_F(RecoveryTest, RefusedPermissionIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root is never refused";
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  CloseAll();
+  fs::permissions(tmp_.File("POSTS.dat"), fs::perms::none);
+  EXPECT_EQ(OpenPosts(), Code::kAccessDenied);
+}
+
+TEST_F(RecoveryTest, JournalOfAnotherTimeIsSetAsideNotApplied) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 2);
+  CloseAll();
+  fs::copy_file(tmp_.File("POSTS.dat"), tmp_.File("backup"));
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(3, 4);
+  ASSERT_TRUE(dir_->Checkpoint().ok());
+  AddPostings(5, 6);
+  fs::copy_file(tmp_.File("JOURNAL.wal"), tmp_.File("journal"));  // steps 5 and 6
+  CloseAll();
+  fs::copy_file(tmp_.File("backup"), tmp_.File("POSTS.dat"), fs::copy_options::overwrite_existing);
+  fs::copy_file(tmp_.File("journal"), tmp_.File("JOURNAL.wal"),
+                fs::copy_options::overwrite_existing);
+  ASSERT_EQ(OpenPosts(), Code::kKeyFileMustBeRebuilt);
+  ASSERT_EQ(dir_->recovery_notes().size(), 1u);
+  EXPECT_TRUE(fs::exists(tmp_.File("JOURNAL-1.set-aside")));
+  ASSERT_TRUE(file_->Rebuild().ok());
+  std::vector<int32_t> steps;
+  ASSERT_TRUE(ReadSteps(&steps).ok());
+  EXPECT_EQ(steps, Range(1, 2));
+}
+
+}  // namespace
+}  // namespace qp::data
