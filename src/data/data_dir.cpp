@@ -144,7 +144,7 @@ Status DataDir::Impl::OpenJournal() {
   Status s = env_->Open(jpath, OpenMode::kReadWrite, &journal_);
   if (s.code() == Code::kFileNotFound) s = env_->Open(jpath, OpenMode::kCreateNew, &journal_);
   if (s.ok()) s = journal_->LockExclusive();
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   if (s.ok()) s = ReadAll(journal_.get(), &bytes);
   if (s.ok() && !bytes.empty()) s = Replay(bytes);
   return s;

@@ -176,7 +176,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-Status ReadAll(File* file, std::vector<uint8_t>* out) {
+Status ReadAll(File* file, ByteBuffer* out) {
   uint64_t size = 0;
   Status s = file->Size(&size);
   if (!s.ok()) return s;

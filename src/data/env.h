@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/status.h"
@@ -76,7 +77,25 @@ class PosixEnv : public Env {
 // "dir/name", without doubling a trailing slash.
 std::string JoinPath(const std::string& dir, const std::string& name);
 
+// A byte vector that does not zero the bytes it grows by (a file read overwrites them at
+// once); for files of hundreds of megabytes.
+template <typename T>
+struct UninitAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitAllocator<U>;
+  };
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using ByteBuffer = std::vector<uint8_t, UninitAllocator<uint8_t>>;
+
 // Reads the whole file into *out (kReadFailed on a short read).
-Status ReadAll(File* file, std::vector<uint8_t>* out);
+Status ReadAll(File* file, ByteBuffer* out);
 
 }  // namespace qp::data

@@ -77,7 +77,7 @@ void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<
   PutU64(h + 16, Checksum64(h + kFrameHead, len, len));
 }
 
-std::vector<JournalFrame> DecodeFrames(const std::vector<uint8_t>& bytes) {
+std::vector<JournalFrame> DecodeFrames(const ByteBuffer& bytes) {
   std::vector<JournalFrame> frames;
   size_t pos = 0;
   while (bytes.size() - pos >= kFrameHead) {

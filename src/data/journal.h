@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/env.h"
 #include "data/status.h"
 
 namespace qp::data {
@@ -54,7 +55,7 @@ struct JournalFrame {
 };
 
 // The committed frames of `bytes`, in order.
-std::vector<JournalFrame> DecodeFrames(const std::vector<uint8_t>& bytes);
+std::vector<JournalFrame> DecodeFrames(const ByteBuffer& bytes);
 
 // A file that takes part in steps: the record file engine implements it.
 class StepParticipant {

@@ -46,7 +46,7 @@ void FinishKeyFile(std::vector<uint8_t>* out) {
   PutU64(out->data() + out->size() - 8, sum);
 }
 
-Status DecodeKeyFile(const std::vector<uint8_t>& bytes, const DataHeader& h, uint64_t key_signature,
+Status DecodeKeyFile(const ByteBuffer& bytes, const DataHeader& h, uint64_t key_signature,
                      const std::vector<uint32_t>& widths, std::vector<KeyFileList>* lists) {
   const uint32_t key_count = static_cast<uint32_t>(widths.size());
   const uint8_t* p = bytes.data();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "data/env.h"
 #include "data/key_index.h"
 #include "data/status.h"
 
@@ -38,7 +39,7 @@ void FinishKeyFile(std::vector<uint8_t>* out);
 // are the entry widths the key declarations give.
 // kInvalidKeyFile when damaged or truncated, kKeyFileMustBeRebuilt when it belongs to
 // another file, another state of this file, or other key declarations.
-Status DecodeKeyFile(const std::vector<uint8_t>& bytes, const DataHeader& h, uint64_t key_signature,
+Status DecodeKeyFile(const ByteBuffer& bytes, const DataHeader& h, uint64_t key_signature,
                      const std::vector<uint32_t>& widths, std::vector<KeyFileList>* lists);
 
 }  // namespace qp::data

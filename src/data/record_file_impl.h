@@ -7,6 +7,7 @@
 // Split over record_file.cpp (buffer and reading), record_file_write.cpp (changes and
 // steps), record_file_open.cpp (open, create, close, key file) and rebuild.cpp.
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,11 @@
 #include "data/record_file.h"
 
 namespace qp::data {
+
+// Files with at least this many records load and rebuild their keys one thread per key.
+inline constexpr uint32_t kParallelRecords = 20000;
+// Runs work(0..keys-1), on one thread per key when `parallel`.
+void RunPerKey(size_t keys, bool parallel, const std::function<void(size_t)>& work);
 
 class RecordFile::Impl : public StepParticipant {
  public:
@@ -102,6 +108,7 @@ class RecordFile::Impl : public StepParticipant {
   Status LoadKeys();
   Status WriteKeyFile();
   Status VerifySlots();
+  Status RebuildKey(size_t k, std::string* listing);
 
   std::string dat_path_, key_path_, bld_path_;
   std::vector<KeyCodec> codecs_;
@@ -111,7 +118,7 @@ class RecordFile::Impl : public StepParticipant {
   bool closing_ = false;
   bool keys_valid_ = false;
   bool key_file_current_ = false;
-  std::vector<uint8_t> image_;
+  ByteBuffer image_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;
@@ -152,7 +159,7 @@ class DataDir::Impl {
   std::vector<std::string> notes_;
 
  private:
-  Status Replay(const std::vector<uint8_t>& bytes);
+  Status Replay(const ByteBuffer& bytes);
   Status SetAside(const std::string& why);
 
   std::unique_ptr<File> journal_;

@@ -74,24 +74,30 @@ Status RecordFile::Impl::LoadKeys() {
   if (hdr_.dirty) return Status(Code::kKeyFileMustBeRebuilt, "not closed cleanly");
   std::unique_ptr<File> f;
   Status s = dir_->env()->Open(key_path_, OpenMode::kReadOnly, &f);
-  std::vector<uint8_t> bytes;
+  ByteBuffer bytes;
   if (s.ok()) s = ReadAll(f.get(), &bytes);
   std::vector<KeyFileList> lists;
   std::vector<uint32_t> widths;
   for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
   if (s.ok()) s = DecodeKeyFile(bytes, hdr_, def_.KeySignature(), widths, &lists);
-  for (size_t k = 0; s.ok() && k < lists.size(); ++k) {
+  if (!s.ok()) return s;
+  std::vector<Status> results(lists.size());
+  RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
     const KeyCodec& c = codecs_[k];
     const KeyFileList& l = lists[k];
     for (uint32_t i = 0; i < l.count; ++i) {
       uint32_t recno = c.EntryRecno(l.entries + size_t{i} * l.width);
-      if (recno == 0 || recno > hdr_.slot_count)
-        return Status(Code::kInvalidKeyFile, "entry of no record");
+      if (recno == 0 || recno > hdr_.slot_count) {
+        results[k] = Status(Code::kInvalidKeyFile, "entry of no record");
+        return;
+      }
     }
     indexes_[k].Clear();
     if (!indexes_[k].AppendSorted(l.entries, l.count))
-      return Status(Code::kInvalidKeyFile, "out of order");
-  }
+      results[k] = Status(Code::kInvalidKeyFile, "out of order");
+  });
+  for (const Status& r : results)
+    if (!r.ok()) return r;
   return s;
 }
 

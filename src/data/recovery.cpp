@@ -34,7 +34,7 @@ Status DataDir::Impl::SetAside(const std::string& why) {
   return s;
 }
 
-Status DataDir::Impl::Replay(const std::vector<uint8_t>& bytes) {
+Status DataDir::Impl::Replay(const ByteBuffer& bytes) {
   std::vector<JournalFrame> frames = DecodeFrames(bytes);
   std::map<std::string, Target> targets;
   for (const JournalFrame& f : frames)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <vector>
 
 #include "data/data_dir.h"
@@ -235,6 +237,37 @@ TEST_F(RecordFileTest, StepsCommitWholeOrAbortToTheStateBefore) {
   EXPECT_FALSE(file_->is_open());
   Reopen();
   EXPECT_EQ(Order(kByName), (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {
+  // Enough records for many index leaves and for loading keys on several threads.
+  std::mt19937 rng(5);
+  std::multimap<std::pair<int16_t, uint32_t>, uint32_t> by_num;  // (num, entry no) -> recno
+  ASSERT_TRUE(dir_->Begin().ok());
+  for (uint32_t i = 0; i < 36000; ++i) {
+    int16_t num = static_cast<int16_t>(rng() % 2001) - 1000;
+    ASSERT_TRUE(Add("n" + std::to_string(i), num, 0, 0).ok());
+    if (num != 0) by_num.emplace(std::make_pair(num, i), file_->Position());
+  }
+  ASSERT_TRUE(dir_->Commit().ok());
+  for (auto it = by_num.begin(); it != by_num.end();) {  // every third one goes
+    if (rng() % 3 == 0) {
+      ASSERT_TRUE(file_->Get(it->second).ok());
+      ASSERT_TRUE(file_->Delete().ok());
+      it = by_num.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  std::vector<uint32_t> expected;
+  for (const auto& [k, recno] : by_num) expected.push_back(recno);
+  EXPECT_EQ(Order(kByNum), expected);
+  ASSERT_TRUE(file_->Close().ok());
+  Reopen();
+  EXPECT_EQ(Order(kByNum), expected);
+  ASSERT_TRUE(file_->Rebuild().ok());
+  EXPECT_EQ(Order(kByNum), expected);
+  EXPECT_EQ(Order(kByName).size(), file_->Records());
 }
 
 }  // namespace
