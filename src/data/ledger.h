@@ -79,6 +79,10 @@ class Table {
     Store();
     return file_.Duplicate(key.index);
   }
+  bool DuplicateExcept(Key<Rec> key, uint32_t own_recno) {
+    Store();
+    return file_.DuplicateExcept(key.index, own_recno);
+  }
   bool DuplicateAny() {
     Store();
     return file_.DuplicateAny();

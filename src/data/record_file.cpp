@@ -328,6 +328,9 @@ Status RecordFile::Delete() {
 bool RecordFile::Duplicate(int key) {
   return impl_->Duplicate(key);
 }
+bool RecordFile::DuplicateExcept(int key, uint32_t own_recno) {
+  return impl_->DuplicateExcept(key, own_recno);
+}
 bool RecordFile::DuplicateAny() {
   return impl_->DuplicateAny();
 }

@@ -122,6 +122,9 @@ class RecordFile {
   // in unique key `key`; DuplicateAny tests every unique key of the file.
   bool Duplicate(int key);
   bool DuplicateAny();
+  // The same against every record but `own_recno` (0: against all records, as for a
+  // record about to be added while another one is the record last read).
+  bool DuplicateExcept(int key, uint32_t own_recno);
 
   // Record number of the record last read or added (0: none).
   uint32_t Position() const;

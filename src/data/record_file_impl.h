@@ -53,6 +53,7 @@ class RecordFile::Impl : public StepParticipant {
   Status Delete();
   bool Duplicate(int key);
   bool DuplicateAny();
+  bool DuplicateExcept(int key, uint32_t own_recno);
 
   void PrepareStep(FileStep* out) override;
   Status ApplyStep() override;

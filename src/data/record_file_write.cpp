@@ -22,6 +22,11 @@ bool RecordFile::Impl::Duplicate(int key) {
   return UniqueClash(key, buffer_.data(), current_);
 }
 
+bool RecordFile::Impl::DuplicateExcept(int key, uint32_t own_recno) {
+  if (!EnsureOpen().ok() || !CheckKey(key, false).ok()) return false;
+  return UniqueClash(key, buffer_.data(), own_recno);
+}
+
 bool RecordFile::Impl::DuplicateAny() {
   if (!EnsureOpen().ok() || !keys_valid_) return false;
   for (size_t k = 0; k < codecs_.size(); ++k)
