@@ -1,0 +1,11 @@
+#pragma once
+// Puts this folder's screen procedures into the program's procedure table, so the
+// main posting screen and the other folders can reach them.
+
+#include "ext/program.h"
+
+namespace qp::accounts {
+
+void Register(ext::Procedures& procs);
+
+}  // namespace qp::accounts
