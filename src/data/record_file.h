@@ -41,7 +41,9 @@ class RecordFile {
  public:
   // `dir` must outlive the file; nothing is touched on disk until Open/Create.
   RecordFile(DataDir* dir, const FileDef& def);
-  ~RecordFile();  // closes
+  // Closes. Destroying a file that has changes in an open step gives up that whole step
+  // (DataDir::Abort): a step never commits in part.
+  ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 

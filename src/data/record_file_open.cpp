@@ -144,7 +144,15 @@ Status RecordFile::Impl::SaveCleanState() {
 
 Status RecordFile::Impl::DoClose() {
   Status s;
-  if (dir_->impl()->broken().ok() && keys_valid_ && !key_file_current_) s = SaveCleanState();
+  if (dir_->impl()->broken().ok()) {
+    if (keys_valid_ && !key_file_current_) {
+      s = SaveCleanState();
+    } else if (hdr_.dirty) {
+      // Committed steps must be on disk before a checkpoint may drop them from the journal.
+      s = file_->Sync();
+      if (!s.ok()) dir_->impl()->MarkBroken(s);
+    }
+  }
   DropState();
   return s;
 }

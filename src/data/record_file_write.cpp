@@ -44,8 +44,9 @@ Status RecordFile::Impl::BeginChange(bool* implicit) {
 }
 
 Status RecordFile::Impl::EndChange(bool implicit) {
-  ++stats_.record_writes;
-  return dir_->impl()->EndChange(implicit);
+  Status s = dir_->impl()->EndChange(implicit);
+  if (s.ok()) ++stats_.record_writes;
+  return s;
 }
 
 void RecordFile::Impl::MarkDirty(uint64_t offset, uint64_t len) {
