@@ -12,6 +12,8 @@ KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
 
 void KeyIndex::Clear() {
   leaves_.clear();
+  spare_.clear();
+  blocks_.clear();
   counts_.clear();
   firsts_.clear();
   size_ = 0;
@@ -32,7 +34,7 @@ uint32_t KeyIndex::LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) 
 }
 
 uint32_t KeyIndex::InLeaf(uint32_t leaf, const uint8_t* key, uint32_t len, bool upper) const {
-  const uint8_t* d = leaves_[leaf].get();
+  const uint8_t* d = leaves_[leaf];
   uint32_t lo = 0, hi = counts_[leaf];
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
@@ -77,17 +79,17 @@ bool KeyIndex::Prev(Pos* p) const {
 }
 
 void KeyIndex::SetFirst(uint32_t leaf) {
-  std::memcpy(firsts_.data() + size_t{leaf} * compare_width_, leaves_[leaf].get(), compare_width_);
+  std::memcpy(firsts_.data() + size_t{leaf} * compare_width_, leaves_[leaf], compare_width_);
 }
 
 void KeyIndex::InsertLeaf(uint32_t at) {
-  leaves_.insert(leaves_.begin() + at,
-                 std::make_unique<uint8_t[]>(size_t{leaf_capacity_} * entry_width_));
+  leaves_.insert(leaves_.begin() + at, NewLeaf());
   counts_.insert(counts_.begin() + at, 0);
   firsts_.insert(firsts_.begin() + size_t{at} * compare_width_, compare_width_, 0);
 }
 
 void KeyIndex::RemoveLeaf(uint32_t at) {
+  spare_.push_back(leaves_[at]);
   leaves_.erase(leaves_.begin() + at);
   counts_.erase(counts_.begin() + at);
   auto f = firsts_.begin() + size_t{at} * compare_width_;
@@ -152,19 +154,32 @@ bool KeyIndex::Append(const uint8_t* entry) {
   ++version_;
   // Leaves are filled to three quarters, leaving room for later inserts.
   if (leaves_.empty() || counts_.back() >= leaf_capacity_ * 3 / 4) {
-    leaves_.push_back(
-        std::make_unique_for_overwrite<uint8_t[]>(size_t{leaf_capacity_} * entry_width_));
+    leaves_.push_back(NewLeaf());
     counts_.push_back(0);
     firsts_.insert(firsts_.end(), entry, entry + compare_width_);
   }
-  std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, entry, entry_width_);
+  std::memcpy(leaves_.back() + size_t{counts_.back()} * entry_width_, entry, entry_width_);
   ++counts_.back();
   ++size_;
   return true;
 }
 
+uint8_t* KeyIndex::NewLeaf() {
+  if (spare_.empty()) Reserve(1);
+  uint8_t* leaf = spare_.back();
+  spare_.pop_back();
+  return leaf;
+}
+
+void KeyIndex::Reserve(uint64_t leaves) {
+  const size_t bytes = size_t{leaf_capacity_} * entry_width_;
+  blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(leaves * bytes));
+  for (uint64_t i = leaves; i-- > 0;) spare_.push_back(blocks_.back().get() + i * bytes);
+}
+
 bool KeyIndex::AppendSorted(const uint8_t* entries, uint64_t n) {
   const uint32_t fill = leaf_capacity_ * 3 / 4;
+  if (n > 0) Reserve(n / fill + 1);
   for (uint64_t i = 0; i < n;) {
     if (!Append(entries + i * entry_width_)) {
       Clear();
@@ -181,8 +196,7 @@ bool KeyIndex::AppendSorted(const uint8_t* entries, uint64_t n) {
         return false;
       }
     }
-    std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, src,
-                run * entry_width_);
+    std::memcpy(leaves_.back() + size_t{counts_.back()} * entry_width_, src, run * entry_width_);
     counts_.back() += static_cast<uint32_t>(run);
     size_ += run;
     i += 1 + run;

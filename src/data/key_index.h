@@ -44,13 +44,17 @@ class KeyIndex {
   Pos Begin() const { return Pos{}; }
   Pos End() const { return Pos{static_cast<uint32_t>(leaves_.size()), 0}; }
   bool AtEnd(Pos p) const { return p.leaf >= leaves_.size(); }
-  const uint8_t* At(Pos p) const { return leaves_[p.leaf].get() + size_t{p.idx} * entry_width_; }
+  const uint8_t* At(Pos p) const { return leaves_[p.leaf] + size_t{p.idx} * entry_width_; }
   Pos Next(Pos p) const;
   // False at the first entry (p unchanged).
   bool Prev(Pos* p) const;
 
  private:
-  uint8_t* LeafData(uint32_t leaf) { return leaves_[leaf].get(); }
+  uint8_t* LeafData(uint32_t leaf) { return leaves_[leaf]; }
+  // Memory for one leaf: a spare one, else a new allocation.
+  uint8_t* NewLeaf();
+  // Makes room for `leaves` more leaves in one allocation (bulk loads).
+  void Reserve(uint64_t leaves);
   Pos Bound(const uint8_t* key, uint32_t len, bool upper) const;
   // Number of leaves whose first entry compares < key (strict) or <= key.
   uint32_t LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) const;
@@ -62,7 +66,9 @@ class KeyIndex {
   const uint32_t entry_width_;
   const uint32_t compare_width_;
   const uint32_t leaf_capacity_;
-  std::vector<std::unique_ptr<uint8_t[]>> leaves_;
+  std::vector<uint8_t*> leaves_;                    // in key order
+  std::vector<uint8_t*> spare_;                     // leaf memory not in use
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;  // owns all leaf memory
   std::vector<uint32_t> counts_;
   std::vector<uint8_t> firsts_;  // compare_width bytes per leaf
   uint64_t size_ = 0;
