@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/env.h"
+
 namespace qp::data {
+
+KeyIndex::Block::Block(size_t bytes)
+    : data_(static_cast<uint8_t*>(AllocateLarge(bytes))), bytes_(bytes) {}
+KeyIndex::Block::~Block() {
+  if (data_ != nullptr) FreeLarge(data_, bytes_);
+}
 
 KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
     : entry_width_(entry_width),
@@ -12,6 +20,8 @@ KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
 
 void KeyIndex::Clear() {
   leaves_.clear();
+  owned_.clear();
+  loaded_.reset();
   spare_.clear();
   blocks_.clear();
   counts_.clear();
@@ -84,13 +94,15 @@ void KeyIndex::SetFirst(uint32_t leaf) {
 
 void KeyIndex::InsertLeaf(uint32_t at) {
   leaves_.insert(leaves_.begin() + at, NewLeaf());
+  owned_.insert(owned_.begin() + at, true);
   counts_.insert(counts_.begin() + at, 0);
   firsts_.insert(firsts_.begin() + size_t{at} * compare_width_, compare_width_, 0);
 }
 
 void KeyIndex::RemoveLeaf(uint32_t at) {
-  spare_.push_back(leaves_[at]);
+  if (owned_[at]) spare_.push_back(leaves_[at]);
   leaves_.erase(leaves_.begin() + at);
+  owned_.erase(owned_.begin() + at);
   counts_.erase(counts_.begin() + at);
   auto f = firsts_.begin() + size_t{at} * compare_width_;
   firsts_.erase(f, f + compare_width_);
@@ -155,13 +167,26 @@ bool KeyIndex::Append(const uint8_t* entry) {
   // Leaves are filled to three quarters, leaving room for later inserts.
   if (leaves_.empty() || counts_.back() >= leaf_capacity_ * 3 / 4) {
     leaves_.push_back(NewLeaf());
+    owned_.push_back(true);
     counts_.push_back(0);
     firsts_.insert(firsts_.end(), entry, entry + compare_width_);
   }
-  std::memcpy(leaves_.back() + size_t{counts_.back()} * entry_width_, entry, entry_width_);
+  std::memcpy(
+      LeafData(static_cast<uint32_t>(leaves_.size() - 1)) + size_t{counts_.back()} * entry_width_,
+      entry, entry_width_);
   ++counts_.back();
   ++size_;
   return true;
+}
+
+uint8_t* KeyIndex::LeafData(uint32_t leaf) {
+  if (!owned_[leaf]) {
+    uint8_t* own = NewLeaf();
+    std::memcpy(own, leaves_[leaf], size_t{counts_[leaf]} * entry_width_);
+    leaves_[leaf] = own;
+    owned_[leaf] = true;
+  }
+  return leaves_[leaf];
 }
 
 uint8_t* KeyIndex::NewLeaf() {
@@ -173,34 +198,24 @@ uint8_t* KeyIndex::NewLeaf() {
 
 void KeyIndex::Reserve(uint64_t leaves) {
   const size_t bytes = size_t{leaf_capacity_} * entry_width_;
-  blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(leaves * bytes));
-  for (uint64_t i = leaves; i-- > 0;) spare_.push_back(blocks_.back().get() + i * bytes);
+  blocks_.emplace_back(leaves * bytes);
+  for (uint64_t i = leaves; i-- > 0;) spare_.push_back(blocks_.back().data() + i * bytes);
 }
 
-bool KeyIndex::AppendSorted(const uint8_t* entries, uint64_t n) {
-  const uint32_t fill = leaf_capacity_ * 3 / 4;
-  if (n > 0) Reserve(n / fill + 1);
-  for (uint64_t i = 0; i < n;) {
-    if (!Append(entries + i * entry_width_)) {
-      Clear();
-      return false;
-    }
-    // Then whole runs into the leaf just started or extended.
-    uint32_t room = fill > counts_.back() ? fill - counts_.back() : 0;
-    uint64_t run = std::min<uint64_t>(room, n - i - 1);
-    const uint8_t* src = entries + (i + 1) * entry_width_;
-    for (uint64_t j = 0; j < run; ++j) {
-      const uint8_t* e = src + j * entry_width_;
-      if (std::memcmp(e - entry_width_, e, compare_width_) >= 0) {
-        Clear();
-        return false;
-      }
-    }
-    std::memcpy(leaves_.back() + size_t{counts_.back()} * entry_width_, src, run * entry_width_);
-    counts_.back() += static_cast<uint32_t>(run);
-    size_ += run;
-    i += 1 + run;
+bool KeyIndex::LoadSorted(const uint8_t* entries, uint64_t n, std::shared_ptr<const void> owner) {
+  Clear();
+  for (uint64_t i = 1; i < n; ++i) {
+    const uint8_t* e = entries + i * entry_width_;
+    if (std::memcmp(e - entry_width_, e, compare_width_) >= 0) return false;
   }
+  loaded_ = std::move(owner);
+  for (uint64_t i = 0; i < n; i += leaf_capacity_) {
+    leaves_.push_back(const_cast<uint8_t*>(entries + i * entry_width_));  // read only
+    counts_.push_back(static_cast<uint32_t>(std::min<uint64_t>(leaf_capacity_, n - i)));
+    owned_.push_back(false);
+    firsts_.insert(firsts_.end(), leaves_.back(), leaves_.back() + compare_width_);
+  }
+  size_ = n;
   return true;
 }
 

@@ -74,12 +74,12 @@ Status RecordFile::Impl::LoadKeys() {
   if (hdr_.dirty) return Status(Code::kKeyFileMustBeRebuilt, "not closed cleanly");
   std::unique_ptr<File> f;
   Status s = dir_->env()->Open(key_path_, OpenMode::kReadOnly, &f);
-  ByteBuffer bytes;
-  if (s.ok()) s = ReadAll(f.get(), &bytes);
+  auto bytes = std::make_shared<ByteBuffer>();  // the indexes read their entries in place
+  if (s.ok()) s = ReadAll(f.get(), bytes.get());
   std::vector<KeyFileList> lists;
   std::vector<uint32_t> widths;
   for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
-  if (s.ok()) s = DecodeKeyFile(bytes, hdr_, def_.KeySignature(), widths, &lists);
+  if (s.ok()) s = DecodeKeyFile(*bytes, hdr_, def_.KeySignature(), widths, &lists);
   if (!s.ok()) return s;
   std::vector<Status> results(lists.size());
   RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
@@ -93,7 +93,7 @@ Status RecordFile::Impl::LoadKeys() {
       }
     }
     indexes_[k].Clear();
-    if (!indexes_[k].AppendSorted(l.entries, l.count))
+    if (!indexes_[k].LoadSorted(l.entries, l.count, bytes))
       results[k] = Status(Code::kInvalidKeyFile, "out of order");
   });
   for (const Status& r : results)

@@ -265,6 +265,20 @@ TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {
   ASSERT_TRUE(file_->Close().ok());
   Reopen();
   EXPECT_EQ(Order(kByNum), expected);
+  // Changes to keys just loaded from the key file.
+  for (int i = 0; i < 300; ++i) {
+    auto it = std::next(by_num.begin(), static_cast<long>(rng() % by_num.size()));
+    ASSERT_TRUE(file_->Get(it->second).ok());
+    ASSERT_TRUE(file_->Delete().ok());
+    by_num.erase(it);
+    int16_t num = static_cast<int16_t>(rng() % 2001) - 1000;
+    if (num == 0) num = 1;
+    ASSERT_TRUE(Add("m" + std::to_string(i), num, 0, 0).ok());
+    by_num.emplace(std::make_pair(num, 36000u + i), file_->Position());
+  }
+  expected.clear();
+  for (const auto& [k, recno] : by_num) expected.push_back(recno);
+  EXPECT_EQ(Order(kByNum), expected);
   ASSERT_TRUE(file_->Rebuild().ok());
   EXPECT_EQ(Order(kByNum), expected);
   EXPECT_EQ(Order(kByName).size(), file_->Records());
