@@ -14,11 +14,14 @@ RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
   dat_path_ = JoinPath(dir->path(), def.name + ".dat");
   key_path_ = JoinPath(dir->path(), def.name + ".key");
   bld_path_ = JoinPath(dir->path(), def.name + ".BLD");
-  for (size_t k = 0; k < def.keys.size(); ++k) {
-    codecs_.emplace_back(def, static_cast<int>(k));
-    indexes_.emplace_back(codecs_.back().entry_width(), codecs_.back().compare_width());
+  declaration_ = CheckDeclaration(def);
+  if (declaration_.ok()) {
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+      codecs_.emplace_back(def, static_cast<int>(k));
+      indexes_.emplace_back(codecs_.back().entry_width(), codecs_.back().compare_width());
+    }
+    FillBuffer(0);
   }
-  FillBuffer(0);
   dir_->impl()->Register(this);
 }
 
@@ -39,6 +42,7 @@ Status RecordFile::Impl::CheckKey(int key, bool allow_record_order) const {
 void RecordFile::Impl::FillBuffer(int how) {
   uint8_t* b = buffer_.data();
   std::memset(b, 0, buffer_.size());
+  if (!declaration_.ok()) return;
   for (const FieldDef& f : def_.fields) {
     uint8_t* p = b + f.offset;
     switch (f.type) {

@@ -39,7 +39,9 @@ struct FileStats {
 
 class RecordFile {
  public:
-  // `dir` must outlive the file; nothing is touched on disk until Open/Create.
+  // `dir` must outlive the file; nothing is touched on disk until Open/Create. A
+  // declaration that cannot work (a field outside the record, a key naming no field)
+  // makes Open and Create return kInvalidKeyDeclaration.
   RecordFile(DataDir* dir, const FileDef& def);
   // Closes. Destroying a file that has changes in an open step gives up that whole step
   // (DataDir::Abort): a step never commits in part.

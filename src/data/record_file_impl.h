@@ -111,6 +111,7 @@ class RecordFile::Impl : public StepParticipant {
   Status RebuildKey(size_t k, std::string* listing);
 
   std::string dat_path_, key_path_, bld_path_;
+  Status declaration_;  // kInvalidKeyDeclaration: the FileDef cannot be used
   std::vector<KeyCodec> codecs_;
   std::vector<KeyIndex> indexes_;
   std::unique_ptr<File> file_;

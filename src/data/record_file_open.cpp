@@ -33,7 +33,7 @@ Status RecordFile::Impl::Open() {
     closing_ = false;
     return Status::Ok();
   }
-  Status s = dir_->impl()->broken();
+  Status s = declaration_.ok() ? dir_->impl()->broken() : declaration_;
   if (!s.ok()) return s;
   Env* env = dir_->env();
   std::unique_ptr<File> f;
@@ -168,6 +168,7 @@ Status RecordFile::Impl::Close() {
 
 Status RecordFile::Impl::Create() {
   if (open_) return Status(Code::kFileAlreadyOpen, def_.name);
+  if (!declaration_.ok()) return declaration_;
   Env* env = dir_->env();
   if (env->Exists(dat_path_)) return Status(Code::kWriteFailed, dat_path_ + ": exists");
   // Built under a temporary name and renamed, so a crash never leaves half a file.

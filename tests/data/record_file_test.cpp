@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -237,6 +238,29 @@ TEST_F(RecordFileTest, StepsCommitWholeOrAbortToTheStateBefore) {
   EXPECT_FALSE(file_->is_open());
   Reopen();
   EXPECT_EQ(Order(kByName), (std::vector<uint32_t>{1, 2}));
+}
+
+TEST_F(RecordFileTest, UnworkableDeclarationsAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(FileDef&)> spoil;
+  } cases[] = {
+      {"field past the record", [](FileDef& d) { d.fields[3].offset = 18; }},
+      {"LONG of 2 bytes", [](FileDef& d) { d.fields[3].width = 2; }},
+      {"key of no field", [](FileDef& d) { d.keys[1].components = {7}; }},
+      {"key of nothing", [](FileDef& d) { d.keys[0].components.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileDef def = ItemsDef();
+    def.name = "BAD";
+    c.spoil(def);
+    RecordFile f(dir_.get(), def);
+    f.ClearHigh();
+    EXPECT_EQ(f.Create().code(), Code::kInvalidKeyDeclaration);
+    EXPECT_EQ(f.Open().code(), Code::kInvalidKeyDeclaration);
+    EXPECT_EQ(f.Next().code(), Code::kInvalidKeyDeclaration);
+  }
 }
 
 TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {

@@ -163,7 +163,7 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
   }
   fs::copy_file(good, dat, fs::copy_options::overwrite_existing);
   FileDef other = testing::PostingDef();
-  other.fields[3].type = FieldType::kLong;
+  other.fields[3] = {"PS:AMOUNT", FieldType::kLong, 31, 4};
   EXPECT_EQ(OpenPosts(other), Code::kDataFileMismatch);
 }
 
