@@ -14,7 +14,8 @@ int CountOf(int32_t step) {
   return step == 3 ? 40 : 1;
 }  // step 3 is a bulk step
 
-// The session: four steps (one of them bulk) then a clean close. Returns the last
+// The session: four steps (one of them bulk, a checkpoint after the second) then a
+// clean close. Returns the last
 // acknowledged step; stops at the first failure.
 int32_t Session(Env* env, const std::string& path) {
   int32_t acked = 0;
@@ -23,6 +24,7 @@ int32_t Session(Env* env, const std::string& path) {
     for (int32_t step = 1; step <= 4; ++step) {
       if (!testing::PostStep(b, step, CountOf(step)).ok()) break;
       acked = step;
+      if (step == 2 && !b.dir->Checkpoint().ok()) break;  // as before a backup
     }
   }
   return acked;
