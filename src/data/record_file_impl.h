@@ -101,7 +101,9 @@ class RecordFile::Impl : public StepParticipant {
   void SetSlot(uint32_t recno, uint8_t status, uint64_t seq, const uint8_t* record);
   void IndexSlot(uint32_t recno, bool insert);
   void MarkDirty(uint64_t offset, uint64_t len);
-  void DeriveFreeList();
+  // Free slots and live count from the status bytes; the lowest record number with an
+  // impossible status (0: none).
+  uint32_t DeriveFreeList();
   void DropState();
   Status DoClose();
   Status SaveCleanState();

@@ -51,16 +51,15 @@ Status RecordFile::Impl::Open() {
     else
       image_.resize(need);
   }
-  for (uint32_t r = 1; s.ok() && r <= hdr_.slot_count; ++r)
-    if (SlotStatus(Slot(r)) > kSlotUsed)
-      s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(r) + " damaged");
+  uint32_t bad = 0;
+  if (s.ok() && (bad = DeriveFreeList()) != 0)
+    s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(bad) + " damaged");
   if (!s.ok()) {
     DropState();
     return s;
   }
   file_ = std::move(f);
   open_ = true;
-  DeriveFreeList();
   s = LoadKeys();
   if (!s.ok()) {
     for (KeyIndex& idx : indexes_) idx.Clear();

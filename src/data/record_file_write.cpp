@@ -194,15 +194,19 @@ Status RecordFile::Impl::SyncData() {
   return file_ ? file_->Sync() : Status::Ok();
 }
 
-void RecordFile::Impl::DeriveFreeList() {
+uint32_t RecordFile::Impl::DeriveFreeList() {
   free_.clear();
   live_ = 0;
+  uint32_t bad = 0;
   for (uint32_t r = hdr_.slot_count; r >= 1; --r) {
-    if (SlotStatus(Slot(r)) == kSlotUsed)
+    uint8_t status = SlotStatus(Slot(r));
+    if (status == kSlotUsed)
       ++live_;
     else
       free_.push_back(r);
+    if (status > kSlotUsed) bad = r;
   }
+  return bad;
 }
 
 }  // namespace qp::data
