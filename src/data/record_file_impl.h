@@ -4,8 +4,9 @@
 // one KeyIndex per key orders the records. Changes join the directory's step
 // (DataDir::Impl) and reach the disk through its journal.
 //
-// Split over record_file.cpp (buffer and reading), record_file_write.cpp (changes and
-// steps), record_file_open.cpp (open, create, close, key file) and rebuild.cpp.
+// Split over record_file.cpp (buffer, reading), record_file_cursor.cpp (positioning),
+// record_file_write.cpp (changes and steps), record_file_open.cpp (open, create, close,
+// key file) and rebuild.cpp.
 
 #include <functional>
 #include <string>
