@@ -65,7 +65,7 @@ class RecordFile {
   // (detail "exists") if NAME.dat exists; kFileAlreadyOpen if open here.
   Status Create();
   // Rebuilds every key from the records (record-number order), checking every slot
-  // (kInvalidDataFile when one is damaged; the keys stay unusable then). Duplicates in a
+  // (kInvalidDataFile when one is damaged; the keys are left as they were). Duplicates in a
   // unique key are left out of that key (the first record stays) and listed in NAME.BLD
   // beside the data file; a NAME.BLD from an earlier rebuild is removed when there are
   // none. The file is open afterwards and the new keys are saved at once.
