@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -399,10 +400,15 @@ void Register(Context& c) {
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions the median stands for the operation.
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration)
-        times[r.run_name.function_name] = r.GetAdjustedRealTime();
-      units[r.run_name.function_name] = benchmark::GetTimeUnitString(r.time_unit);
+      const std::string& name = r.run_name.function_name;
+      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (median) medians.insert(name);
+      if (median || (r.run_type == Run::RT_Iteration && !medians.count(name))) {
+        times[name] = r.GetAdjustedRealTime();
+      }
+      units[name] = benchmark::GetTimeUnitString(r.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -428,6 +434,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> times;
   std::map<std::string, std::string> units;
+  std::set<std::string> medians;
 };
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace qp::data {
 
@@ -168,6 +170,31 @@ Status PosixEnv::SyncDir(const std::string& dir) {
   ::close(fd);
   if (rc != 0) return Status(Code::kWriteFailed, dir + ": fsync: " + std::strerror(err));
   return Status::Ok();
+}
+
+namespace {
+constexpr size_t kLargeBytes = 8u << 20;  // from here on memory comes straight from mmap
+constexpr size_t kHugePage = 2u << 20;
+}  // namespace
+
+void* AllocateLarge(size_t bytes) {
+  if (bytes < kLargeBytes) {
+    void* p = ::operator new(bytes);
+    return p;
+  }
+  size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  ::madvise(p, len, MADV_HUGEPAGE);
+  return p;
+}
+
+void FreeLarge(void* p, size_t bytes) {
+  if (bytes < kLargeBytes) {
+    ::operator delete(p);
+    return;
+  }
+  ::munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

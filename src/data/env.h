@@ -78,19 +78,29 @@ class PosixEnv : public Env {
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 // A byte vector that does not zero the bytes it grows by (a file read overwrites them at
-// once); for files of hundreds of megabytes.
+// once), and that asks for huge pages for large sizes; for files of hundreds of
+// megabytes, where page faults would otherwise cost more than the reading.
+void* AllocateLarge(size_t bytes);
+void FreeLarge(void* p, size_t bytes);
+
 template <typename T>
-struct UninitAllocator : std::allocator<T> {
+struct UninitAllocator {
+  using value_type = T;
+  UninitAllocator() = default;
   template <typename U>
-  struct rebind {
-    using other = UninitAllocator<U>;
-  };
+  UninitAllocator(const UninitAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) { FreeLarge(p, n * sizeof(T)); }
   template <typename U, typename... Args>
   void construct(U* p, Args&&... args) {
     if constexpr (sizeof...(Args) == 0)
       ::new (static_cast<void*>(p)) U;
     else
       ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <typename U>
+  bool operator==(const UninitAllocator<U>&) const {
+    return true;
   }
 };
 using ByteBuffer = std::vector<uint8_t, UninitAllocator<uint8_t>>;

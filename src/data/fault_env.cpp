@@ -16,7 +16,9 @@ class FaultFile : public File {
   Status WriteAt(uint64_t offset, const void* buf, size_t n) override {
     Status s = env_->AdmitWrite(n);
     if (!s.ok()) return s;
-    FaultEnv::Undo u{offset, n, {}, 0};
+    FaultEnv::Undo u{offset, n, {}, 0, {}};
+    const auto* b = static_cast<const uint8_t*>(buf);
+    u.data.assign(b, b + n);
     s = Remember(offset, n, &u);
     if (s.ok()) s = base_->WriteAt(offset, buf, n);
     if (s.ok()) node_->pending.push_back(std::move(u));
@@ -26,7 +28,7 @@ class FaultFile : public File {
   Status Truncate(uint64_t size) override {
     Status s = env_->AdmitWrite(0);
     if (!s.ok()) return s;
-    FaultEnv::Undo u{size, 0, {}, 0};
+    FaultEnv::Undo u{size, 0, {}, 0, {}};
     uint64_t old_size = 0;
     s = base_->Size(&old_size);
     if (s.ok() && old_size > size) s = Remember(size, old_size - size, &u);
@@ -162,6 +164,13 @@ Status FaultEnv::LoseUnsynced(Loss loss) {
         if (!u->old.empty()) s = f->WriteAt(u->offset, u->old.data(), u->old.size());
         if (s.ok()) s = f->Truncate(u->old_size);
       }
+      if (!s.ok()) return s;
+    }
+    // Back at the synced state: now some of the changes reach the disk after all, each
+    // one whole or not at all, in any combination.
+    for (const Undo& u : undos) {
+      if (loss != Loss::kKeepSome || rng_() % 2 == 0) continue;
+      s = u.length > 0 ? f->WriteAt(u.offset, u.data.data(), u.data.size()) : f->Truncate(u.offset);
       if (!s.ok()) return s;
     }
   }

@@ -37,8 +37,9 @@ class FaultEnv : public Env {
   uint64_t writes() const { return writes_; }
 
   enum class Loss {
-    kDrop,    // unsynced writes never reached the disk
-    kGarble,  // unsynced writes reached the disk as garbage (torn, misdirected)
+    kDrop,      // unsynced writes never reached the disk
+    kGarble,    // unsynced writes reached the disk as garbage (torn, misdirected)
+    kKeepSome,  // a random choice of the unsynced writes reached the disk, in any order
   };
   // Applies the power loss to the files of the base Env and forgets the pending writes.
   // Call after every File opened through this Env has been destroyed.
@@ -57,10 +58,11 @@ class FaultEnv : public Env {
  private:
   friend class FaultFile;
   struct Undo {
-    uint64_t offset;           // where the change started
-    uint64_t length;           // bytes written there (0 for a truncation)
-    std::vector<uint8_t> old;  // the bytes that were at [offset, offset + old.size())
-    uint64_t old_size;         // the file's size before the change
+    uint64_t offset;            // where the change started
+    uint64_t length;            // bytes written there (0 for a truncation)
+    std::vector<uint8_t> old;   // the bytes that were at [offset, offset + old.size())
+    uint64_t old_size;          // the file's size before the change
+    std::vector<uint8_t> data;  // the bytes written (empty for a truncation)
   };
   // One file, whatever its name is now: its changes not yet synced.
   struct Node {

@@ -4,6 +4,26 @@
 
 namespace qp::data {
 
+Status CheckDeclaration(const FileDef& def) {
+  for (const FieldDef& f : def.fields) {
+    uint32_t need = f.type == FieldType::kShort  ? 2
+                    : f.type == FieldType::kLong ? 4
+                    : f.type == FieldType::kReal ? 8
+                                                 : f.width;
+    if (f.width == 0 || f.width != need || f.offset > def.record_size ||
+        f.width > def.record_size - f.offset)
+      return Status(Code::kInvalidKeyDeclaration, def.name + ": field " + f.name);
+  }
+  for (const KeyDef& k : def.keys) {
+    if (k.components.empty()) return Status(Code::kInvalidKeyDeclaration, def.name + ": " + k.name);
+    for (int c : k.components)
+      if (c < 0 || c >= static_cast<int>(def.fields.size()))
+        return Status(Code::kInvalidKeyDeclaration, def.name + ": " + k.name);
+  }
+  if (def.record_size == 0) return Status(Code::kInvalidKeyDeclaration, def.name + ": no record");
+  return Status::Ok();
+}
+
 KeyCodec::KeyCodec(const FileDef& def, int key) {
   const KeyDef& k = def.keys.at(key);
   unique_ = k.unique;

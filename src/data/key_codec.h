@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/schema.h"
+#include "data/status.h"
 
 namespace qp::data {
 
@@ -50,6 +51,10 @@ class KeyCodec {
   uint32_t width_ = 0;
   bool unique_ = false;
 };
+
+// kInvalidKeyDeclaration when a field does not fit the record or has a width its type
+// cannot have, or a key has no components or names a field that does not exist.
+Status CheckDeclaration(const FileDef& def);
 
 // Folds one character the way keys compare it.
 inline uint8_t FoldKeyChar(uint8_t c) {

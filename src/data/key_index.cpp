@@ -3,7 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/env.h"
+
 namespace qp::data {
+
+KeyIndex::Block::Block(size_t bytes)
+    : data_(static_cast<uint8_t*>(AllocateLarge(bytes))), bytes_(bytes) {}
+KeyIndex::Block::~Block() {
+  if (data_ != nullptr) FreeLarge(data_, bytes_);
+}
 
 KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
     : entry_width_(entry_width),
@@ -12,6 +20,10 @@ KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
 
 void KeyIndex::Clear() {
   leaves_.clear();
+  owned_.clear();
+  loaded_.reset();
+  spare_.clear();
+  blocks_.clear();
   counts_.clear();
   firsts_.clear();
   size_ = 0;
@@ -32,7 +44,7 @@ uint32_t KeyIndex::LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) 
 }
 
 uint32_t KeyIndex::InLeaf(uint32_t leaf, const uint8_t* key, uint32_t len, bool upper) const {
-  const uint8_t* d = leaves_[leaf].get();
+  const uint8_t* d = leaves_[leaf];
   uint32_t lo = 0, hi = counts_[leaf];
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
@@ -77,18 +89,20 @@ bool KeyIndex::Prev(Pos* p) const {
 }
 
 void KeyIndex::SetFirst(uint32_t leaf) {
-  std::memcpy(firsts_.data() + size_t{leaf} * compare_width_, leaves_[leaf].get(), compare_width_);
+  std::memcpy(firsts_.data() + size_t{leaf} * compare_width_, leaves_[leaf], compare_width_);
 }
 
 void KeyIndex::InsertLeaf(uint32_t at) {
-  leaves_.insert(leaves_.begin() + at,
-                 std::make_unique<uint8_t[]>(size_t{leaf_capacity_} * entry_width_));
+  leaves_.insert(leaves_.begin() + at, NewLeaf());
+  owned_.insert(owned_.begin() + at, true);
   counts_.insert(counts_.begin() + at, 0);
   firsts_.insert(firsts_.begin() + size_t{at} * compare_width_, compare_width_, 0);
 }
 
 void KeyIndex::RemoveLeaf(uint32_t at) {
+  if (owned_[at]) spare_.push_back(leaves_[at]);
   leaves_.erase(leaves_.begin() + at);
+  owned_.erase(owned_.begin() + at);
   counts_.erase(counts_.begin() + at);
   auto f = firsts_.begin() + size_t{at} * compare_width_;
   firsts_.erase(f, f + compare_width_);
@@ -152,41 +166,56 @@ bool KeyIndex::Append(const uint8_t* entry) {
   ++version_;
   // Leaves are filled to three quarters, leaving room for later inserts.
   if (leaves_.empty() || counts_.back() >= leaf_capacity_ * 3 / 4) {
-    leaves_.push_back(
-        std::make_unique_for_overwrite<uint8_t[]>(size_t{leaf_capacity_} * entry_width_));
+    leaves_.push_back(NewLeaf());
+    owned_.push_back(true);
     counts_.push_back(0);
     firsts_.insert(firsts_.end(), entry, entry + compare_width_);
   }
-  std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, entry, entry_width_);
+  std::memcpy(
+      LeafData(static_cast<uint32_t>(leaves_.size() - 1)) + size_t{counts_.back()} * entry_width_,
+      entry, entry_width_);
   ++counts_.back();
   ++size_;
   return true;
 }
 
-bool KeyIndex::AppendSorted(const uint8_t* entries, uint64_t n) {
-  const uint32_t fill = leaf_capacity_ * 3 / 4;
-  for (uint64_t i = 0; i < n;) {
-    if (!Append(entries + i * entry_width_)) {
-      Clear();
-      return false;
-    }
-    // Then whole runs into the leaf just started or extended.
-    uint32_t room = fill > counts_.back() ? fill - counts_.back() : 0;
-    uint64_t run = std::min<uint64_t>(room, n - i - 1);
-    const uint8_t* src = entries + (i + 1) * entry_width_;
-    for (uint64_t j = 0; j < run; ++j) {
-      const uint8_t* e = src + j * entry_width_;
-      if (std::memcmp(e - entry_width_, e, compare_width_) >= 0) {
-        Clear();
-        return false;
-      }
-    }
-    std::memcpy(leaves_.back().get() + size_t{counts_.back()} * entry_width_, src,
-                run * entry_width_);
-    counts_.back() += static_cast<uint32_t>(run);
-    size_ += run;
-    i += 1 + run;
+uint8_t* KeyIndex::LeafData(uint32_t leaf) {
+  if (!owned_[leaf]) {
+    uint8_t* own = NewLeaf();
+    std::memcpy(own, leaves_[leaf], size_t{counts_[leaf]} * entry_width_);
+    leaves_[leaf] = own;
+    owned_[leaf] = true;
   }
+  return leaves_[leaf];
+}
+
+uint8_t* KeyIndex::NewLeaf() {
+  if (spare_.empty()) Reserve(1);
+  uint8_t* leaf = spare_.back();
+  spare_.pop_back();
+  return leaf;
+}
+
+void KeyIndex::Reserve(uint64_t leaves) {
+  const size_t bytes = size_t{leaf_capacity_} * entry_width_;
+  blocks_.emplace_back(leaves * bytes);
+  for (uint64_t i = leaves; i-- > 0;) spare_.push_back(blocks_.back().data() + i * bytes);
+}
+
+bool KeyIndex::LoadSorted(const uint8_t* entries, uint64_t n, std::shared_ptr<const void> owner) {
+  Clear();
+  for (uint64_t i = 1; i < n; ++i) {
+    const uint8_t* e = entries + i * entry_width_;
+    if (std::memcmp(e - entry_width_, e, compare_width_) >= 0) return false;
+  }
+  loaded_ = std::move(owner);
+  for (uint64_t i = 0; i < n; i += leaf_capacity_) {
+    leaves_.push_back(const_cast<uint8_t*>(entries + i * entry_width_));  // read only
+    counts_.push_back(static_cast<uint32_t>(std::min<uint64_t>(leaf_capacity_, n - i)));
+    owned_.push_back(false);
+    firsts_.insert(firsts_.end(), leaves_.back(), leaves_.back() + compare_width_);
+  }
+  size_ = n;
   return true;
 }
 

@@ -2,8 +2,9 @@
 // An in-memory ordered index of fixed-width entries compared with memcmp over their
 // first compare_width bytes: a sorted list of leaves of up to a few kilobytes each, with
 // the first entry of every leaf kept in one contiguous array for the search. Insert and
-// erase cost a search plus a move inside one leaf; a bulk load of sorted entries fills
-// leaves in one pass. Positions (Pos) stay valid until the next change (version()).
+// erase cost a search plus a move inside one leaf. Loading sorted entries (the key file)
+// makes leaves that point into the caller's buffer; a leaf is copied into memory of its
+// own on its first change. Positions (Pos) stay valid until the next change (version()).
 
 #include <cstdint>
 #include <memory>
@@ -31,9 +32,10 @@ class KeyIndex {
   bool Erase(const uint8_t* entry);
   // Appends an entry that sorts after every entry present (bulk load); false otherwise.
   bool Append(const uint8_t* entry);
-  // Appends `n` entries in ascending order (all after those present); false, with the
-  // index cleared, when they are not strictly ascending.
-  bool AppendSorted(const uint8_t* entries, uint64_t n);
+  // Replaces the contents by `n` entries in ascending order, read in place: `owner`
+  // keeps the memory of `entries` alive for as long as the index needs it. False, with
+  // the index cleared, when they are not strictly ascending.
+  bool LoadSorted(const uint8_t* entries, uint64_t n, std::shared_ptr<const void> owner);
 
   uint32_t leaf_count() const { return static_cast<uint32_t>(leaves_.size()); }
   uint32_t leaf_size(uint32_t leaf) const { return counts_[leaf]; }
@@ -44,13 +46,18 @@ class KeyIndex {
   Pos Begin() const { return Pos{}; }
   Pos End() const { return Pos{static_cast<uint32_t>(leaves_.size()), 0}; }
   bool AtEnd(Pos p) const { return p.leaf >= leaves_.size(); }
-  const uint8_t* At(Pos p) const { return leaves_[p.leaf].get() + size_t{p.idx} * entry_width_; }
+  const uint8_t* At(Pos p) const { return leaves_[p.leaf] + size_t{p.idx} * entry_width_; }
   Pos Next(Pos p) const;
   // False at the first entry (p unchanged).
   bool Prev(Pos* p) const;
 
  private:
-  uint8_t* LeafData(uint32_t leaf) { return leaves_[leaf].get(); }
+  // A leaf to change: copied out of a loaded buffer first if need be.
+  uint8_t* LeafData(uint32_t leaf);
+  // Memory for one leaf: a spare one, else a new allocation.
+  uint8_t* NewLeaf();
+  // Makes room for `leaves` more leaves in one allocation (bulk loads).
+  void Reserve(uint64_t leaves);
   Pos Bound(const uint8_t* key, uint32_t len, bool upper) const;
   // Number of leaves whose first entry compares < key (strict) or <= key.
   uint32_t LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) const;
@@ -62,7 +69,28 @@ class KeyIndex {
   const uint32_t entry_width_;
   const uint32_t compare_width_;
   const uint32_t leaf_capacity_;
-  std::vector<std::unique_ptr<uint8_t[]>> leaves_;
+  std::vector<uint8_t*> leaves_;        // in key order
+  std::vector<uint8_t*> spare_;         // leaf memory not in use
+  std::vector<bool> owned_;             // per leaf: false = in loaded_
+  std::shared_ptr<const void> loaded_;  // the buffer LoadSorted points into
+  // Leaf memory, allocated many leaves at a time.
+  class Block {
+   public:
+    explicit Block(size_t bytes);
+    ~Block();
+    Block(Block&& other) noexcept : data_(other.data_), bytes_(other.bytes_) {
+      other.data_ = nullptr;
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    Block& operator=(Block&&) = delete;
+    uint8_t* data() const { return data_; }
+
+   private:
+    uint8_t* data_;
+    size_t bytes_;
+  };
+  std::vector<Block> blocks_;  // owns all leaf memory
   std::vector<uint32_t> counts_;
   std::vector<uint8_t> firsts_;  // compare_width bytes per leaf
   uint64_t size_ = 0;

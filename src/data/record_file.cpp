@@ -1,4 +1,4 @@
-// RecordFile: the public face, the record buffer and reading in key or record order.
+// RecordFile: the public face, the record buffer and reading by number or exact key.
 #include "data/record_file.h"
 
 #include <cmath>
@@ -14,15 +14,19 @@ RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
   dat_path_ = JoinPath(dir->path(), def.name + ".dat");
   key_path_ = JoinPath(dir->path(), def.name + ".key");
   bld_path_ = JoinPath(dir->path(), def.name + ".BLD");
-  for (size_t k = 0; k < def.keys.size(); ++k) {
-    codecs_.emplace_back(def, static_cast<int>(k));
-    indexes_.emplace_back(codecs_.back().entry_width(), codecs_.back().compare_width());
+  declaration_ = CheckDeclaration(def);
+  if (declaration_.ok()) {
+    for (size_t k = 0; k < def.keys.size(); ++k) {
+      codecs_.emplace_back(def, static_cast<int>(k));
+      indexes_.emplace_back(codecs_.back().entry_width(), codecs_.back().compare_width());
+    }
+    FillBuffer(0);
   }
-  FillBuffer(0);
   dir_->impl()->Register(this);
 }
 
 RecordFile::Impl::~Impl() {
+  if (in_step_) dir_->impl()->Abort();  // a step cannot commit without this file's part
   if (open_) DoClose();
   dir_->impl()->Unregister(this);
 }
@@ -38,6 +42,7 @@ Status RecordFile::Impl::CheckKey(int key, bool allow_record_order) const {
 void RecordFile::Impl::FillBuffer(int how) {
   uint8_t* b = buffer_.data();
   std::memset(b, 0, buffer_.size());
+  if (!declaration_.ok()) return;
   for (const FieldDef& f : def_.fields) {
     uint8_t* p = b + f.offset;
     switch (f.type) {
@@ -98,150 +103,6 @@ Status RecordFile::Impl::GetKey(int key) {
   if (!s.ok()) return s;
   cursor_.key = key;
   StandAt(recno, p);
-  return s;
-}
-
-Status RecordFile::Impl::Set(int key) {
-  Status s = EnsureOpen();
-  if (s.ok()) s = CheckKey(key, true);
-  if (!s.ok()) return s;
-  cursor_ = Cursor{};
-  cursor_.key = key;
-  if (key == kRecordOrder) return s;
-  const KeyCodec& c = codecs_[key];
-  cursor_.mode = Cursor::kBefore;
-  cursor_.bytes.resize(c.key_width());
-  cursor_.len = c.key_width();
-  c.EncodeLowerBound(buffer_.data(), cursor_.bytes.data());
-  return s;
-}
-
-Status RecordFile::Impl::SetAt(int key, uint32_t recno) {
-  Status s = EnsureOpen();
-  if (s.ok()) s = CheckKey(key, true);
-  if (!s.ok()) return s;
-  if (!Used(recno)) return Status(Code::kRecordNotFound, def_.name);
-  KeyIndex::Pos p;
-  if (key != kRecordOrder) {
-    const uint8_t* slot = Slot(recno);
-    const uint8_t* e = EntryOf(key, SlotRecord(slot), SlotSeq(slot), recno);
-    const KeyIndex& idx = indexes_[key];
-    if (e == nullptr) return Status(Code::kRecordNotFound, def_.name);
-    p = idx.LowerBound(e, codecs_[key].compare_width());
-    if (idx.AtEnd(p) || std::memcmp(idx.At(p), e, codecs_[key].entry_width()) != 0)
-      return Status(Code::kRecordNotFound, def_.name);
-  }
-  cursor_ = Cursor{};
-  cursor_.key = key;
-  StandAt(recno, p);
-  return s;
-}
-
-Status RecordFile::Impl::SetEnd(int key) {
-  Status s = EnsureOpen();
-  if (s.ok()) s = CheckKey(key, true);
-  if (!s.ok()) return s;
-  cursor_ = Cursor{};
-  cursor_.key = key;
-  cursor_.mode = Cursor::kEnd;
-  return s;
-}
-
-void RecordFile::Impl::StandAt(uint32_t recno, KeyIndex::Pos pos) {
-  cursor_.mode = Cursor::kAt;
-  cursor_.recno = recno;
-  if (cursor_.key == kRecordOrder) return;
-  const KeyIndex& idx = indexes_[cursor_.key];
-  cursor_.len = codecs_[cursor_.key].compare_width();
-  cursor_.bytes.assign(idx.At(pos), idx.At(pos) + cursor_.len);
-  cursor_.pos = pos;
-  cursor_.version = idx.version();
-}
-
-bool RecordFile::Impl::Step(bool forward, uint32_t* recno, KeyIndex::Pos* pos) {
-  const Cursor& c = cursor_;
-  if (c.key == kRecordOrder) {
-    uint32_t r = c.mode == Cursor::kStart ? 0
-                 : c.mode == Cursor::kEnd ? hdr_.slot_count + 1
-                                          : c.recno;
-    if (forward) {
-      if (c.mode == Cursor::kEnd) return false;
-      for (++r; r <= hdr_.slot_count; ++r)
-        if (Used(r)) return *recno = r, true;
-    } else {
-      if (c.mode == Cursor::kStart) return false;
-      while (--r >= 1)
-        if (Used(r)) return *recno = r, true;
-    }
-    return false;
-  }
-  const KeyIndex& idx = indexes_[c.key];
-  KeyIndex::Pos p;
-  switch (c.mode) {
-    case Cursor::kStart:
-      p = idx.Begin();
-      break;
-    case Cursor::kEnd:
-      p = idx.End();
-      break;
-    case Cursor::kBefore:
-      p = idx.LowerBound(c.bytes.data(), c.len);
-      break;
-    case Cursor::kAt:
-      if (c.version == idx.version()) {
-        p = c.pos;
-        if (forward) p = idx.Next(p);
-      } else {
-        p = forward ? idx.UpperBound(c.bytes.data(), c.len) : idx.LowerBound(c.bytes.data(), c.len);
-      }
-      break;
-  }
-  if (forward) {
-    if (c.mode == Cursor::kEnd || idx.AtEnd(p)) return false;
-  } else {
-    if (c.mode == Cursor::kStart || !idx.Prev(&p)) return false;
-  }
-  *pos = p;
-  *recno = codecs_[c.key].EntryRecno(idx.At(p));
-  return true;
-}
-
-Status RecordFile::Impl::Move(bool forward) {
-  Status s = EnsureOpen();
-  if (s.ok()) s = CheckKey(cursor_.key, true);
-  if (!s.ok()) return s;
-  uint32_t recno = 0;
-  KeyIndex::Pos pos;
-  if (!Step(forward, &recno, &pos)) {
-    cursor_.mode = forward ? Cursor::kEnd : Cursor::kStart;
-    return Status(Code::kRecordNotAvailable, def_.name);
-  }
-  s = ReadRecord(recno);
-  if (s.ok()) StandAt(recno, pos);
-  return s;
-}
-
-Status RecordFile::Impl::Next() {
-  return Move(true);
-}
-Status RecordFile::Impl::Previous() {
-  return Move(false);
-}
-
-Status RecordFile::Impl::Skip(long n) {
-  Status s = EnsureOpen();
-  if (s.ok()) s = CheckKey(cursor_.key, true);
-  if (!s.ok()) return s;
-  bool forward = n >= 0;
-  for (long i = 0; i < (forward ? n : -n); ++i) {
-    uint32_t recno = 0;
-    KeyIndex::Pos pos;
-    if (!Step(forward, &recno, &pos)) {
-      cursor_.mode = forward ? Cursor::kEnd : Cursor::kStart;
-      return Status(Code::kRecordNotAvailable, def_.name);
-    }
-    StandAt(recno, pos);
-  }
   return s;
 }
 

@@ -39,9 +39,13 @@ struct FileStats {
 
 class RecordFile {
  public:
-  // `dir` must outlive the file; nothing is touched on disk until Open/Create.
+  // `dir` must outlive the file; nothing is touched on disk until Open/Create. A
+  // declaration that cannot work (a field outside the record, a key naming no field)
+  // makes Open and Create return kInvalidKeyDeclaration.
   RecordFile(DataDir* dir, const FileDef& def);
-  ~RecordFile();  // closes
+  // Closes. Destroying a file that has changes in an open step gives up that whole step
+  // (DataDir::Abort): a step never commits in part.
+  ~RecordFile();
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
@@ -61,7 +65,7 @@ class RecordFile {
   // (detail "exists") if NAME.dat exists; kFileAlreadyOpen if open here.
   Status Create();
   // Rebuilds every key from the records (record-number order), checking every slot
-  // (kInvalidDataFile when one is damaged; the keys stay unusable then). Duplicates in a
+  // (kInvalidDataFile when one is damaged; the keys are left as they were). Duplicates in a
   // unique key are left out of that key (the first record stays) and listed in NAME.BLD
   // beside the data file; a NAME.BLD from an earlier rebuild is removed when there are
   // none. The file is open afterwards and the new keys are saved at once.

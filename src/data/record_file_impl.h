@@ -4,8 +4,9 @@
 // one KeyIndex per key orders the records. Changes join the directory's step
 // (DataDir::Impl) and reach the disk through its journal.
 //
-// Split over record_file.cpp (buffer and reading), record_file_write.cpp (changes and
-// steps), record_file_open.cpp (open, create, close, key file) and rebuild.cpp.
+// Split over record_file.cpp (buffer, reading), record_file_cursor.cpp (positioning),
+// record_file_write.cpp (changes and steps), record_file_open.cpp (open, create, close,
+// key file) and rebuild.cpp.
 
 #include <functional>
 #include <string>
@@ -102,7 +103,9 @@ class RecordFile::Impl : public StepParticipant {
   void SetSlot(uint32_t recno, uint8_t status, uint64_t seq, const uint8_t* record);
   void IndexSlot(uint32_t recno, bool insert);
   void MarkDirty(uint64_t offset, uint64_t len);
-  void DeriveFreeList();
+  // Free slots and live count from the status bytes; the lowest record number with an
+  // impossible status (0: none).
+  uint32_t DeriveFreeList();
   void DropState();
   Status DoClose();
   Status SaveCleanState();
@@ -112,6 +115,7 @@ class RecordFile::Impl : public StepParticipant {
   Status RebuildKey(size_t k, std::string* listing);
 
   std::string dat_path_, key_path_, bld_path_;
+  Status declaration_;  // kInvalidKeyDeclaration: the FileDef cannot be used
   std::vector<KeyCodec> codecs_;
   std::vector<KeyIndex> indexes_;
   std::unique_ptr<File> file_;

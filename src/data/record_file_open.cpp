@@ -33,7 +33,7 @@ Status RecordFile::Impl::Open() {
     closing_ = false;
     return Status::Ok();
   }
-  Status s = dir_->impl()->broken();
+  Status s = declaration_.ok() ? dir_->impl()->broken() : declaration_;
   if (!s.ok()) return s;
   Env* env = dir_->env();
   std::unique_ptr<File> f;
@@ -51,16 +51,15 @@ Status RecordFile::Impl::Open() {
     else
       image_.resize(need);
   }
-  for (uint32_t r = 1; s.ok() && r <= hdr_.slot_count; ++r)
-    if (SlotStatus(Slot(r)) > kSlotUsed)
-      s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(r) + " damaged");
+  uint32_t bad = 0;
+  if (s.ok() && (bad = DeriveFreeList()) != 0)
+    s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(bad) + " damaged");
   if (!s.ok()) {
     DropState();
     return s;
   }
   file_ = std::move(f);
   open_ = true;
-  DeriveFreeList();
   s = LoadKeys();
   if (!s.ok()) {
     for (KeyIndex& idx : indexes_) idx.Clear();
@@ -74,12 +73,12 @@ Status RecordFile::Impl::LoadKeys() {
   if (hdr_.dirty) return Status(Code::kKeyFileMustBeRebuilt, "not closed cleanly");
   std::unique_ptr<File> f;
   Status s = dir_->env()->Open(key_path_, OpenMode::kReadOnly, &f);
-  ByteBuffer bytes;
-  if (s.ok()) s = ReadAll(f.get(), &bytes);
+  auto bytes = std::make_shared<ByteBuffer>();  // the indexes read their entries in place
+  if (s.ok()) s = ReadAll(f.get(), bytes.get());
   std::vector<KeyFileList> lists;
   std::vector<uint32_t> widths;
   for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
-  if (s.ok()) s = DecodeKeyFile(bytes, hdr_, def_.KeySignature(), widths, &lists);
+  if (s.ok()) s = DecodeKeyFile(*bytes, hdr_, def_.KeySignature(), widths, &lists);
   if (!s.ok()) return s;
   std::vector<Status> results(lists.size());
   RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
@@ -93,7 +92,7 @@ Status RecordFile::Impl::LoadKeys() {
       }
     }
     indexes_[k].Clear();
-    if (!indexes_[k].AppendSorted(l.entries, l.count))
+    if (!indexes_[k].LoadSorted(l.entries, l.count, bytes))
       results[k] = Status(Code::kInvalidKeyFile, "out of order");
   });
   for (const Status& r : results)
@@ -144,7 +143,15 @@ Status RecordFile::Impl::SaveCleanState() {
 
 Status RecordFile::Impl::DoClose() {
   Status s;
-  if (dir_->impl()->broken().ok() && keys_valid_ && !key_file_current_) s = SaveCleanState();
+  if (dir_->impl()->broken().ok()) {
+    if (keys_valid_ && !key_file_current_) {
+      s = SaveCleanState();
+    } else if (hdr_.dirty) {
+      // Committed steps must be on disk before a checkpoint may drop them from the journal.
+      s = file_->Sync();
+      if (!s.ok()) dir_->impl()->MarkBroken(s);
+    }
+  }
   DropState();
   return s;
 }
@@ -160,6 +167,7 @@ Status RecordFile::Impl::Close() {
 
 Status RecordFile::Impl::Create() {
   if (open_) return Status(Code::kFileAlreadyOpen, def_.name);
+  if (!declaration_.ok()) return declaration_;
   Env* env = dir_->env();
   if (env->Exists(dat_path_)) return Status(Code::kWriteFailed, dat_path_ + ": exists");
   // Built under a temporary name and renamed, so a crash never leaves half a file.

@@ -49,8 +49,9 @@ Status RecordFile::Impl::BeginChange(bool* implicit) {
 }
 
 Status RecordFile::Impl::EndChange(bool implicit) {
-  ++stats_.record_writes;
-  return dir_->impl()->EndChange(implicit);
+  Status s = dir_->impl()->EndChange(implicit);
+  if (s.ok()) ++stats_.record_writes;
+  return s;
 }
 
 void RecordFile::Impl::MarkDirty(uint64_t offset, uint64_t len) {
@@ -198,15 +199,19 @@ Status RecordFile::Impl::SyncData() {
   return file_ ? file_->Sync() : Status::Ok();
 }
 
-void RecordFile::Impl::DeriveFreeList() {
+uint32_t RecordFile::Impl::DeriveFreeList() {
   free_.clear();
   live_ = 0;
+  uint32_t bad = 0;
   for (uint32_t r = hdr_.slot_count; r >= 1; --r) {
-    if (SlotStatus(Slot(r)) == kSlotUsed)
+    uint8_t status = SlotStatus(Slot(r));
+    if (status == kSlotUsed)
       ++live_;
     else
       free_.push_back(r);
+    if (status > kSlotUsed) bad = r;
   }
+  return bad;
 }
 
 }  // namespace qp::data

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/engine_fixture.h"
+#include "data/fault_env.h"
 #include "data/other_program.h"
 
 namespace qp::data {
@@ -36,6 +37,19 @@ class FakeScreen : public FileCheckScreen {
 
   std::vector<std::string> events;
   int continues = 0;
+};
+
+// The file system refuses one file to this program.
+class DenyEnv : public PosixEnv {
+ public:
+  explicit DenyEnv(std::string name) : name_("/" + std::move(name)) {}
+  Status Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
+    if (path.size() >= name_.size() && path.ends_with(name_)) return Status(Code::kAccessDenied);
+    return PosixEnv::Open(path, mode, out);
+  }
+
+ private:
+  std::string name_;
 };
 
 const char* const kNames[] = {"POSTIT", "SORCE", "EXITEMS", "INEXCATS", "ACCTS",
@@ -180,6 +194,31 @@ TEST_F(FileCheckTest, DuplicateAccountNumbersAreListedAndKeptInTheFile) {
   EXPECT_NE(text.str().find("RECORD NUMBER: 1"), std::string::npos);
   EXPECT_NE(text.str().find("RECORD NUMBER: 2"), std::string::npos);
   EXPECT_EQ(text.str().find("RECORD NUMBER: 3"), std::string::npos);
+}
+
+TEST_F(FileCheckTest, OtherFailuresStopWithTheFileError) {
+  DenyEnv deny("ACCTS.dat");
+  PosixEnv posix;
+  FaultEnv full(&posix);
+  struct Case {
+    Env* env;
+    const char* stop;  // the stop box's message
+    Code code;
+  } cases[] = {
+      {&deny, "File Error: ACCTS: ACCESS DENIED", Code::kAccessDenied},
+      {&full, "File Error: POSTIT: DISK WRITE FAILED", Code::kWriteFailed},  // cannot create
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    std::unique_ptr<Ledger> l;
+    ASSERT_TRUE(Ledger::Open(c.env, dir.path(), &l).ok());
+    full.SetSpaceLeft(0);
+    FakeScreen screen;
+    EXPECT_EQ(C_FILMGR(*l, screen, 0).code(), c.code);
+    ASSERT_GE(screen.events.size(), 2u);
+    EXPECT_EQ(screen.events[screen.events.size() - 2], std::string("stop ") + c.stop);
+    EXPECT_EQ(screen.events.back(), "close");
+  }
 }
 
 TEST_F(FileCheckTest, BalanceFileHeldByAnotherProgramStopsTheStart) {

@@ -90,19 +90,25 @@ TEST(KeyIndexTest, SortedLoadRefusesDisorderAndTakesLaterInserts) {
     bytes.insert(bytes.end(), e.begin(), e.end());
   }
   KeyIndex idx(kWidth, 3);
-  ASSERT_TRUE(idx.AppendSorted(bytes.data(), 5000));
+  const std::vector<uint8_t> loaded = bytes;
+  ASSERT_TRUE(idx.LoadSorted(bytes.data(), 5000, nullptr));
   std::set<Entry> model;
   for (uint32_t v = 0; v < 5000; ++v) model.insert(Make(v * 2, 1));
   for (uint32_t v = 1; v < 2000; v += 2) {
     ASSERT_TRUE(idx.Insert(Make(v, 2).data()));
     model.insert(Make(v, 2));
   }
+  for (uint32_t v = 6000; v < 9000; v += 4) {
+    ASSERT_TRUE(idx.Erase(Make(v, 1).data()));
+    model.erase(Make(v, 1));
+  }
   ExpectSame(idx, model);
+  EXPECT_EQ(bytes, loaded);  // changes never write into the loaded buffer
 
   std::swap_ranges(bytes.begin() + kWidth * 3000, bytes.begin() + kWidth * 3001,
                    bytes.begin() + kWidth * 3001);
   KeyIndex bad(kWidth, 3);
-  EXPECT_FALSE(bad.AppendSorted(bytes.data(), 5000));
+  EXPECT_FALSE(bad.LoadSorted(bytes.data(), 5000, nullptr));
   EXPECT_EQ(bad.size(), 0u);
 }
 

@@ -14,7 +14,8 @@ int CountOf(int32_t step) {
   return step == 3 ? 40 : 1;
 }  // step 3 is a bulk step
 
-// The session: four steps (one of them bulk) then a clean close. Returns the last
+// The session: four steps (one of them bulk, a checkpoint after the second) then a
+// clean close. Returns the last
 // acknowledged step; stops at the first failure.
 int32_t Session(Env* env, const std::string& path) {
   int32_t acked = 0;
@@ -23,6 +24,7 @@ int32_t Session(Env* env, const std::string& path) {
     for (int32_t step = 1; step <= 4; ++step) {
       if (!testing::PostStep(b, step, CountOf(step)).ok()) break;
       acked = step;
+      if (step == 2 && !b.dir->Checkpoint().ok()) break;  // as before a backup
     }
   }
   return acked;
@@ -39,7 +41,7 @@ void Verify(const std::string& path, int32_t acked, const std::string& what) {
   EXPECT_GE(last, acked);
 }
 
-TEST(PowerLossTest, EveryWriteIndexDropOrGarbleUnsynced) {
+TEST(PowerLossTest, EveryWriteIndexLosesGarblesOrKeepsSomeUnsyncedWrites) {
   PosixEnv posix;
   uint64_t total = 0;
   {
@@ -49,16 +51,21 @@ TEST(PowerLossTest, EveryWriteIndexDropOrGarbleUnsynced) {
     total = counter.writes();
   }
   ASSERT_GT(total, 10u);
+  using Loss = FaultEnv::Loss;
+  const std::pair<Loss, const char*> losses[] = {
+      {Loss::kDrop, "unsynced lost"},          {Loss::kGarble, "unsynced garbled"},
+      {Loss::kKeepSome, "some unsynced kept"}, {Loss::kKeepSome, "other unsynced kept"},
+      {Loss::kKeepSome, "yet others kept"},
+  };
   for (uint64_t n = 0; n <= total; ++n) {
-    for (FaultEnv::Loss loss : {FaultEnv::Loss::kDrop, FaultEnv::Loss::kGarble}) {
+    for (size_t i = 0; i < std::size(losses); ++i) {
+      auto [loss, how] = losses[i];
       testing::TempDir tmp;
-      FaultEnv env(&posix, n);
+      FaultEnv env(&posix, n * 8 + i);
       env.CrashAfterWrite(n == 0 ? ~0ull : n);
       int32_t acked = Session(&env, tmp.path());
       ASSERT_TRUE(env.LoseUnsynced(loss).ok());
-      Verify(tmp.path(), acked,
-             "power off after write " + std::to_string(n) +
-                 (loss == FaultEnv::Loss::kDrop ? ", unsynced lost" : ", unsynced garbled"));
+      Verify(tmp.path(), acked, "power off after write " + std::to_string(n) + ", " + how);
     }
   }
 }

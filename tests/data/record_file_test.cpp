@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -239,6 +240,29 @@ TEST_F(RecordFileTest, StepsCommitWholeOrAbortToTheStateBefore) {
   EXPECT_EQ(Order(kByName), (std::vector<uint32_t>{1, 2}));
 }
 
+TEST_F(RecordFileTest, UnworkableDeclarationsAreRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(FileDef&)> spoil;
+  } cases[] = {
+      {"field past the record", [](FileDef& d) { d.fields[3].offset = 18; }},
+      {"LONG of 2 bytes", [](FileDef& d) { d.fields[3].width = 2; }},
+      {"key of no field", [](FileDef& d) { d.keys[1].components = {7}; }},
+      {"key of nothing", [](FileDef& d) { d.keys[0].components.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileDef def = ItemsDef();
+    def.name = "BAD";
+    c.spoil(def);
+    RecordFile f(dir_.get(), def);
+    f.ClearHigh();
+    EXPECT_EQ(f.Create().code(), Code::kInvalidKeyDeclaration);
+    EXPECT_EQ(f.Open().code(), Code::kInvalidKeyDeclaration);
+    EXPECT_EQ(f.Next().code(), Code::kInvalidKeyDeclaration);
+  }
+}
+
 TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {
   // Enough records for many index leaves and for loading keys on several threads.
   std::mt19937 rng(5);
@@ -264,6 +288,20 @@ TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {
   EXPECT_EQ(Order(kByNum), expected);
   ASSERT_TRUE(file_->Close().ok());
   Reopen();
+  EXPECT_EQ(Order(kByNum), expected);
+  // Changes to keys just loaded from the key file.
+  for (int i = 0; i < 300; ++i) {
+    auto it = std::next(by_num.begin(), static_cast<long>(rng() % by_num.size()));
+    ASSERT_TRUE(file_->Get(it->second).ok());
+    ASSERT_TRUE(file_->Delete().ok());
+    by_num.erase(it);
+    int16_t num = static_cast<int16_t>(rng() % 2001) - 1000;
+    if (num == 0) num = 1;
+    ASSERT_TRUE(Add("m" + std::to_string(i), num, 0, 0).ok());
+    by_num.emplace(std::make_pair(num, 36000u + i), file_->Position());
+  }
+  expected.clear();
+  for (const auto& [k, recno] : by_num) expected.push_back(recno);
   EXPECT_EQ(Order(kByNum), expected);
   ASSERT_TRUE(file_->Rebuild().ok());
   EXPECT_EQ(Order(kByNum), expected);

@@ -163,7 +163,7 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
   }
   fs::copy_file(good, dat, fs::copy_options::overwrite_existing);
   FileDef other = testing::PostingDef();
-  other.fields[3].type = FieldType::kLong;
+  other.fields[3] = {"PS:AMOUNT", FieldType::kLong, 31, 4};
   EXPECT_EQ(OpenPosts(other), Code::kDataFileMismatch);
 }
 
@@ -237,11 +237,22 @@ TEST_F(RecoveryTest, FileLockedByAnotherProgramIsASharingViolation) {
 }
 
 TEST_F(RecoveryTest, RefusedPermissionIsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root is never refused";
   ASSERT_EQ(OpenPosts(), Code::kOk);
   CloseAll();
+  fs::permissions(tmp_.path(), fs::perms::all);
+  fs::permissions(tmp_.File("JOURNAL.wal"), fs::perms::all);
   fs::permissions(tmp_.File("POSTS.dat"), fs::perms::none);
-  EXPECT_EQ(OpenPosts(), Code::kAccessDenied);
+  // Root is never refused: the open is tried by a child that gave up root.
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(static_cast<int>(OpenPosts()));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Code::kAccessDenied));
 }
 
 TEST_F(RecoveryTest, JournalOfAnotherTimeIsSetAsideNotApplied) {
