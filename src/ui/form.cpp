@@ -258,7 +258,9 @@ void Form::Step() {
     return;
   }
   const FormField* f = Data(current_);
-  if (f != nullptr && (save_pass_ || f->display_only())) {
+  const bool pick_on_arrival = f != nullptr && f->pick && arrived_forward_;
+  arrived_forward_ = false;
+  if (f != nullptr && (save_pass_ || f->display_only() || pick_on_arrival)) {
     terminator_ = key::kNone;
     Complete();
     return;

@@ -34,7 +34,10 @@
 // and the save pass never presses one. Space toggles a check box and sets an option
 // mark; a field's on_key may handle any key first. Display fields are not waited on:
 // going forward their checks run at once, going back they are passed over (a display
-// field whose check says Stay sends the cursor back one field).
+// field whose check says Stay sends the cursor back one field). A pick field is a
+// display field the user stands on like a typed one (a category chosen from a list):
+// reached going forward, its lookup and check run at once; when they keep the cursor
+// there, it waits: Enter runs them again, Esc or Up goes back, typing does nothing.
 
 #include <algorithm>
 #include <cstdint>
@@ -107,8 +110,9 @@ struct FormField {
   FormCheck check;    // runs when the field is completed forward
   std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
   std::vector<KeyCode> extra_terminators;      // further keys that end the input
+  bool pick = false;                           // with a display picture: a pick field (see above)
 
-  bool display_only() const { return picture.kind() == PictureKind::kDisplay; }
+  bool display_only() const { return picture.kind() == PictureKind::kDisplay && !pick; }
   // Characters in one row of the field.
   int row_width() const { return std::max(1, picture.width() / std::max(1, rows)); }
 };
@@ -202,6 +206,7 @@ class Form : public FormClicks {
   FieldEditor editor_{1};
   int editor_field_ = 0;  // the field the editor holds text for (0: none)
   int current_ = 1;
+  bool arrived_forward_ = false;  // the current field was selected from one before it
   int previous_completed_ = 0;
   KeyCode terminator_ = 0;
   KeyCode pending_ = 0;  // a character typed at field 1, for the next field

@@ -79,7 +79,9 @@ void Form::DrawMessage() {
 }
 
 void Form::Select(int n) {
-  current_ = std::clamp(n, 1, last_field());
+  n = std::clamp(n, 1, last_field());
+  arrived_forward_ = n > current_;
+  current_ = n;
   editor_field_ = 0;
 }
 

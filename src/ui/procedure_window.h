@@ -59,7 +59,7 @@ class CallerState {
 inline constexpr uint8_t kLegendAttr = 0x70;  // black on light grey
 
 // The window and its texts as a layout for CheckScreen (fields and items added by
-// the caller).
+// the caller). Texts on the first or last row of a framed window are border texts.
 ScreenLayout WindowLayout(std::string name, const WindowLook& look,
                           const std::vector<FormText>& texts);
 
