@@ -1,0 +1,13 @@
+#include "accounts/register.h"
+
+#include "accounts/accounts.h"
+
+namespace qp::accounts {
+
+void Register(ext::Procedures& procs) {
+  procs.ACT_STBL = ACT_STBL;
+  procs.PICKACT1 = PICKACT1;
+  procs.CHGACCT = CHGACCT;
+}
+
+}  // namespace qp::accounts
