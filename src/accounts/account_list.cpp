@@ -15,9 +15,6 @@ std::string TwoDigits(int n) {
   return s.size() < 2 ? " " + s : s;
 }
 
-namespace {
-
-// Typed digits as an account number (what the locators position on).
 int16_t LocatorNumber(std::string_view text) {
   int n = 0;
   for (char c : text) {
@@ -26,8 +23,6 @@ int16_t LocatorNumber(std::string_view text) {
   }
   return static_cast<int16_t>(n);
 }
-
-}  // namespace
 
 ui::TableScreen AccountListScreen(ext::Program& p) {
   ui::TableScreen s;
@@ -50,6 +45,7 @@ ui::TableScreen AccountListScreen(ext::Program& p) {
   s.row_text = [&p](int) {
     return TwoDigits(p.L.AC.ACTNO) + "   " + std::string(p.L.AC.ACCTNAME.trimmed());
   };
+  s.clear_for_add = [&p] { p.L.ACCTS.Clear(); };
   s.update = [&p](ui::Console&) { ACT_SUPD(p); };
   return s;
 }

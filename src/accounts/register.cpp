@@ -6,6 +6,7 @@ namespace qp::accounts {
 
 void Register(ext::Procedures& procs) {
   procs.ACT_STBL = ACT_STBL;
+  procs.ACT_OTBL = ACT_OTBL;
   procs.PICKACT1 = PICKACT1;
   procs.CHGACCT = CHGACCT;
 }

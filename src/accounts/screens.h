@@ -3,7 +3,9 @@
 // and for the layout check. Bindings and checks refer to `p`, which must outlive
 // the description.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ext/program.h"
 #include "ui/form.h"
@@ -21,6 +23,9 @@ ui::FormScreen PickAccountScreen(ext::Program& p);
 inline bool IsAccountNumber(int n) {
   return n >= 1 && n <= 99;
 }
+
+// The leading digits typed into a list's locator as an account number.
+int16_t LocatorNumber(std::string_view text);
 
 // The number right-aligned in two columns (blank for 0), as the lists show it.
 std::string TwoDigits(int n);

@@ -1,0 +1,65 @@
+#include "accounts/posting_checks.h"
+
+#include "accounts/posting_step.h"
+#include "data/dates.h"
+#include "data/money.h"
+#include "ui/stop_box.h"
+
+namespace qp::accounts {
+
+bool IsYes(const std::string& answer) {
+  return answer == "Y" || answer == "y";
+}
+
+ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
+  p.v.PostAnswer.clear();
+  if (s.ok()) {
+    p.g.RecordAction = 0;
+    return ui::Verdict::Next();
+  }
+  f.StopSavePass();
+  if (ui::StopBox(f.console(), s.text()) == ui::StopChoice::kQuit) return ui::Verdict::Leave();
+  return ui::Verdict::Stay({}, false);
+}
+
+bool PickFrom(ext::Program& p, const ext::Procedure& list) {
+  const int saved = p.g.RecordAction;
+  p.g.RecordAction = 4;
+  ext::Call(p, list);
+  const bool picked = p.g.RecordAction == 0;
+  p.g.RecordAction = saved;
+  if (!picked) p.con.keyboard().SETKCD(0);  // the list left Esc as the last key
+  return picked;
+}
+
+bool InChangeWindow(int32_t day_number) {
+  static const int32_t first = data::DayNumber(1969, 1, 1);
+  static const int32_t last = data::DayNumber(2068, 12, 31);
+  return day_number >= first && day_number <= last;
+}
+
+ui::Verdict AccountWithBalance(ext::Program& p, int16_t account) {
+  if (!ReadBalance(p.L, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
+  p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+  return ui::Verdict::Next();
+}
+
+bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
+  const data::PostitRecord& po = p.L.PO;
+  const bool deposit = po.PAYTO.trimmed().empty() && !po.FROM.trimmed().empty();
+  const bool wanted = withdrawal ? IsWithdrawal(po) : deposit;
+  if (p.L.POSTIT.Position() == 0 || !wanted) {
+    p.con.Beep();
+    return false;
+  }
+  held->before = po;
+  held->recno = p.L.POSTIT.Position();
+  p.v.NewBalance = data::ToCents(po.AMTPOST);
+  return true;
+}
+
+ui::Binding ShowText(std::function<std::string()> text) {
+  return {[text] { return ui::Value(text()); }, [](const ui::Value&) {}};
+}
+
+}  // namespace qp::accounts

@@ -1,0 +1,50 @@
+#pragma once
+// What the posting forms share: the final answer, filing through the posting step,
+// picks from other lists, the date window of the change forms and the account tests.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "accounts/postings.h"
+#include "data/status.h"
+#include "ext/program.h"
+#include "ui/form.h"
+
+namespace qp::accounts {
+
+// Shown when a new posting names an account whose balance has not been opened.
+inline constexpr char kOpenBalanceFirst[] = "Open account balance first!";
+// Shown when a change or delete form's account has no balance record.
+inline constexpr char kRecordNotFoundText[] = "Record was not found";
+
+// Whether the answer field says yes.
+bool IsYes(const std::string& answer);
+
+// The outcome of a posting step for the answer field: done (RecordAction 0, the form
+// goes on to its save field), or the stop box (the form stays, or closes when the user
+// chose to end the program).
+ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s);
+
+// Opens `list` in selection mode; true when a record was chosen (it is then in that
+// file's buffer). RecordAction is as before afterwards.
+bool PickFrom(ext::Program& p, const ext::Procedure& list);
+
+// The dates the change and delete forms accept: the days two-digit years reach,
+// 1 January 1969 to 31 December 2068.
+bool InChangeWindow(int32_t day_number);
+
+// The account test of the change and delete forms: 0, or an account without a
+// balance record, is refused with "Record was not found". On success HeldBalance
+// takes the account's balance.
+ui::Verdict AccountWithBalance(ext::Program& p, int16_t account);
+
+// Takes the posting in p.L.PO for a change or delete form: true (with `held` filled
+// and NewBalance the amount on file) when it is a posting on file of the wanted kind;
+// otherwise a beep and false.
+bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held);
+
+// A display field's binding: shows `text()`, never set.
+ui::Binding ShowText(std::function<std::string()> text);
+
+}  // namespace qp::accounts
