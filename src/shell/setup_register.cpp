@@ -4,7 +4,12 @@
 namespace qp::shell {
 
 void RegisterSetup(ext::Procedures& procs) {
-  (void)procs;
+  procs.SYSSETUP = SYSSETUP;
+  procs.SET_DATE = SET_DATE;
+  procs.SETNAME = SETNAME;
+  procs.SET_PASS = SET_PASS;
+  procs.SETALERT = SETALERT;
+  procs.BACKUP = BACKUP;
 }
 
 }  // namespace qp::shell
