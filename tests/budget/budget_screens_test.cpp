@@ -1,8 +1,10 @@
-// Every budget screen fits the screen with its texts and fields in their windows.
+// Every budget screen fits the screen with its texts and fields in their windows, and
+// has its help topic.
 
 #include <gtest/gtest.h>
 
 #include "budget_fixture.h"
+#include "ui/help.h"
 #include "ui/screen_check.h"
 
 namespace qp::budget {
@@ -24,6 +26,14 @@ TEST_F(BudgetTest, EveryScreenPassesTheLayoutCheck) {
     const auto faults = ui::CheckScreen(l);
     EXPECT_TRUE(faults.empty()) << faults.front();
   }
+}
+
+TEST(BudgetHelpTest, EveryScreenHasItsHelpTopic) {
+  const auto help = ui::HelpFile::Load(QP_HELP_FILE);
+  ASSERT_TRUE(help.has_value());
+  for (const char* topic : {"EX_STBL", "EX_SUPD", "ECATTBL", "ECATUPD", "ISETCATS", "CATUPD",
+                            "I_VUTBL", "INC_TUPD", "DOALERT"})
+    EXPECT_TRUE(help->Has(topic)) << topic;
 }
 
 }  // namespace
