@@ -41,6 +41,22 @@ TEST_F(BudgetTest, EachCategoryListShowsOnlyItsOwnKind) {
   }
 }
 
+TEST_F(BudgetTest, ALookupOpensTheListAtTheCategoryTheFieldHolds) {
+  struct Case {
+    const char* held;
+    std::string first_row;
+  };
+  const Case cases[] = {{"rent", "Rent"}, {"", "Food"}, {"Zoo", "Food"}, {"N", "Rent"}};
+  for (const Case& c : cases) {
+    Fresh();
+    for (const char* name : {"Food", "Misc", "Rent", "Tax"}) AddCategory('E', name);
+    hp->p.L.INEXCATS.Clear();
+    hp->p.L.CT.ECAT = c.held;
+    EXPECT_FALSE(Run(ECATTBL, 4)) << c.held;
+    EXPECT_EQ(Column(kExpense.row, kExpense.col, 15, 1)[0], c.first_row) << c.held;
+  }
+}
+
 TEST_F(BudgetTest, ANewCategoryIsRefusedWhenItsNameIsOnFileInAnyLetterCase) {
   struct Case {
     ListAt at;
