@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/fault_env.h"
+#include "data/journal.h"
 #include "ext/headless_program.h"
 #include "shell/setup.h"
 
@@ -58,9 +59,13 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
   Write(target / "notes.txt", "not ours");
   Write(target / "keep.dat" / "inner.dat", "not ours either");
 
+  const fsys::path journal = fsys::path(hp.dir) / data::kJournalName;
+  ASSERT_GT(fsys::file_size(journal), 0u);  // the name is still only in the journal's care
+
   hp.term.Key(kEnter).Type("Y").Key(kEnter);
   EXPECT_TRUE(hp.Run(BACKUP));
   EXPECT_EQ(hp.p.v.BackupAnswer, "Y");
+  EXPECT_EQ(fsys::file_size(journal), 0u);  // checkpointed before the copies were made
 
   int copied = 0;
   for (const auto& e : fsys::directory_iterator(hp.dir)) {

@@ -3,11 +3,14 @@
 #include "shell/setup.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/dates.h"
+#include "data/fault_env.h"
 #include "ext/headless_program.h"
 #include "ext/password.h"
 #include "shell/setup_screens.h"
@@ -213,6 +216,29 @@ TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
     EXPECT_EQ(hp.Run(SETALERT), !c.stays) << c.what;
     if (c.stays) EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
     EXPECT_EQ(Records(hp.p.L.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
+  }
+}
+
+TEST(SetAlertTest, AFailedWriteNeverLosesTheNameRecord) {
+  for (uint64_t n = 1; n <= 6; ++n) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qp_alert_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    {
+      data::PosixEnv posix;
+      data::FaultEnv fault(&posix);
+      HeadlessProgram hp(dir, &fault);
+      AddFnam(hp, Fnam("Smith", "1"));
+      fault.FailWrite(n);  // the n-th write of the change fails
+      hp.term.Key(kEnter).Type("2").Key(kEnter).Key(kEnter);
+      hp.Run(SETALERT);
+    }
+    {
+      HeadlessProgram next_start(dir);
+      const auto recs = Records(next_start.p.L.FNAM);
+      ASSERT_EQ(recs.size(), 1u) << n;
+      EXPECT_EQ(recs[0].FNAME.str(), "Smith") << n;
+    }
+    std::filesystem::remove_all(dir);
   }
 }
 
