@@ -28,6 +28,18 @@ TEST_F(AccountsTest, BalanceListShowsNumberNameAndBalanceOnTwoLines) {
   EXPECT_EQ(hp.term.Text(kListRow + 3, kListCol + 10, 14), "         10.00");
 }
 
+TEST_F(AccountsTest, InsOpensABalanceThatTheListThenShows) {
+  AddAccount(2, "Household");
+  AddAccount(7, "Savings");
+  AddBalance(2, 5);
+  hp.term.Key(kIns).Key(kEnter).Type("7").Key(kEnter).Type("99.95").Key(kEnter);
+  hp.term.Type("Y").Key(kEnter);
+  EXPECT_FALSE(Run(ACT_OTBL));  // back in the list
+  EXPECT_EQ(All(hp.p.L.BAL).size(), 2u);
+  EXPECT_EQ(hp.term.Text(kListRow + 2, kListCol, 12), " 7   Savings") << hp.term.Dump();
+  EXPECT_EQ(hp.term.Text(kListRow + 3, kListCol + 10, 14), "         99.95");
+}
+
 TEST_F(AccountsTest, ChangeAndDeleteOfABalanceAreRefused) {
   struct Case {
     ui::KeyCode key;
