@@ -16,7 +16,7 @@ using namespace ui::key;
 struct ListCase {
   const char* name;
   void (*list)(ext::Program&);
-  std::function<void(BudgetTest&)> fill;  // two records, in this key order
+  std::function<void()> fill;  // two records, in this key order
   std::function<std::string(ext::Program&)> chosen;
 };
 
@@ -24,14 +24,13 @@ class SelectionTest : public BudgetTest {
  protected:
   std::vector<ListCase> Lists() {
     return {
-        {"EX_STBL", EX_STBL, [](BudgetTest& t) { static_cast<SelectionTest&>(t).Items(); },
+        {"EX_STBL", EX_STBL, [this] { Items(); },
          [](ext::Program& p) { return p.L.EX.ENAME.str(); }},
-        {"ECATTBL", ECATTBL, [](BudgetTest& t) { static_cast<SelectionTest&>(t).Categories('E'); },
+        {"ECATTBL", ECATTBL, [this] { Categories('E'); },
          [](ext::Program& p) { return p.L.CT.ECAT.str(); }},
-        {"ISETCATS", ISETCATS,
-         [](BudgetTest& t) { static_cast<SelectionTest&>(t).Categories('I'); },
+        {"ISETCATS", ISETCATS, [this] { Categories('I'); },
          [](ext::Program& p) { return p.L.CT.ICAT.str(); }},
-        {"I_VUTBL", I_VUTBL, [](BudgetTest& t) { static_cast<SelectionTest&>(t).Sources(); },
+        {"I_VUTBL", I_VUTBL, [this] { Sources(); },
          [](ext::Program& p) { return p.L.SO.INAME.str(); }},
     };
   }
@@ -53,7 +52,7 @@ class SelectionTest : public BudgetTest {
 TEST_F(SelectionTest, AChoiceComesBackInTheBufferWithRecordActionZero) {
   for (const ListCase& c : Lists()) {
     Fresh();
-    c.fill(*this);
+    c.fill();
     hp->term.Key(kDown).Key(kEnter);
     EXPECT_TRUE(Run(c.list, 4)) << c.name;
     EXPECT_EQ(hp->g.RecordAction, 0) << c.name;
@@ -64,7 +63,7 @@ TEST_F(SelectionTest, AChoiceComesBackInTheBufferWithRecordActionZero) {
 TEST_F(SelectionTest, EscLeavesRecordActionFourAndEscAsTheLastKey) {
   for (const ListCase& c : Lists()) {
     Fresh();
-    c.fill(*this);
+    c.fill();
     hp->term.Key(kDown).Key(kEsc);
     EXPECT_TRUE(Run(c.list, 4)) << c.name;
     EXPECT_EQ(hp->g.RecordAction, 4) << c.name;
