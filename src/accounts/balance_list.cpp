@@ -40,7 +40,7 @@ ui::TableScreen BalanceListScreen(ext::Program& p) {
              {17, 2, "a balance from this screen."},
              {18, 2, "Use Withdraw & Deposit menu"},
              {19, 2, "to change or zero an account"},
-             {20, 3, "F7 to"},
+             {20, 3, "F7 to "},
              {20, 9, "Exit"}};
   s.locator_row = 2;
   s.locator_col = 27;
