@@ -22,15 +22,14 @@ constexpr int kFirstItemRow = 7;
 constexpr int kCounterStart = 600;
 constexpr int kCounterStepMs = 2;
 
-const std::vector<ui::FormText>& AlertTexts() {
-  static const std::vector<ui::FormText> texts = {{1, 4, "Due Date Alert Reminder"},
-                                                  {2, 2, "The following expense"},
-                                                  {3, 2, "item(s) are due tomorrow."},
-                                                  {4, 2, "Time is running out!"},
-                                                  {6, 3, "Due/Expense item:"},
-                                                  {23, 3, "Press enter when"},
-                                                  {23, 20, "DONE"}};
-  return texts;
+std::vector<ui::FormText> AlertTexts() {
+  return {{1, 4, "Due Date Alert Reminder"},
+          {2, 2, "The following expense"},
+          {3, 2, "item(s) are due tomorrow."},
+          {4, 2, "Time is running out!"},
+          {6, 3, "Due/Expense item:"},
+          {23, 3, "Press enter when"},
+          {23, 20, "DONE"}};
 }
 
 // The items whose due day is `day`, in due-day key order, at most kAlertItems.
@@ -124,7 +123,9 @@ void DOALERT(ext::Program& p) {
   }
   s.HideCursor();
   RunCounter(con);
+  p.g.WaitingForInput = true;  // a mouse click goes on too
   con.ReadKey();
+  p.g.WaitingForInput = false;
 }
 
 }  // namespace qp::budget

@@ -11,13 +11,11 @@ namespace qp::budget {
 
 namespace {
 
-const ui::Picture& BudgetPicture() {
-  static const ui::Picture picture = ui::Picture::Amount(11);  // (99,999.99)
-  return picture;
-}
-const ui::Picture& DuePicture() {
-  static const ui::Picture picture = ui::Picture::Number(2);
-  return picture;
+ui::Picture BudgetPicture() {
+  return ui::Picture::Amount(11);
+}  // (99,999.99)
+ui::Picture DuePicture() {
+  return ui::Picture::Number(2);
 }
 
 }  // namespace

@@ -12,10 +12,9 @@ namespace qp::budget {
 
 namespace {
 
-const ui::Picture& AmountPicture() {
-  static const ui::Picture picture = ui::Picture::Amount(11);  // 99,999.99
-  return picture;
-}
+ui::Picture AmountPicture() {
+  return ui::Picture::Amount(11);
+}  // 99,999.99
 
 }  // namespace
 
