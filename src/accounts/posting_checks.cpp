@@ -58,8 +58,34 @@ bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
   return true;
 }
 
+void RunOnHeldPosting(ext::Program& p, bool withdrawal,
+                      ui::FormScreen (*screen)(ext::Program&, HeldPosting&)) {
+  HeldPosting held;
+  if (!HoldPosting(p, withdrawal, &held)) return;
+  const ui::FormScreen form = screen(p, held);
+  ui::Form(p.con, form).Run();
+}
+
 ui::Binding ShowText(std::function<std::string()> text) {
   return {[text] { return ui::Value(text()); }, [](const ui::Value&) {}};
+}
+
+ui::FormField ShownLine(const char* name, int row, int col, int width,
+                        std::function<std::string()> text) {
+  ui::FormField f(name, row, col, ui::Picture::Display(width), ShowText(std::move(text)));
+  f.pick = true;
+  return f;
+}
+
+ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning) {
+  f.SetMessage(warning);
+  return ui::Verdict::Next();
+}
+
+std::string AccountText(int16_t account) {
+  if (account == 0) return "  ";
+  std::string s = std::to_string(account);
+  return s.size() < 2 ? " " + s : s;
 }
 
 }  // namespace qp::accounts

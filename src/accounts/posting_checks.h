@@ -44,7 +44,23 @@ ui::Verdict AccountWithBalance(ext::Program& p, int16_t account);
 // otherwise a beep and false.
 bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held);
 
+// Runs the change or delete form `screen` on the posting in p.L.PO when it is of the
+// wanted kind (HoldPosting); otherwise beeps and returns at once.
+void RunOnHeldPosting(ext::Program& p, bool withdrawal,
+                      ui::FormScreen (*screen)(ext::Program&, HeldPosting&));
+
 // A display field's binding: shows `text()`, never set.
 ui::Binding ShowText(std::function<std::string()> text);
+
+// A line of a delete form: the value on file, shown and stood on but not typed into.
+// Going forward its check runs at once; a check that refuses keeps the cursor there.
+ui::FormField ShownLine(const char* name, int row, int col, int width,
+                        std::function<std::string()> text);
+
+// The warning of the delete forms, shown while the user confirms.
+ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning);
+
+// An account number as the forms show it: two columns, blank for 0.
+std::string AccountText(int16_t account);
 
 }  // namespace qp::accounts
