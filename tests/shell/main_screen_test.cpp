@@ -78,8 +78,31 @@ std::string Pad(std::string s, size_t n) {
   return s;
 }
 
-TEST(MainScreenTest, LayoutIsSound) {
+TEST(MainScreenTest, LayoutIsSoundAndTheHotLettersAreRed) {
   EXPECT_EQ(ui::CheckScreen(MainScreenLayout()), std::vector<std::string>{});
+  MainRun t;
+  EXPECT_FALSE(t.Run());
+  struct Word {
+    int row, col;
+    const char* text;
+    int hot;  // index of the red letter, -1: none
+  };
+  const Word words[] = {
+      {1, 2, "Open_account", 0},     {1, 16, "reConcile_account", 2}, {1, 36, "Reports_menu", 0},
+      {1, 51, "System_setup", 0},    {1, 67, "Backup_data", 0},       {3, 2, "cHange_account", 1},
+      {3, 20, "Deposit", 0},         {3, 31, "Withdraw", 0},          {3, 42, "Help", -1},
+      {3, 49, "Print_checks", 0},    {3, 65, "Memory_check", 0},      {13, 25, "chanGe_deposit", 4},
+      {13, 44, "deLete_deposit", 2}, {22, 25, "chaNge_expense", 3},   {22, 43, "delete_Expense", 7},
+  };
+  for (const Word& w : words) {
+    SCOPED_TRACE(w.text);
+    const int n = static_cast<int>(std::string(w.text).size());
+    EXPECT_EQ(t.hp.term.Text(w.row, w.col, n), w.text);
+    for (int i = 0; i < n; ++i) {
+      const int fg = t.hp.term.AttrAt(w.row, w.col + i) & 0x07;
+      EXPECT_EQ(fg == 4, i == w.hot) << i;  // red (light or not) only on the hot letter
+    }
+  }
 }
 
 TEST(MainScreenTest, EntryLinesShowDateAndSourceOrPayee) {
