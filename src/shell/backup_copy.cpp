@@ -22,11 +22,16 @@ BackupResult Failed(data::Status status, const std::string& what) {
   return r;
 }
 
-// Copies `from` to `to` (created or emptied) and syncs the copy.
+// Copies `from` to the new file `to` and syncs the copy. Whatever stood at `to` (a copy
+// left by an interrupted backup, a link) is removed first, never written through.
 data::Status CopyFile(data::Env& fs, const std::string& from, const std::string& to) {
   std::unique_ptr<data::File> in, out;
   data::Status s = fs.Open(from, data::OpenMode::kReadOnly, &in);
-  if (s.ok()) s = fs.Open(to, data::OpenMode::kCreateTruncate, &out);
+  if (s.ok()) {
+    const data::Status gone = fs.Remove(to);
+    if (!gone.ok() && gone.code() != data::Code::kFileNotFound) s = gone;
+  }
+  if (s.ok()) s = fs.Open(to, data::OpenMode::kCreateNew, &out);
   std::vector<uint8_t> buf(kChunk);
   for (uint64_t offset = 0; s.ok();) {
     size_t got = 0;

@@ -6,13 +6,15 @@
 //      (compared as canonical paths): the copies would replace the originals.
 //   2. The ledger is checkpointed, so the .dat files hold every committed step.
 //   3. Every file of the data folder whose name ends in ".dat" (any letter case) is
-//      copied to "<name>.copying" in the backup folder and synced to disk.
+//      copied to a new file "<name>.copying" in the backup folder (whatever stood
+//      under that name, a link included, is removed first, never written through)
+//      and synced to disk.
 //   4. Only when all copies are complete, each is renamed over its final name, and
 //      the other "*.dat" files of the backup folder (files only; nothing recursive,
 //      no folders, no other names) are removed. The folder is then synced.
 //
-// A failure at any point leaves the earlier backup's .dat files as they were (the
-// temporary copies are removed) and reports which file and why.
+// A failure while copying leaves the earlier backup's .dat files as they were (the
+// temporary copies are removed); any failure is reported with the file and why.
 
 #include <string>
 #include <vector>

@@ -58,6 +58,9 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
   Write(target / "OLD.DAT", "a data file no longer kept");
   Write(target / "notes.txt", "not ours");
   Write(target / "keep.dat" / "inner.dat", "not ours either");
+  // A link where a copy is made first: removed, never written through.
+  Write(target / "linked.txt", "behind a link");
+  fsys::create_symlink("linked.txt", target / "ACCTS.dat.copying");
 
   const fsys::path journal = fsys::path(hp.dir) / data::kJournalName;
   ASSERT_GT(fsys::file_size(journal), 0u);  // the name is still only in the journal's care
@@ -77,9 +80,10 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
   EXPECT_FALSE(fsys::exists(target / "OLD.DAT"));
   EXPECT_EQ(Contents(target / "notes.txt"), "not ours");
   EXPECT_EQ(Contents(target / "keep.dat" / "inner.dat"), "not ours either");
+  EXPECT_EQ(Contents(target / "linked.txt"), "behind a link");
   int in_target = 0;
-  for (const auto& e : fsys::directory_iterator(target)) in_target += e.is_regular_file();
-  EXPECT_EQ(in_target, 10);  // the nine copies and the notes: no copy left half-way
+  for (const auto& e : fsys::directory_iterator(target)) in_target += !e.is_directory();
+  EXPECT_EQ(in_target, 11);  // the nine copies and the two others: no copy left half-way
 
   // The copy opens as a data directory with the name in it.
   hp.p.L.CloseAll();
