@@ -11,10 +11,14 @@ ui::TableScreen SetNameTable(ext::Program& p) {
   ui::TableScreen s;
   s.name = "SETNAME";
   s.window = {10, 27, 15, 55};
-  s.texts = {
-      {1, 8, "View Name Screen"}, {4, 2, "Press Ins key to"}, {4, 19, "Add"},  {4, 23, "name"},
-      {5, 2, "Press Enter to"},   {5, 17, "Change"},          {6, 4, "F7 to"}, {6, 10, "Exit"},
-      {6, 15, "if no change"}};
+  // The foot line is one text, so the border does not run through its gaps.
+  s.texts = {{1, 8, "View Name Screen"},
+             {4, 2, "Press Ins key to"},
+             {4, 19, "Add"},
+             {4, 23, "name"},
+             {5, 2, "Press Enter to"},
+             {5, 17, "Change"},
+             {6, 3, " F7 to Exit if no change "}};
   s.list_row = 3;
   s.list_col = 6;
   s.page_size = 1;
