@@ -1,6 +1,7 @@
 #include "accounts/register.h"
 
 #include "accounts/accounts.h"
+#include "accounts/postings.h"
 
 namespace qp::accounts {
 
@@ -9,6 +10,7 @@ void Register(ext::Procedures& procs) {
   procs.ACT_OTBL = ACT_OTBL;
   procs.PICKACT1 = PICKACT1;
   procs.CHGACCT = CHGACCT;
+  RegisterPostings(procs);
 }
 
 }  // namespace qp::accounts
