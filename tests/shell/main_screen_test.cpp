@@ -407,5 +407,28 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
   EXPECT_TRUE(t.Run());
 }
 
+TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
+  MainRun t;
+  Register(t.hp.procs);  // the real PICKACT1 and CHGACCT
+  data::Ledger& L = t.hp.p.L;
+  for (int16_t a : {1, 2}) {
+    L.ACCTS.Clear();
+    L.AC.ACTNO = a;
+    L.AC.ACCTNAME = "Account " + std::to_string(a);
+    ASSERT_TRUE(L.ACCTS.Add().ok());
+    t.Balance(a, 100 * a);
+  }
+  for (int i = 1; i <= 8; ++i) {
+    t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
+    t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
+  }
+  // Account 1; Alt-H and account 2 in a second main screen; F7 back to the first.
+  t.hp.term.Type("1").Key(kEnter).Key(kPgUp).Key(Alt('H')).Type("2").Key(kEnter).Key(F(7));
+  EXPECT_FALSE(t.Run());
+  EXPECT_EQ(t.hp.p.v.ActiveAccount, 2);
+  EXPECT_EQ(t.Entry(1), Pad("PayTo: Two 1", 20)) << t.hp.term.Dump();
+  EXPECT_EQ(t.hp.term.Text(9, 40, 14), "       200.00 ");
+}
+
 }  // namespace
 }  // namespace qp::shell
