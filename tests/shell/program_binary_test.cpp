@@ -61,6 +61,7 @@ class ProgramOnPty {
       if (!ReadSome(deadline)) return false;
     }
   }
+  void Signal(int signo) { kill(pid_, signo); }
   void Send(const std::string& bytes) {
     ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -142,6 +143,23 @@ TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOut) {
     EXPECT_EQ(run.WaitExit(), 0) << run.output();
   }
   EXPECT_TRUE(fs::exists(dir + "/POSTIT.dat"));
+  fs::remove_all(dir);
+}
+
+TEST(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
+  const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
+  ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+  char pattern[] = "/tmp/qp_binary_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  {
+    ProgramOnPty run(binary, dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+    run.Signal(SIGHUP);
+    EXPECT_EQ(run.WaitExit(), 128 + SIGHUP) << run.output();
+    EXPECT_TRUE(run.WaitFor("\x1b[?1049l", 0));  // the alternate screen left
+  }
   fs::remove_all(dir);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "data/dates.h"
 #include "ext/password.h"
 #include "shell_fixture.h"
@@ -121,6 +123,25 @@ TEST(SignOnTest, DueDateAlertAnnouncesWhatFallsDueTomorrow) {
     EXPECT_EQ(t.hp.p.v.AlertSwitch, c.alert_switch);
     EXPECT_FALSE(L.PWD.is_open());
   }
+}
+
+TEST(SignOnTest, UnreadablePasswordFileLetsNobodyIn) {
+  ShellRun t;
+  t.StorePassword(*ext::HashPassword("pw"));
+  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  {  // damage the stored record (its last bytes)
+    std::fstream f(t.hp.dir + "/PW.dat", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(-3, std::ios::end);
+    f.write("\x01\x02\x03", 3);
+  }
+  t.hp.Reopen();
+  // Enter in the stop box reads again (still damaged), Esc gives up: PASSWORD returns
+  // without ever asking, so the last Enter is left over.
+  t.hp.term.Key(ui::key::kEnter).Key(ui::key::kEsc).Key(ui::key::kEnter);
+  EXPECT_TRUE(t.hp.Run(PASSWORD));
+  EXPECT_EQ(t.hp.term.pending(), 1u);
+  EXPECT_TRUE(t.main_screens.empty());
+  EXPECT_TRUE(t.hp.p.v.StoredPassword.empty());
 }
 
 }  // namespace
