@@ -383,7 +383,8 @@ TEST_F(TableEngineTest, AJournalListOpensAtItsEndAndStaysWhenEmpty) {
   shown.clear();
   term.Key(kUp).Key(kDown).Key(kEnd).Key(kPgUp).Click(Row(1), 15).Key(kEnter);
   EXPECT_FALSE(Run());  // no empty-table message: the list waits for more keys
-  EXPECT_FALSE(term.Find("Table is empty", nullptr, nullptr)) << term.Dump();
+  int row = 0, col = 0;
+  EXPECT_FALSE(term.Find("Table is empty", &row, &col)) << term.Dump();
   EXPECT_EQ(shown, std::vector<uint32_t>(7, 0));
   EXPECT_TRUE(updates.empty());
 }

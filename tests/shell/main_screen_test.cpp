@@ -13,6 +13,7 @@
 #include "data/dates.h"
 #include "ext/headless_program.h"
 #include "shell/register.h"
+#include "ui/help.h"
 #include "ui/screen_check.h"
 
 namespace qp::shell {
@@ -342,6 +343,23 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
   t.hp.term.Key(Alt('R')).Key(F(7));
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
+}
+
+TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
+  const auto help = ui::HelpFile::Load(std::string(QP_SOURCE_DIR) + "/help/QPMAIN.txt");
+  ASSERT_TRUE(help.has_value());
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click on Help" : "F1");
+    MainRun t;
+    t.hp.con.SetHelpFile(&*help);
+    if (click)
+      t.hp.term.Click(3, 43);
+    else
+      t.hp.term.Key(F(1));
+    EXPECT_FALSE(t.Run());
+    int row = 0, col = 0;
+    EXPECT_TRUE(t.hp.term.Find("THE MAIN POSTING SCREEN", &row, &col)) << t.hp.term.Dump();
+  }
 }
 
 TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
