@@ -29,7 +29,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   const int d = memory ? 2 : 0;
   ui::FormScreen s;
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
-  s.window = {2, 3, memory ? 23 : 21, 78};
+  s.window = {2, 3, memory ? 23 : 21, 79};
   s.message_row = memory ? 14 : 12;
   if (memory) {
     s.texts = {{2, 34, "Memory Check"},

@@ -109,6 +109,11 @@ class PostingTest : public AccountsTest {
       if (b.ACTNO == account) return data::ToCents(b.BALANCE);
     return -1;
   }
+  void SetBalance(int16_t account, double dollars) {
+    ASSERT_TRUE(ReadBalance(hp.p.L, account).ok());
+    hp.p.L.BA.BALANCE = dollars;
+    ASSERT_TRUE(hp.p.L.BAL.Put().ok());
+  }
   std::vector<data::PostitRecord> Postings() { return All(hp.p.L.POSTIT); }
 
   // Types `text` into the current field (nothing: keep it) and completes it.
