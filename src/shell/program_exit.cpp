@@ -55,6 +55,7 @@ int ClickedChoice(const ui::Console& con) {
 constexpr uint8_t kQuestionAttr = 15;  // white on black
 constexpr uint8_t kAnswerAttr = 112;   // black on light grey
 constexpr int kByePauseMs = 500;
+constexpr int kBackupNotePauseMs = 1500;  // long enough to read before the sign-on covers it
 
 ui::FormScreen BackupQuestion(ext::Program& p) {
   ui::FormScreen s;
@@ -148,6 +149,7 @@ void PROGEXIT(ext::Program& p) {
     p.v.BackupAnswer.clear();
     s.Write(5, 16, "Please backup then ESC to Exit", kQuestionAttr);
     p.con.Present();
+    p.con.clock().SleepMs(kBackupNotePauseMs);
     s.CloseAll();
     // Once more to the sign-on; this time leaving it ends the program.
     PASSWORD(p);

@@ -111,7 +111,7 @@ class ProgramOnPty {
   size_t seen_ = 0;
 };
 
-TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOut) {
+TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupReminder) {
   const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
   ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
   char pattern[] = "/tmp/qp_binary_XXXXXX";
@@ -139,7 +139,10 @@ TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOut) {
     ASSERT_TRUE(run.SendUntil("\x1b[18~", "Caution", 8)) << run.output();
     run.Send("\r");  // "Yes."
     ASSERT_TRUE(run.WaitFor("backup")) << run.output();
-    run.Send("x\r");  // ends without a word
+    run.Send("n\r");  // no backup yet: back to the sign-on
+    ASSERT_TRUE(run.WaitFor("Please backup then ESC to Exit")) << run.output();
+    ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+    run.Send("\x1b[18~");  // leaving the sign-on now ends the program at once
     EXPECT_EQ(run.WaitExit(), 0) << run.output();
   }
   EXPECT_TRUE(fs::exists(dir + "/POSTIT.dat"));
