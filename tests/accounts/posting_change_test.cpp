@@ -2,6 +2,7 @@
 // change moves, and nothing is written unless the user says yes.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "posting_fixture.h"
@@ -26,6 +27,13 @@ class ChangeTest : public PostingTest {
     return Script(ICHANGE, {"", "", account, "", "", "", amount, "Y"});
   }
   bool Delete(bool withdrawal) { return Script(withdrawal ? XDELETE : IDELETE, {"", "Y"}); }
+  // Files a deposit of 100 and a withdrawal of 40 from account 1; their record numbers.
+  std::pair<uint32_t, uint32_t> FileBothKinds() {
+    File(1, 100);
+    const uint32_t deposit = hp.p.L.POSTIT.Position();
+    File(1, 40, "Grocer");
+    return {deposit, hp.p.L.POSTIT.Position()};
+  }
   // Puts posting `recno` into the buffer, as the main screen does for the one under its bar.
   void Select(uint32_t recno) { ASSERT_TRUE(hp.p.L.POSTIT.Get(recno).ok()); }
 };
@@ -51,6 +59,7 @@ TEST_F(ChangeTest, ChangeMovesTheBalancesAndDeleteGivesTheAmountBack) {
     EXPECT_EQ(Balance(2), c.second) << c.what;
     ASSERT_EQ(Postings().size(), 1u) << c.what;
     EXPECT_EQ(Postings()[0].ACTNO, c.account.empty() ? 1 : 2) << c.what;
+    EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), c.account.empty() ? "" : "Savings") << c.what;
     EXPECT_EQ(hp.p.g.RecordAction, 0) << c.what;
     EXPECT_TRUE(Delete(c.withdrawal)) << c.what;
     EXPECT_EQ(Balance(1), 10000) << c.what;
@@ -123,10 +132,7 @@ TEST_F(ChangeTest, DatesAreTakenAcrossTheSpanOfTwoDigitYears) {
 }
 
 TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
-  File(1, 100);
-  const uint32_t deposit = hp.p.L.POSTIT.Position();
-  File(1, 40, "Grocer");
-  const uint32_t withdrawal = hp.p.L.POSTIT.Position();
+  const auto [deposit, withdrawal] = FileBothKinds();
   struct Case {
     const char* what;
     Procedure procedure;
@@ -157,10 +163,7 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
 TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
   pick_name = "Grocer";
   pick_account = 1;
-  File(1, 100);
-  const uint32_t deposit = hp.p.L.POSTIT.Position();
-  File(1, 40, "Grocer");
-  const uint32_t withdrawal = hp.p.L.POSTIT.Position();
+  const auto [deposit, withdrawal] = FileBothKinds();
   struct Case {
     const char* what;
     Procedure procedure;
