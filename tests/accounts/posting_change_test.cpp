@@ -96,8 +96,16 @@ TEST_F(ChangeTest, AnAccountWithoutABalanceIsRefused) {
     File(1, 100, c.withdrawal ? "Grocer" : "");
     const auto postings = Postings();
     const auto balances = All(hp.p.L.BAL);
-    EXPECT_FALSE(Change(c.withdrawal, c.account, "")) << c.what;  // waits on the account
+    // The script ends on the account: the form waits there.
+    EXPECT_FALSE(c.withdrawal ? Script(XCHANGE, {"", c.account})
+                              : Script(ICHANGE, {"", "", c.account}))
+        << c.what;
     EXPECT_EQ(hp.term.cursor_row(), c.account_row) << c.what;
+    if (c.withdrawal) {  // the message field is on the row above the account
+      EXPECT_NE(hp.term.Text(c.account_row - 1, 20, 42).find(kRecordNotFoundText),
+                std::string::npos)
+          << c.what;
+    }
     EXPECT_EQ(Postings(), postings) << c.what;
     EXPECT_EQ(All(hp.p.L.BAL), balances) << c.what;
     Select(postings.size());
