@@ -92,7 +92,8 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   from.lookup.take = [&p](ui::Form&) { p.v.DepositFrom = p.L.SO.INAME.trimmed(); };
   from.check = [&p](ui::Form&) {
     if (p.v.DepositFrom.empty()) return ui::Verdict::Stay();
-    // The source brings its budget amount and its category along.
+    // The source brings its name as filed, its budget amount and its category along.
+    p.v.DepositFrom = p.L.SO.INAME.trimmed();
     p.v.DepositAmount = data::ToCents(p.L.SO.IAMT);
     p.v.DepositCategory = p.L.SO.ICAT.trimmed();
     p.L.PO.ICAT = p.L.SO.ICAT;

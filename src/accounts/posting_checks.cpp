@@ -8,7 +8,7 @@
 namespace qp::accounts {
 
 bool IsYes(const std::string& answer) {
-  return answer == "Y" || answer == "y";
+  return answer == "Y";
 }
 
 ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {

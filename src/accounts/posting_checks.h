@@ -18,7 +18,7 @@ inline constexpr char kOpenBalanceFirst[] = "Open account balance first!";
 // Shown when a change or delete form's account has no balance record.
 inline constexpr char kRecordNotFoundText[] = "Record was not found";
 
-// Whether the answer field says yes.
+// Whether the answer field says yes: "Y", nothing else.
 bool IsYes(const std::string& answer);
 
 // The outcome of a posting step for the answer field: done (RecordAction 0, the form

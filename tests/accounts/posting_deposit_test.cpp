@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "accounts/register.h"
+#include "budget/register.h"
 #include "posting_fixture.h"
 
 namespace qp::accounts {
@@ -18,8 +20,8 @@ class DepositTest : public PostingTest {
   void Deposit(const std::string& category, const std::string& amount, const std::string& account,
                bool answer = true) {
     hp.term.Key(kEnter);
-    Field();  // today
-    Field("Salary");
+    Field();          // today
+    Field("SALARY");  // names are found whatever their letter case
     Field(category);
     Field(amount);
     Field(account);
@@ -107,11 +109,26 @@ TEST_F(DepositTest, AnUnknownSourceOpensTheListToChooseFrom) {
   pick_name = "Salary";
   hp.term.Key(kEnter);
   Field();
-  Field("Sal");
+  Field("Sal");  // no source has exactly that name
   EXPECT_FALSE(Run(I_POSTU));
   EXPECT_EQ(list_calls, 1);
   EXPECT_EQ(hp.p.v.DepositFrom, "Salary");
   EXPECT_EQ(hp.p.v.DepositAmount, 150000);
+}
+
+TEST_F(DepositTest, PostsWithTheProgramsOwnLists) {
+  budget::Register(hp.procs);
+  Register(hp.procs);
+  hp.term.Key(kEnter);
+  Field();
+  Field("Sal");         // not on file: the income source list opens
+  hp.term.Key(kEnter);  // and Enter picks the source under its bar
+  for (const char* text : {"", "5", "2", "Y"}) Field(text);
+  EXPECT_TRUE(Run(I_POSTU));
+  EXPECT_EQ(Balance(2), 5500);
+  ASSERT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
+  EXPECT_EQ(Postings()[0].ICAT.trimmed(), "Wages");
 }
 
 TEST_F(DepositTest, ThousandsOfSmallAmountsAddUpToTheCent) {
