@@ -118,7 +118,7 @@ ui::Verdict Answer(ext::Program& p, ui::Form& f) {
   Blank(con, 52);
   if (!s.ok()) {
     p.L.BA = typed;
-    if (ui::StopBox(con, s.text()) == ui::StopChoice::kQuit) return ui::Verdict::Leave();
+    ui::StopBoxOrEnd(con, s.text());
     return ui::Verdict::Stay({}, false);
   }
   // Filed: the form is cleared and its save field writes nothing.

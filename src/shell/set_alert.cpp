@@ -56,8 +56,7 @@ ui::FormScreen SetAlertForm(ext::Program& p) {
   s.fields[0].check = [&p](ui::Form& f) {
     const data::Status written = WriteAlertSwitch(p.L, p.v.AlertSwitch);
     if (!written.ok()) {
-      if (ui::StopBox(f.console(), written.text()) == ui::StopChoice::kQuit)
-        return ui::Verdict::Leave();
+      ui::StopBoxOrEnd(f.console(), written.text());
       return ui::Verdict::Stay({}, false);
     }
     // A blank switch is saved too; the cursor then stays for another answer.

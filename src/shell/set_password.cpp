@@ -98,7 +98,7 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
     const data::Status s =
         hashed ? WriteStoredPassword(p.L, *hashed) : data::Status(data::Code::kWriteFailed);
     if (!s.ok()) {
-      if (ui::StopBox(f.console(), s.text()) == ui::StopChoice::kQuit) return ui::Verdict::Leave();
+      ui::StopBoxOrEnd(f.console(), s.text());
       return ui::Verdict::Goto(kNewField);
     }
     p.v.StoredPassword = *hashed;

@@ -56,6 +56,15 @@ std::function<int()> TempNumberSource() {
   return [engine] { return std::uniform_int_distribution<int>(1000, 9999)(*engine); };
 }
 
+namespace {
+// After a request to end the program from deep inside a screen.
+void DropScreens(ext::Program& p) {
+  if (p.L.dir().in_step()) p.L.Abort();
+  p.con.screen().CloseAll();
+  p.g.RecordAction = 0;
+}
+}  // namespace
+
 void CALLBASE(ext::Program& p) {
   PASSWORD(p);
 }
@@ -87,10 +96,21 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
     return 1;
   }
 
-  do {
-    CALLBASE(p);
-  } while (!ConfirmExit(p));
-  PROGEXIT(p);
+  // A stop box below the sign-on may end the program at the user's request: every
+  // screen unwinds to here, a half-made step is thrown away, and the end of the program
+  // runs as after "Yes." (it may itself end the program the same way).
+  try {
+    do {
+      CALLBASE(p);
+    } while (!ConfirmExit(p));
+  } catch (const ui::ProgramEndRequested&) {
+    DropScreens(p);
+  }
+  try {
+    PROGEXIT(p);
+  } catch (const ui::ProgramEndRequested&) {
+    DropScreens(p);
+  }
 
   // The report file was made for this run only.
   p.fs.Remove(data::JoinPath(p.settings.data_dir, p.v.TempFileName));

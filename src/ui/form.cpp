@@ -133,10 +133,7 @@ bool Form::SaveRecord() {
     return false;
   }
   if (!st.ok()) {
-    if (StopBox(console_, st.text) == StopChoice::kQuit) {
-      end_ = FormEnd::kQuitProgram;
-      return true;
-    }
+    StopBoxOrEnd(console_, st.text);
     Select(2);
     return false;
   }
@@ -245,7 +242,7 @@ void Form::Step() {
   DrawMessage();
   if (current_ == save_field()) {
     leave_ = SaveRecord();
-    if (leave_ && end_ != FormEnd::kQuitProgram) end_ = FormEnd::kSaved;
+    if (leave_) end_ = FormEnd::kSaved;
     return;
   }
   if (current_ == 1 && g.RecordAction == 3 && screen_.kind == FormKind::kRecord) {

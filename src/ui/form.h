@@ -27,8 +27,8 @@
 //
 // Run() leaves RecordAction 0 after a successful save; otherwise as it was given
 // (the caller reads it to learn the outcome). It returns kSaved when the save field
-// was passed, kLeft for every other way out, and kQuitProgram when the user chose to
-// end the program in the stop box after a failed write; the caller then ends it.
+// was passed, kLeft for every other way out. When a write fails and the user chooses
+// to end the program in the stop box, Run() throws ui::ProgramEndRequested (stop_box.h).
 //
 // Buttons are chosen with Enter (their check does the work); Tab and Down pass them,
 // and the save pass never presses one. Space toggles a check box and sets an option
@@ -120,7 +120,7 @@ struct FormField {
 enum class FormKind { kRecord, kMemory };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
-enum class FormEnd { kSaved, kLeft, kQuitProgram };
+enum class FormEnd { kSaved, kLeft };
 
 struct FormScreen {
   std::string name;  // the procedure: help topic, layout check

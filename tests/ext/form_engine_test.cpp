@@ -12,6 +12,7 @@
 #include "ui/console.h"
 #include "ui/form.h"
 #include "ui/library.h"
+#include "ui/stop_box.h"
 
 namespace qp::ui {
 namespace {
@@ -223,14 +224,17 @@ TEST_F(FormEngineTest, DeleteModeOnlyAsksForTheConfirmation) {
 }
 
 TEST_F(FormEngineTest, OtherWriteFailuresGoToTheStopBox) {
-  const std::pair<KeyCode, FormEnd> cases[] = {{kEnter, FormEnd::kLeft},
-                                               {kEsc, FormEnd::kQuitProgram}};
-  for (auto [k, end] : cases) {
+  for (KeyCode k : {kEnter, kEsc}) {
     store = NameStore();
     store.fail_code = 90;
-    // The stop box; then, after Enter, the form stands on the name again: F7 leaves.
+    // The stop box; Enter goes on (the form stands on the name again: F7 leaves),
+    // Esc ends the program.
     term.Key(kEnter).Type("Kim").Key(F(2)).Key(k).Key(F(7));
-    EXPECT_EQ(Run(Names(), 1), end) << k;
+    if (k == kEsc) {
+      EXPECT_THROW(Run(Names(), 1), ProgramEndRequested);
+    } else {
+      EXPECT_EQ(Run(Names(), 1), FormEnd::kLeft);
+    }
     EXPECT_TRUE(store.log.empty()) << k;
   }
 }

@@ -12,6 +12,7 @@
 #include "shell/program_exit.h"
 #include "shell_fixture.h"
 #include "ui/screen_check.h"
+#include "ui/stop_box.h"
 
 namespace qp::shell {
 namespace {
@@ -195,6 +196,24 @@ TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
   u.hp.term.Key(kF7).Key(kEnter).Key(kEnter);  // taken as it stands
   ASSERT_TRUE(RunToEnd(u, &status));
   EXPECT_EQ(u.hp.term.Text(5, 15, 37), "Thank you-One Moment Please-Okay bye!");
+}
+
+TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
+  ShellRun t;
+  t.hp.procs.QPMAIN = [](ext::Program& p) {
+    ASSERT_TRUE(p.L.Begin().ok());
+    p.L.ACCTS.Clear();
+    p.L.AC.ACTNO = 7;
+    ASSERT_TRUE(p.L.ACCTS.Add().ok());
+    ui::StopBoxOrEnd(p.con, "DISK WRITE FAILED");  // the user chooses Esc: quit
+    ADD_FAILURE() << "the program went on after quit was chosen";
+  };
+  t.hp.term.Key(kEnter).Key(kEsc).Type("x").Key(kEnter);
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(t.Beeps(600, 50), 1);  // the end of the program ran
+  EXPECT_EQ(t.hp.p.L.ACCTS.Records(), 0u);
 }
 
 }  // namespace
