@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "accounts/register.h"
+#include "budget/register.h"
 #include "posting_fixture.h"
 #include "ui/screen_check.h"
 
@@ -58,6 +60,21 @@ TEST_F(WithdrawalTest, LowersTheBalanceOfTheAccountChosen) {
     EXPECT_EQ(data::ToCents(po.CUR_BAL), c.balance) << c.what;
     EXPECT_TRUE(po.FROM.trimmed().empty() && po.ICAT.trimmed().empty()) << c.what;
   }
+}
+
+TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
+  budget::Register(hp.procs);
+  Register(hp.procs);
+  for (const char* text : {"", "12", "", "Grocer"}) Field(text);
+  hp.term.Key(kEnter);  // the expense item list: Grocer under the bar
+  for (const char* text : {"", "", "rent", ""}) Field(text);
+  hp.term.Key(kEnter);  // the account list: account 1 under the bar
+  Field("Y");
+  EXPECT_TRUE(Run(EX_PUPD));
+  EXPECT_EQ(Balance(1), 7500);
+  ASSERT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "Grocer");
+  EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), "Household");
 }
 
 TEST_F(WithdrawalTest, AnUnopenedAccountIsRefusedAndTheNextBalanceUntouched) {
