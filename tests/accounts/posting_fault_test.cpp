@@ -9,9 +9,11 @@
 #include <string>
 
 #include "accounts/posting_step.h"
+#include "accounts/postings.h"
 #include "data/fault_env.h"
 #include "data/money.h"
 #include "ext/headless_program.h"
+#include "ui/keys.h"
 
 namespace qp::accounts {
 namespace {
@@ -88,6 +90,41 @@ TEST(PostingFaultTest, BalanceAndPostingsAgreeWhicheverWriteFails) {
       }
     }
   }
+}
+
+TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
+  data::PosixEnv posix;
+  std::string dir = (std::filesystem::temp_directory_path() / "qp_fault_XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  {
+    data::FaultEnv env(&posix);
+    ext::HeadlessProgram hp(dir, &env);
+    data::Ledger& L = hp.p.L;
+    L.ACCTS.Clear();
+    L.AC.ACTNO = 1;
+    EXPECT_TRUE(L.ACCTS.Add().ok());
+    L.BAL.Clear();
+    L.BA.ACTNO = 1;
+    L.BA.BALANCE = 100;
+    EXPECT_TRUE(L.BAL.Add().ok());
+    L.SORCE.Clear();
+    L.SO.INAME = "Salary";
+    EXPECT_TRUE(L.SORCE.Add().ok());
+    hp.p.v.ActiveAccount = 1;
+    env.FailWrite(1);
+    hp.term.Key(ui::key::kEnter);
+    for (const char* text : {"", "Salary", "", "5", "", "Y"})
+      hp.term.Type(text).Key(ui::key::kEnter);
+    EXPECT_FALSE(hp.Run(I_POSTU));  // the stop box waits
+    EXPECT_NE(hp.term.Dump().find("Program Stop"), std::string::npos);
+  }
+  {
+    ext::HeadlessProgram after(dir);
+    ASSERT_TRUE(ReadBalance(after.p.L, 1).ok());
+    EXPECT_EQ(after.p.L.BA.BALANCE, 100);
+    EXPECT_EQ(after.p.L.POSTIT.Records(), 0u);
+  }
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
