@@ -207,6 +207,7 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
   s.fields.push_back(
       {"ChangeNote", 9, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })});
   s.on_open = [&p](ui::Form&) {
+    p.v.ChangeNote.clear();
     return p.g.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
