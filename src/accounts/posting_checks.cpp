@@ -18,7 +18,7 @@ ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
     return ui::Verdict::Next();
   }
   f.StopSavePass();
-  if (ui::StopBox(f.console(), s.text()) == ui::StopChoice::kQuit) return ui::Verdict::Leave();
+  ui::StopBoxOrEnd(f.console(), s.text());  // ending the program unwinds from here
   return ui::Verdict::Stay({}, false);
 }
 

@@ -22,8 +22,8 @@ inline constexpr char kRecordNotFoundText[] = "Record was not found";
 bool IsYes(const std::string& answer);
 
 // The outcome of a posting step for the answer field: done (RecordAction 0, the form
-// goes on to its save field), or the stop box (the form stays, or closes when the user
-// chose to end the program).
+// goes on to its save field), or the stop box: the form stays when the user goes on,
+// and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s);
 
 // Opens `list` in selection mode; true when a record was chosen (it is then in that
