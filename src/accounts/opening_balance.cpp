@@ -18,6 +18,7 @@ namespace {
 
 // Screen row and column of the notes shown while a balance is filed.
 constexpr int kNoteRow = 21, kNoteCol = 1;
+constexpr uint8_t kNoteAttr = 0x1F;  // white on blue
 // How long a note stays before the form goes on; a key typed cuts it short.
 constexpr int kNotePauseMs = 600;
 
@@ -34,14 +35,30 @@ void Pause(ui::Console& con, int ms) {
     con.clock().SleepMs(static_cast<int>(std::min<int64_t>(20, until - now)));
 }
 
-void Note(ui::Console& con, const std::string& text) {
-  con.screen().WriteText(kNoteRow, kNoteCol, text);
-  Pause(con, kNotePauseMs);
-}
+// A note on row 21 of the screen, shown for a short pause. It stands in a window of
+// its own, so that taking it away gives back what it covered (the screen below may be
+// the main posting screen) instead of leaving a line of blanks across it.
+class Note {
+ public:
+  Note(ui::Console& con, const std::string& text, uint8_t attr) : con_(con) {
+    ui::WindowSpec spec;
+    spec.rect = {kNoteRow, kNoteCol, kNoteRow, kNoteCol + static_cast<int>(text.size()) - 1};
+    spec.attr = attr;
+    spec.border = ui::Border::kNone;
+    window_ = con.screen().OpenWindow(spec);
+    con.screen().WriteText(kNoteRow, kNoteCol, text);
+    Pause(con, kNotePauseMs);
+  }
+  ~Note() { Take(); }
+  void Take() {
+    if (window_ != 0) con_.screen().CloseWindow(window_);
+    window_ = 0;
+  }
 
-void Blank(ui::Console& con, int width) {
-  con.screen().WriteText(kNoteRow, kNoteCol, std::string(static_cast<size_t>(width), ' '));
-}
+ private:
+  ui::Console& con_;
+  ui::WindowId window_ = 0;
+};
 
 // The balance in 7 positions with two decimals (wider when it needs more).
 std::string SevenPositions(int64_t cents) {
@@ -104,8 +121,7 @@ ui::Verdict Answer(ext::Program& p, ui::Form& f) {
   }
   const int64_t cents = data::ToCents(p.L.BA.BALANCE);
   con.Beep();
-  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + p.v.PostAccountName);
-  Blank(con, 44);
+  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + p.v.PostAccountName, kNoteAttr).Take();
   const data::BalRecord typed = p.L.BA;
   if (p.L.BAL.GetKey(data::BA_BY_ACTNO).ok()) {  // the number's check normally stops this
     p.L.BA = typed;
@@ -113,9 +129,9 @@ ui::Verdict Answer(ext::Program& p, ui::Form& f) {
     return BackToNumber(f, kAlreadyOnFile);
   }
   con.Beep();
-  Note(con, "FILING NEW BALANCE OF " + SevenPositions(cents));
+  Note filing(con, "FILING NEW BALANCE OF " + SevenPositions(cents), kNoteAttr);
   const data::Status s = FileOpening(p, cents);
-  Blank(con, 52);
+  filing.Take();
   if (!s.ok()) {
     p.L.BA = typed;
     ui::StopBoxOrEnd(con, s.text());

@@ -108,7 +108,9 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
     p.v.TypedPassword.clear();
     form.Redisplay();
     ext::Call(p, p.procs.QPMAIN);
-    // Back from the main screen: the password must be typed again.
+    // Back from the main screen: the sign-on screen as it was (the account choice
+    // writes its notice straight onto the screen), and the password typed again.
+    form.Repaint();
     return ui::Verdict::Stay({}, false);
   };
   s.fields = {password};

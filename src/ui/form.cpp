@@ -273,11 +273,16 @@ FormEnd Form::Run() {
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
 
-  const ProcedureWindows windows(s,
-                                 screen_.kind == FormKind::kRecord
-                                     ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
-                                     : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
-                                 {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  ProcedureWindows windows(s,
+                           screen_.kind == FormKind::kRecord
+                               ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
+                               : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
+                           {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  windows_ = &windows;
+  struct Forget {
+    ProcedureWindows*& w;
+    ~Forget() { w = nullptr; }
+  } forget{windows_};
   s.HideCursor();
   Redisplay();
   Select(screen_.start_field);

@@ -166,6 +166,9 @@ class Form : public FormClicks {
   void SetMessage(std::string_view text);
   // Shows every field from its variable again (after a check changed variables).
   void Redisplay();
+  // Draws the whole window again: texts, fields and message (after a procedure the
+  // form called wrote over it).
+  void Repaint();
   int save_field() const { return static_cast<int>(screen_.fields.size()) + 2; }
   int confirm_field() const { return save_field() + 1; }
   int last_field() const {
@@ -203,6 +206,7 @@ class Form : public FormClicks {
   Console& console_;
   const FormScreen& screen_;
   RecordStore* store_;
+  ProcedureWindows* windows_ = nullptr;  // while Run() is running
   FieldEditor editor_{1};
   int editor_field_ = 0;  // the field the editor holds text for (0: none)
   int current_ = 1;

@@ -56,6 +56,12 @@ void Form::Redisplay() {
   for (int n = 2; n < save_field(); ++n) DrawField(n);
 }
 
+void Form::Repaint() {
+  if (windows_ != nullptr) windows_->Repaint();
+  Redisplay();
+  DrawMessage();
+}
+
 void Form::DrawField(int n) {
   const FormField* f = Data(n);
   if (f == nullptr) return;

@@ -4,21 +4,28 @@ namespace qp::ui {
 
 ProcedureWindows::ProcedureWindows(Screen& screen, std::string_view legend, const WindowLook& look,
                                    const std::vector<FormText>& texts)
-    : screen_(screen) {
+    : screen_(screen), legend_(legend), look_(look), texts_(texts) {
   WindowSpec frame;
   frame.rect = {kRows, 1, kRows, kCols};
   frame.attr = kLegendAttr;
   frame.border = Border::kNone;
   frame_ = screen.OpenWindow(frame);
-  screen.Write(kRows, 2, legend, kLegendAttr);
   WindowSpec own;
   own.rect = look.rect;
   own.attr = look.attr;
   own.border = look.border;
   own_ = screen.OpenWindow(own);
-  for (const FormText& t : texts)
-    screen.Write(ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), t.text,
-                 t.attr ? t.attr : look.attr);
+  Repaint();
+}
+
+void ProcedureWindows::Repaint() {
+  screen_.Fill({kRows, 1, kRows, kCols}, ' ', kLegendAttr);
+  screen_.Write(kRows, 2, legend_, kLegendAttr);
+  screen_.Fill(look_.rect, ' ', look_.attr);
+  screen_.Box(look_.rect, look_.border, look_.attr);
+  for (const FormText& t : texts_)
+    screen_.Write(ScreenRow(look_.rect, t.row), ScreenCol(look_.rect, t.col), t.text,
+                  t.attr ? t.attr : look_.attr);
 }
 
 ProcedureWindows::~ProcedureWindows() {

@@ -35,8 +35,14 @@ class ProcedureWindows {
   ProcedureWindows(const ProcedureWindows&) = delete;
   ProcedureWindows& operator=(const ProcedureWindows&) = delete;
 
+  // Draws both windows and the texts again (after a called procedure wrote over them).
+  void Repaint();
+
  private:
   Screen& screen_;
+  std::string legend_;
+  WindowLook look_;
+  const std::vector<FormText>& texts_;
   WindowId frame_, own_;
 };
 

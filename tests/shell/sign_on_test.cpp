@@ -86,6 +86,17 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
   EXPECT_EQ(hp.term.CharAt(7, 17), 201);  // the title's frame
 }
 
+TEST(SignOnTest, ComesBackWholeAfterTheMainScreen) {
+  ShellRun t;
+  // The account choice writes its notice straight onto the screen behind the main one.
+  t.hp.procs.QPMAIN = [](ext::Program& p) { p.con.screen().WriteText(7, 13, "Loading Sys ID#:1"); };
+  t.hp.term.Key(kEnter).Type("z");
+  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_EQ(t.hp.term.CharAt(7, 17), 201);  // the title's frame is back
+  EXPECT_EQ(t.hp.term.Text(7, 13, 4), "    ");
+  EXPECT_EQ(t.hp.term.Text(5, 36, 2), "* ");  // a fresh entry
+}
+
 struct AlertCase {
   const char* name;
   ui::LocalDateTime today;
