@@ -58,6 +58,11 @@ const FileDef& PostitRecord::Def() {
                               {"PO:BY_ACTXD", kDuplicates, {"PO:POSTDATE", "PO:PAYTO"}},
                               {"PO:BY_ACTDD", kDuplicates, {"PO:POSTDATE", "PO:FROM"}},
                               {"PO:BY_ACTPDT", kDuplicates, {"PO:POSTDATE", "PO:ACTNO"}},
+                              // The program's own index for the main posting screen: one
+                              // account's postings in date order, equal dates in order of
+                              // entry as in PO:BY_POSTDATE. Derived data like every key, so
+                              // key files written before it are simply rebuilt.
+                              {"PO:BY_ACT_DATE", kDuplicates, {"PO:ACTNO", "PO:POSTDATE"}},
                           });
   return def;
 }

@@ -181,6 +181,7 @@ inline constexpr Key<PostitRecord> PO_BY_CHECKNO{5};
 inline constexpr Key<PostitRecord> PO_BY_ACTXD{6};
 inline constexpr Key<PostitRecord> PO_BY_ACTDD{7};
 inline constexpr Key<PostitRecord> PO_BY_ACTPDT{8};
+inline constexpr Key<PostitRecord> PO_BY_ACT_DATE{9};  // the main screen's own
 inline constexpr Key<SorceRecord> SO_BY_INAME{0};
 inline constexpr Key<SorceRecord> SO_BY_ICAT{1};
 inline constexpr Key<ExitemsRecord> EX_BY_ENAME{0};

@@ -133,10 +133,7 @@ bool Form::SaveRecord() {
     return false;
   }
   if (!st.ok()) {
-    if (StopBox(console_, st.text) == StopChoice::kQuit) {
-      end_ = FormEnd::kQuitProgram;
-      return true;
-    }
+    StopBoxOrEnd(console_, st.text);
     Select(2);
     return false;
   }
@@ -245,7 +242,7 @@ void Form::Step() {
   DrawMessage();
   if (current_ == save_field()) {
     leave_ = SaveRecord();
-    if (leave_ && end_ != FormEnd::kQuitProgram) end_ = FormEnd::kSaved;
+    if (leave_) end_ = FormEnd::kSaved;
     return;
   }
   if (current_ == 1 && g.RecordAction == 3 && screen_.kind == FormKind::kRecord) {
@@ -258,7 +255,9 @@ void Form::Step() {
     return;
   }
   const FormField* f = Data(current_);
-  if (f != nullptr && (save_pass_ || f->display_only())) {
+  const bool pick_on_arrival = f != nullptr && f->pick && arrived_forward_;
+  arrived_forward_ = false;
+  if (f != nullptr && (save_pass_ || f->display_only() || pick_on_arrival)) {
     terminator_ = key::kNone;
     Complete();
     return;
@@ -274,11 +273,16 @@ FormEnd Form::Run() {
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
 
-  const ProcedureWindows windows(s,
-                                 screen_.kind == FormKind::kRecord
-                                     ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
-                                     : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
-                                 {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  ProcedureWindows windows(s,
+                           screen_.kind == FormKind::kRecord
+                               ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
+                               : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
+                           {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  windows_ = &windows;
+  struct Forget {
+    ProcedureWindows*& w;
+    ~Forget() { w = nullptr; }
+  } forget{windows_};
   s.HideCursor();
   Redisplay();
   Select(screen_.start_field);

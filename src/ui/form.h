@@ -27,14 +27,17 @@
 //
 // Run() leaves RecordAction 0 after a successful save; otherwise as it was given
 // (the caller reads it to learn the outcome). It returns kSaved when the save field
-// was passed, kLeft for every other way out, and kQuitProgram when the user chose to
-// end the program in the stop box after a failed write; the caller then ends it.
+// was passed, kLeft for every other way out. When a write fails and the user chooses
+// to end the program in the stop box, Run() throws ui::ProgramEndRequested (stop_box.h).
 //
 // Buttons are chosen with Enter (their check does the work); Tab and Down pass them,
 // and the save pass never presses one. Space toggles a check box and sets an option
 // mark; a field's on_key may handle any key first. Display fields are not waited on:
 // going forward their checks run at once, going back they are passed over (a display
-// field whose check says Stay sends the cursor back one field).
+// field whose check says Stay sends the cursor back one field). A pick field is a
+// display field the user stands on like a typed one (a category chosen from a list):
+// reached going forward, its lookup and check run at once; when they keep the cursor
+// there, it waits: Enter runs them again, Esc or Up goes back, typing does nothing.
 
 #include <algorithm>
 #include <cstdint>
@@ -107,8 +110,9 @@ struct FormField {
   FormCheck check;    // runs when the field is completed forward
   std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
   std::vector<KeyCode> extra_terminators;      // further keys that end the input
+  bool pick = false;                           // with a display picture: a pick field (see above)
 
-  bool display_only() const { return picture.kind() == PictureKind::kDisplay; }
+  bool display_only() const { return picture.kind() == PictureKind::kDisplay && !pick; }
   // Characters in one row of the field.
   int row_width() const { return std::max(1, picture.width() / std::max(1, rows)); }
 };
@@ -116,7 +120,7 @@ struct FormField {
 enum class FormKind { kRecord, kMemory };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
-enum class FormEnd { kSaved, kLeft, kQuitProgram };
+enum class FormEnd { kSaved, kLeft };
 
 struct FormScreen {
   std::string name;  // the procedure: help topic, layout check
@@ -162,6 +166,9 @@ class Form : public FormClicks {
   void SetMessage(std::string_view text);
   // Shows every field from its variable again (after a check changed variables).
   void Redisplay();
+  // Draws the whole window again: texts, fields and message (after a procedure the
+  // form called wrote over it).
+  void Repaint();
   int save_field() const { return static_cast<int>(screen_.fields.size()) + 2; }
   int confirm_field() const { return save_field() + 1; }
   int last_field() const {
@@ -199,9 +206,11 @@ class Form : public FormClicks {
   Console& console_;
   const FormScreen& screen_;
   RecordStore* store_;
+  ProcedureWindows* windows_ = nullptr;  // while Run() is running
   FieldEditor editor_{1};
   int editor_field_ = 0;  // the field the editor holds text for (0: none)
   int current_ = 1;
+  bool arrived_forward_ = false;  // the current field was selected from one before it
   int previous_completed_ = 0;
   KeyCode terminator_ = 0;
   KeyCode pending_ = 0;  // a character typed at field 1, for the next field

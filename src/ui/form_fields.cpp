@@ -56,6 +56,12 @@ void Form::Redisplay() {
   for (int n = 2; n < save_field(); ++n) DrawField(n);
 }
 
+void Form::Repaint() {
+  if (windows_ != nullptr) windows_->Repaint();
+  Redisplay();
+  DrawMessage();
+}
+
 void Form::DrawField(int n) {
   const FormField* f = Data(n);
   if (f == nullptr) return;
@@ -79,7 +85,9 @@ void Form::DrawMessage() {
 }
 
 void Form::Select(int n) {
-  current_ = std::clamp(n, 1, last_field());
+  n = std::clamp(n, 1, last_field());
+  arrived_forward_ = n > current_;
+  current_ = n;
   editor_field_ = 0;
 }
 

@@ -4,21 +4,28 @@ namespace qp::ui {
 
 ProcedureWindows::ProcedureWindows(Screen& screen, std::string_view legend, const WindowLook& look,
                                    const std::vector<FormText>& texts)
-    : screen_(screen) {
+    : screen_(screen), legend_(legend), look_(look), texts_(texts) {
   WindowSpec frame;
   frame.rect = {kRows, 1, kRows, kCols};
   frame.attr = kLegendAttr;
   frame.border = Border::kNone;
   frame_ = screen.OpenWindow(frame);
-  screen.Write(kRows, 2, legend, kLegendAttr);
   WindowSpec own;
   own.rect = look.rect;
   own.attr = look.attr;
   own.border = look.border;
   own_ = screen.OpenWindow(own);
-  for (const FormText& t : texts)
-    screen.Write(ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), t.text,
-                 t.attr ? t.attr : look.attr);
+  Repaint();
+}
+
+void ProcedureWindows::Repaint() {
+  screen_.Fill({kRows, 1, kRows, kCols}, ' ', kLegendAttr);
+  screen_.Write(kRows, 2, legend_, kLegendAttr);
+  screen_.Fill(look_.rect, ' ', look_.attr);
+  screen_.Box(look_.rect, look_.border, look_.attr);
+  for (const FormText& t : texts_)
+    screen_.Write(ScreenRow(look_.rect, t.row), ScreenCol(look_.rect, t.col), t.text,
+                  t.attr ? t.attr : look_.attr);
 }
 
 ProcedureWindows::~ProcedureWindows() {
@@ -46,10 +53,14 @@ ScreenLayout WindowLayout(std::string name, const WindowLook& look,
   out.name = std::move(name);
   out.window = {look.rect.top, look.rect.left, look.rect.Height(), look.rect.Width()};
   out.framed = look.border != Border::kNone;
-  for (const FormText& t : texts)
-    out.texts.push_back({t.text,
-                         {ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), 1,
-                          static_cast<int>(t.text.size())}});
+  for (const FormText& t : texts) {
+    // A framed window's texts on its first or last row are written over the border.
+    const bool on_border = out.framed && (t.row == 1 || t.row == look.rect.Height());
+    (on_border ? out.border_texts : out.texts)
+        .push_back({t.text,
+                    {ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), 1,
+                     static_cast<int>(t.text.size())}});
+  }
   return out;
 }
 

@@ -35,8 +35,14 @@ class ProcedureWindows {
   ProcedureWindows(const ProcedureWindows&) = delete;
   ProcedureWindows& operator=(const ProcedureWindows&) = delete;
 
+  // Draws both windows and the texts again (after a called procedure wrote over them).
+  void Repaint();
+
  private:
   Screen& screen_;
+  std::string legend_;
+  WindowLook look_;
+  const std::vector<FormText>& texts_;
   WindowId frame_, own_;
 };
 
@@ -59,7 +65,7 @@ class CallerState {
 inline constexpr uint8_t kLegendAttr = 0x70;  // black on light grey
 
 // The window and its texts as a layout for CheckScreen (fields and items added by
-// the caller).
+// the caller). Texts on the first or last row of a framed window are border texts.
 ScreenLayout WindowLayout(std::string name, const WindowLook& look,
                           const std::vector<FormText>& texts);
 

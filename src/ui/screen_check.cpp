@@ -32,6 +32,12 @@ std::vector<std::string> CheckScreen(const ScreenLayout& layout) {
   check_inside(layout.fields, "field");
   check_inside(layout.texts, "text");
   check_inside(layout.menu_items, "menu item");
+  const Rect& w = layout.window;
+  for (const LaidOut& t : layout.border_texts) {
+    const bool on_edge = t.at.height == 1 && (t.at.row == w.row || t.at.row == w.bottom());
+    if (!layout.framed || !on_edge || t.at.col <= w.col || t.at.right() >= w.right())
+      fault("text " + t.name + " " + Where(t.at) + " is not on its window's border");
+  }
 
   for (size_t i = 0; i < layout.fields.size(); ++i) {
     for (size_t j = i + 1; j < layout.fields.size(); ++j) {

@@ -40,4 +40,8 @@ StopChoice StopBox(Console& console, std::string_view error_text) {
   return choice;
 }
 
+void StopBoxOrEnd(Console& console, std::string_view error_text) {
+  if (StopBox(console, error_text) == StopChoice::kQuit) throw ProgramEndRequested();
+}
+
 }  // namespace qp::ui

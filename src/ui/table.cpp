@@ -151,9 +151,14 @@ bool Table::Click(KeyCode* k) {
   const ClickContext context{nullptr, list};
   if (button == MouseButton::kLeft) {
     if (in_list) {
+      if (rows_on_page() == 0) return true;
       bar_ = clicked_row;
       if (lookup_ || console_.DoubleClicked()) *k = key::kEnter;
       return true;
+    }
+    if (screen_.click_key) {
+      *k = screen_.click_key(row, col);
+      if (*k != key::kNone) return true;
     }
     if (screen_.window.Contains(row, col)) {
       if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
@@ -162,8 +167,9 @@ bool Table::Click(KeyCode* k) {
                   : row == list.bottom ? key::kDown
                   : row <= middle      ? key::kPgUp
                                        : key::kPgDn;
+        return true;
       }
-      return true;
+      if (!screen_.words_in_window) return true;
     }
     *k = GETICONS(console_, 'T', context);
   } else {
@@ -276,19 +282,20 @@ void Table::Run() {
   const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
 
-  FillFirst();
+  FillEntry();
   for (;;) {
     if (page_.empty()) {
-      FillFirst();
-      if (page_.empty()) {
+      FillEntry();
+      if (page_.empty() && !screen_.stay_when_empty) {
         Draw();
         if (EmptyTable()) continue;
         break;
       }
     }
-    bar_ = std::clamp(bar_, 1, rows_on_page());
+    bar_ = std::clamp(bar_, 1, std::max(1, rows_on_page()));
     Draw();
     DrawBar(true);
+    if (screen_.on_show) screen_.on_show(*this);
     if (screen_.locator_length > 0)
       s.PlaceCursor(screen_.window.top + screen_.locator_row - 1,
                     screen_.window.left + screen_.locator_col - 1 +

@@ -75,6 +75,17 @@ struct TableScreen {
   std::function<void()> clear_for_add;
   // The table's own keys, asked before the common ones.
   std::function<TableKey(class Table&, KeyCode)> on_key;
+  // A list that opens on its last page with the bar on the last row (newest last).
+  bool start_at_end = false;
+  // An empty list stays on screen and takes keys instead of the empty-table message.
+  bool stay_when_empty = false;
+  // Called whenever the bar is shown, before each key is read (also on an empty page).
+  std::function<void(class Table&)> on_show;
+  // A left-button click at a screen position as a key of the table's own (kNone: none).
+  std::function<KeyCode(int row, int col)> click_key;
+  // Left clicks inside the window but outside the list and scroll bar are clicked
+  // words (GETICONS), as outside the window.
+  bool words_in_window = false;
 };
 
 ScreenLayout LayoutOf(const TableScreen& screen);
@@ -102,6 +113,12 @@ class Table {
   const std::string& locator() const { return locator_; }
   // Reads the page again from its first record (after the table changed records).
   void Refill();
+  // The record number of the first row (0 when the page is empty).
+  uint32_t FirstRecord() const { return page_.empty() ? 0 : page_.front().recno; }
+  // Fills the page forwards from record `first`, keeping the bar row when the page is
+  // long enough; when `first` is 0 or cannot be read, the last page with the bar on
+  // its last row.
+  void RefillFrom(uint32_t first);
 
  private:
   struct Entry {
@@ -114,6 +131,7 @@ class Table {
   void FillFirst();
   void FillLast();
   void FillAround(uint32_t recno, int row);
+  void FillEntry();  // the page a table opens with
   void Draw();
   void DrawBar(bool on);
   Area RowArea(int row) const;

@@ -70,6 +70,23 @@ void Table::FillAround(uint32_t recno, int row) {
     if (page_[i].recno == recno) bar_ = static_cast<int>(i) + 1;
 }
 
+void Table::FillEntry() {
+  if (!screen_.start_at_end) return FillFirst();
+  FillLast();
+  bar_ = std::max(1, rows_on_page());
+}
+
+void Table::RefillFrom(uint32_t first) {
+  if (first == 0 || !cursor_.Read(first) || !cursor_.PositionAt(first)) {
+    FillLast();
+    bar_ = std::max(1, rows_on_page());
+    return;
+  }
+  const int row = bar_;
+  FillFrom(first);
+  bar_ = std::min(row, std::max(1, rows_on_page()));
+}
+
 void Table::Refill() {
   if (page_.empty()) return FillFirst();
   const int row = bar_;
@@ -79,6 +96,7 @@ void Table::Refill() {
 
 void Table::Down() {
   const int n = rows_on_page();
+  if (n == 0) return;
   if (bar_ < n) {
     ++bar_;
   } else if (n < screen_.page_size) {
@@ -94,6 +112,7 @@ void Table::Down() {
 }
 
 void Table::Up() {
+  if (page_.empty()) return;
   if (bar_ > 1) {
     --bar_;
   } else if (cursor_.PositionAt(page_.front().recno) && Step(false)) {

@@ -19,9 +19,9 @@ TEST(LayoutsTest, FilesHaveTheirNamesSizesAndFieldCounts) {
     uint32_t bytes;
     size_t fields, keys;
   } cases[] = {
-      {"POSTIT", "PO", 152, 12, 9}, {"SORCE", "SO", 48, 3, 2}, {"EXITEMS", "EX", 165, 8, 3},
-      {"INEXCATS", "CT", 30, 2, 2}, {"ACCTS", "AC", 37, 3, 2}, {"BAL", "BA", 18, 4, 3},
-      {"FNAM", "FN", 21, 2, 2},     {"PW", "PW", 128, 1, 1},   {"XQP", "XM", 18, 4, 0}};
+      {"POSTIT", "PO", 152, 12, 10}, {"SORCE", "SO", 48, 3, 2}, {"EXITEMS", "EX", 165, 8, 3},
+      {"INEXCATS", "CT", 30, 2, 2},  {"ACCTS", "AC", 37, 3, 2}, {"BAL", "BA", 18, 4, 3},
+      {"FNAM", "FN", 21, 2, 2},      {"PW", "PW", 128, 1, 1},   {"XQP", "XM", 18, 4, 0}};
   for (size_t i = 0; i < std::size(cases); ++i) {
     const FileDef& d = *kFiles[i];
     EXPECT_EQ(d.name, cases[i].name);
@@ -113,6 +113,7 @@ TEST(LayoutsTest, KeysHaveTheirComponentsAndKinds) {
       {kFiles[0], PO_BY_ACTXD.index, "PO:BY_ACTXD", false, {"PO:POSTDATE", "PO:PAYTO"}, 29},
       {kFiles[0], PO_BY_ACTDD.index, "PO:BY_ACTDD", false, {"PO:POSTDATE", "PO:FROM"}, 29},
       {kFiles[0], PO_BY_ACTPDT.index, "PO:BY_ACTPDT", false, {"PO:POSTDATE", "PO:ACTNO"}, 6},
+      {kFiles[0], PO_BY_ACT_DATE.index, "PO:BY_ACT_DATE", false, {"PO:ACTNO", "PO:POSTDATE"}, 6},
       {kFiles[1], SO_BY_INAME.index, "SO:BY_INAME", false, {"SO:INAME"}, 25},
       {kFiles[1], SO_BY_ICAT.index, "SO:BY_ICAT", false, {"SO:ICAT"}, 15},
       {kFiles[2], EX_BY_ENAME.index, "EX:BY_ENAME", true, {"EX:ENAME"}, 25},

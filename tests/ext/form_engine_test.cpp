@@ -12,6 +12,7 @@
 #include "ui/console.h"
 #include "ui/form.h"
 #include "ui/library.h"
+#include "ui/stop_box.h"
 
 namespace qp::ui {
 namespace {
@@ -223,14 +224,17 @@ TEST_F(FormEngineTest, DeleteModeOnlyAsksForTheConfirmation) {
 }
 
 TEST_F(FormEngineTest, OtherWriteFailuresGoToTheStopBox) {
-  const std::pair<KeyCode, FormEnd> cases[] = {{kEnter, FormEnd::kLeft},
-                                               {kEsc, FormEnd::kQuitProgram}};
-  for (auto [k, end] : cases) {
+  for (KeyCode k : {kEnter, kEsc}) {
     store = NameStore();
     store.fail_code = 90;
-    // The stop box; then, after Enter, the form stands on the name again: F7 leaves.
+    // The stop box; Enter goes on (the form stands on the name again: F7 leaves),
+    // Esc ends the program.
     term.Key(kEnter).Type("Kim").Key(F(2)).Key(k).Key(F(7));
-    EXPECT_EQ(Run(Names(), 1), end) << k;
+    if (k == kEsc) {
+      EXPECT_THROW(Run(Names(), 1), ProgramEndRequested);
+    } else {
+      EXPECT_EQ(Run(Names(), 1), FormEnd::kLeft);
+    }
     EXPECT_TRUE(store.log.empty()) << k;
   }
 }
@@ -270,6 +274,50 @@ TEST_F(FormEngineTest, LookupOpensTheListAndTakesThePick) {
     EXPECT_EQ(globals.RecordAction, 0);
     EXPECT_EQ(store.name, c.name_after);
     EXPECT_EQ(term.cursor_row(), c.picks ? 8 : 7) << c.picks;
+  }
+}
+
+TEST_F(FormEngineTest, APickFieldOpensItsListOnArrivalAndWaitsWithoutAPick) {
+  // Name (screen row 7), a category picked from a list (row 8), the amount (row 9).
+  struct Case {
+    const char* what;
+    std::vector<bool> picks;  // what each opening of the list does
+    std::vector<KeyCode> then;
+    int opened;
+    std::string category;
+    int cursor_row;
+  };
+  const Case cases[] = {
+      {"a pick moves on", {true}, {}, 1, "Picked", 9},
+      {"no pick waits on the field", {false}, {}, 1, "", 8},
+      {"typing does nothing there", {false}, {'x', 'y'}, 1, "", 8},
+      {"Enter opens the list again", {false, true}, {kEnter}, 2, "Picked", 9},
+      {"Up goes back one field", {false}, {kUp}, 1, "", 7},
+      {"Esc goes back one field", {false}, {kEsc}, 1, "", 7},
+      {"coming back from below only waits", {true}, {kUp}, 1, "Picked", 8},
+  };
+  for (const auto& c : cases) {
+    store = NameStore();
+    std::string category;
+    int opened = 0;
+    FormScreen s = Names(FormKind::kMemory);
+    FormField pick("Category", 4, 12, Picture::Display(15), BindText(category));
+    pick.pick = true;
+    pick.lookup.find = [](Form&) { return false; };
+    pick.lookup.pick = [&](Form& f) {
+      if (c.picks[static_cast<size_t>(opened++)]) f.globals().RecordAction = 0;
+    };
+    pick.lookup.take = [&](Form&) { category = "Picked"; };
+    s.fields.insert(s.fields.begin() + 1, pick);
+    s.fields[2].row = 5;
+    term.Key(kEnter).Type("Zed").Key(kEnter);
+    for (KeyCode k : c.then) term.Key(k);
+    bool open = false;
+    Run(s, 0, &open);
+    ASSERT_TRUE(open) << c.what;
+    EXPECT_EQ(opened, c.opened) << c.what;
+    EXPECT_EQ(category, c.category) << c.what;
+    EXPECT_EQ(term.cursor_row(), c.cursor_row) << c.what;
   }
 }
 

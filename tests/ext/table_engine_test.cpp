@@ -367,6 +367,55 @@ TEST_F(TableEngineTest, MarksTypedAheadAreShownOneByOne) {
   EXPECT_GT(presents_for(kGreyPlus), presents_for(kDown));
 }
 
+TEST_F(TableEngineTest, AJournalListOpensAtItsEndAndStaysWhenEmpty) {
+  screen.start_at_end = true;
+  screen.stay_when_empty = true;
+  std::vector<uint32_t> shown;
+  screen.on_show = [&](Table& t) { shown.push_back(t.BarRecord()); };
+  FillNames(names, 25);
+  term.Key(kUp);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N16");
+  EXPECT_EQ(BarRow(), 9);
+  EXPECT_EQ(shown, (std::vector<uint32_t>{25, 24}));
+
+  names.records.clear();
+  shown.clear();
+  term.Key(kUp).Key(kDown).Key(kEnd).Key(kPgUp).Click(Row(1), 15).Key(kEnter);
+  EXPECT_FALSE(Run());  // no empty-table message: the list waits for more keys
+  int row = 0, col = 0;
+  EXPECT_FALSE(term.Find("Table is empty", &row, &col)) << term.Dump();
+  EXPECT_EQ(shown, std::vector<uint32_t>(7, 0));
+  EXPECT_TRUE(updates.empty());
+}
+
+TEST_F(TableEngineTest, OwnClickAreasAndWordsInsideTheWindow) {
+  FillNames(names, 25);
+  std::vector<KeyCode> keys;
+  screen.click_key = [](int row, int col) { return row == 3 && col < 15 ? Alt('X') : kNone; };
+  screen.on_key = [&](Table& t, KeyCode k) {
+    keys.push_back(k);
+    if (k != Alt('X')) return TableKey::kNotMine;
+    t.RefillFrom(12);
+    return TableKey::kDone;
+  };
+  screen.texts = {{20, 30, "Last"}};  // window row 20: screen row 21
+  screen.words_in_window = true;
+  term.Key(kDown).Key(kDown).Click(3, 12);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N12");  // filled from record 12, the bar kept on row 3
+  EXPECT_EQ(BarRow(), 3);
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), Alt('X')), 1);
+
+  term.Click(21, 40);  // a word inside the window is a clicked word: the last page
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N16") << term.Dump();
+  screen.words_in_window = false;
+  term.Click(21, 40);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N01");
+}
+
 TEST_F(TableEngineTest, LayoutPassesTheScreenCheck) {
   EXPECT_TRUE(CheckScreen(LayoutOf(screen)).empty());
   screen.page_size = 30;

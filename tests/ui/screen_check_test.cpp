@@ -38,6 +38,26 @@ TEST(ScreenCheckTest, FindsEachKindOfFault) {
        "FORM: field PostDate (row 5, column 23, 1x8) is not inside its window"},
       {"text outside", [](ScreenLayout& s) { s.texts[0].at.col = 9; },
        "FORM: text Date Posted: (row 7, column 9, 1x12) is not inside its window"},
+      {"title on the top border",
+       [](ScreenLayout& s) {
+         s.border_texts = {{"TITLE", {5, 20, 1, 5}}};
+       },
+       ""},
+      {"foot line on the bottom border",
+       [](ScreenLayout& s) {
+         s.border_texts = {{"FOOT", {14, 11, 1, 4}}};
+       },
+       ""},
+      {"border text over a corner",
+       [](ScreenLayout& s) {
+         s.border_texts = {{"TITLE", {5, 55, 1, 5}}};
+       },
+       "FORM: text TITLE (row 5, column 55, 1x5) is not on its window's border"},
+      {"border text off the border rows",
+       [](ScreenLayout& s) {
+         s.border_texts = {{"TITLE", {6, 20, 1, 5}}};
+       },
+       "FORM: text TITLE (row 6, column 20, 1x5) is not on its window's border"},
       {"window off the screen", [](ScreenLayout& s) { s.window.height = 22; },
        "FORM: window (row 5, column 10, 22x50) is not inside the 80x25 screen"},
       {"menu items on one row",

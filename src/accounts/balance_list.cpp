@@ -1,0 +1,70 @@
+// The balance list: one entry of two lines per opened account.
+
+#include <string>
+
+#include "accounts/accounts.h"
+#include "accounts/screens.h"
+#include "data/layouts.h"
+#include "data/money.h"
+#include "ext/ledger_views.h"
+
+namespace qp::accounts {
+
+namespace {
+
+// The name of account `number`, blank when it has no account record. The account
+// buffer is left as it was.
+std::string AccountName(data::Ledger& L, int16_t number) {
+  const data::AcctsRecord saved = L.AC;
+  L.AC.ACTNO = number;
+  std::string name;
+  if (L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) name = L.AC.ACCTNAME.trimmed();
+  L.AC = saved;
+  return name;
+}
+
+}  // namespace
+
+ui::TableScreen BalanceListScreen(ext::Program& p) {
+  ui::TableScreen s;
+  s.name = "ACT_OTBL";
+  s.window = {1, 46, 20, 75};  // 20 rows by 30 columns
+  s.border = ui::Border::kDouble;
+  s.texts = {{2, 4, "If on file type SysNo:"},
+             {4, 4, "#"},
+             {4, 9, "Acct Name/Balance"},
+             {15, 3, "Ins key to"},
+             {15, 14, "Add"},
+             {15, 18, "new item"},
+             {16, 2, "You cannot delete or change"},
+             {17, 2, "a balance from this screen."},
+             {18, 2, "Use Withdraw & Deposit menu"},
+             {19, 2, "to change or zero an account"},
+             {20, 3, "F7 to "},
+             {20, 9, "Exit"}};
+  s.locator_row = 2;
+  s.locator_col = 27;
+  s.locator_length = 2;
+  s.list_row = 5;
+  s.list_col = 4;
+  s.page_size = 5;
+  s.lines_per_row = 2;
+  s.list_width = 25;
+  s.row_text = [&p](int line) {
+    if (line == 0) return TwoDigits(p.L.BA.ACTNO) + "   " + AccountName(p.L, p.L.BA.ACTNO);
+    return std::string(10, ' ') + data::FormatMoney(p.L.BA.BALANCE, 14);
+  };
+  s.clear_for_add = [&p] { p.L.BAL.Clear(); };
+  s.update = [&p](ui::Console&) { OP_BAL(p); };
+  return s;
+}
+
+void ACT_OTBL(ext::Program& p) {
+  const ui::TableScreen screen = BalanceListScreen(p);
+  ext::LedgerCursor<data::BalRecord> cursor(
+      p.L.BAL, data::BA_BY_ACTNO,
+      [](data::BalRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
+  ui::Table(p.con, screen, cursor).Run();
+}
+
+}  // namespace qp::accounts

@@ -1,0 +1,292 @@
+// The deposit form and the change and delete forms of a deposit.
+
+#include <string>
+
+#include "accounts/posting_checks.h"
+#include "accounts/posting_step.h"
+#include "accounts/postings.h"
+#include "data/dates.h"
+#include "data/money.h"
+#include "ext/ledger_views.h"
+
+namespace qp::accounts {
+
+namespace {
+
+constexpr char kDeleteWarning[] = "Record will be DELETED";
+
+// Whether the income source named `name` is on file; leaves it in p.L.SO.
+bool SourceOnFile(ext::Program& p, const std::string& name) {
+  if (name.empty()) return true;  // the check refuses a blank source
+  p.L.SO.INAME = name;
+  return p.L.SORCE.GetKey(data::SO_BY_INAME).ok();
+}
+
+// Whether the income category `name` is on file (a blank one is let through).
+bool IncomeCategoryOnFile(ext::Program& p, const std::string& name) {
+  if (name.empty()) return true;
+  p.L.CT.ICAT = name;
+  return p.L.INEXCATS.GetKey(data::CT_BY_ICAT).ok();
+}
+
+// Whether account `number` is on file; leaves it in p.L.AC.
+bool AccountOnFile(ext::Program& p, int16_t number) {
+  if (number == 0) return true;  // the check refuses a blank account
+  p.L.AC.ACTNO = number;
+  return p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok();
+}
+
+// The income source and category fields of the change and delete forms.
+void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
+  ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), ext::BindField(p.L.PO.FROM));
+  from.lookup.find = [&p](ui::Form&) {
+    return SourceOnFile(p, std::string(p.L.PO.FROM.trimmed()));
+  };
+  from.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.I_VUTBL); };
+  from.lookup.take = [&p](ui::Form&) { p.L.PO.FROM = p.L.SO.INAME.trimmed(); };
+  from.check = [&p](ui::Form&) {
+    if (p.L.PO.FROM.trimmed().empty()) return ui::Verdict::Stay();
+    p.v.ChangeNote = "Press ENTER to change!";
+    return ui::Verdict::Next();
+  };
+  ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15), ext::BindField(p.L.PO.ICAT));
+  cat.lookup.find = [&p](ui::Form&) {
+    return IncomeCategoryOnFile(p, std::string(p.L.PO.ICAT.trimmed()));
+  };
+  cat.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ISETCATS); };
+  cat.lookup.take = [&p](ui::Form&) { p.L.PO.ICAT = p.L.CT.ICAT.trimmed(); };
+  cat.check = [&p](ui::Form&) {
+    return p.L.PO.ICAT.trimmed().empty() ? ui::Verdict::Stay() : ui::Verdict::Next();
+  };
+  s.fields.push_back(from);
+  s.fields.push_back(cat);
+}
+
+}  // namespace
+
+ui::FormScreen DepositScreen(ext::Program& p) {
+  ui::FormScreen s;
+  s.name = "I_POSTU";
+  s.window = {8, 20, 17, 61};
+  s.message_row = 9;
+  s.texts = {{2, 5, "Adding a deposit to your account"},
+             {3, 2, "Date Posted:"},
+             {4, 2, "Income From:"},
+             {5, 5, "Category:"},
+             {6, 7, "Amount:"},
+             {6, 14, "$"},
+             {7, 7, "Sys ID:"},
+             {8, 3, "F7="},
+             {8, 6, "Exit"},
+             {8, 11, "'Y'& Enter="},
+             {8, 22, "Post"},
+             {8, 28, "Y=Yes:"}};
+  ui::FormField date("PostDate", 3, 14, ext::DatePicture(), ext::BindDay(p.v.PostDate));
+  date.check = [&p](ui::Form&) {
+    p.L.PO.POSTDATE = p.v.PostDate;
+    return ui::Verdict::Next();
+  };
+  ui::FormField from("DepositFrom", 4, 14, ui::Picture::Text(25), ui::BindText(p.v.DepositFrom));
+  from.lookup.find = [&p](ui::Form&) { return SourceOnFile(p, p.v.DepositFrom); };
+  from.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.I_VUTBL); };
+  from.lookup.take = [&p](ui::Form&) { p.v.DepositFrom = p.L.SO.INAME.trimmed(); };
+  from.check = [&p](ui::Form&) {
+    if (p.v.DepositFrom.empty()) return ui::Verdict::Stay();
+    // The source brings its name as filed, its budget amount and its category along.
+    p.v.DepositFrom = p.L.SO.INAME.trimmed();
+    p.v.DepositAmount = data::ToCents(p.L.SO.IAMT);
+    p.v.DepositCategory = p.L.SO.ICAT.trimmed();
+    p.L.PO.ICAT = p.L.SO.ICAT;
+    p.L.PO.FROM = p.L.SO.INAME;
+    return ui::Verdict::Next();
+  };
+  ui::FormField cat("DepositCategory", 5, 14, ui::Picture::Text(15),
+                    ui::BindText(p.v.DepositCategory));
+  cat.lookup.find = [&p](ui::Form&) { return IncomeCategoryOnFile(p, p.v.DepositCategory); };
+  cat.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ISETCATS); };
+  cat.lookup.take = [&p](ui::Form&) { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); };
+  cat.check = [&p](ui::Form&) {
+    p.L.PO.ICAT = p.v.DepositCategory;
+    return ui::Verdict::Next();
+  };
+  ui::FormField amount("DepositAmount", 6, 15, ui::Picture::Amount(11),
+                       ui::BindCents(p.v.DepositAmount));
+  amount.check = [&p](ui::Form&) {
+    p.L.PO.AMTPOST = data::FromCents(p.v.DepositAmount);
+    return ui::Verdict::Next();
+  };
+  ui::FormField account("PostAccount", 7, 14, ui::Picture::Number(2),
+                        ui::BindNumber(p.v.PostAccount));
+  account.lookup.find = [&p](ui::Form&) { return AccountOnFile(p, p.v.PostAccount); };
+  account.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ACT_STBL); };
+  account.lookup.take = [&p](ui::Form&) { p.v.PostAccount = p.L.AC.ACTNO; };
+  account.check = [&p](ui::Form&) {
+    if (p.v.PostAccount == 0) return ui::Verdict::Stay();
+    if (!ReadBalance(p.L, p.v.PostAccount).ok()) return ui::Verdict::Stay(kOpenBalanceFirst);
+    p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
+    p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+    return ui::Verdict::Next();
+  };
+  ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  answer.check = [&p](ui::Form& f) {
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    data::PostitRecord po;
+    po.POSTDATE = p.v.PostDate;
+    po.ACTNO = p.v.PostAccount;
+    po.ACTNAME = p.v.PostAccountName;
+    po.FROM = p.v.DepositFrom;
+    po.ICAT = p.v.DepositCategory;
+    po.AMTPOST = data::FromCents(p.v.DepositAmount);
+    return Filed(p, f, PostNew(p.L, po, p.v.PostDate, p.clock.TimeOfDay(), &p.v.NewBalance));
+  };
+  s.fields = {date, from, cat, amount, account, answer};
+  s.on_open = [&p](ui::Form&) {
+    if (p.g.RecordAction == 2 || p.g.RecordAction == 3) return ui::Verdict::Leave();
+    p.L.PO.CLEAR = "";
+    p.v.PostDate = p.clock.Today();
+    p.v.DepositFrom.clear();
+    p.v.DepositCategory.clear();
+    p.v.DepositAmount = 0;
+    p.v.PostAnswer.clear();
+    p.v.PostAccountName.clear();
+    p.v.PostAccount = p.v.ActiveAccount;
+    return ui::Verdict::Next();
+  };
+  return s;
+}
+
+ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
+  ui::FormScreen s;
+  s.name = "ICHANGE";
+  s.window = {7, 18, 18, 63};
+  s.message_row = 11;
+  s.texts = {{2, 5, "Change Income Item Already on File"},
+             {3, 4, "Date Posted :"},
+             {4, 4, "Account No. :"},
+             {5, 4, "Account Name:"},
+             {6, 4, "Income from :"},
+             {7, 4, "Category    :"},
+             {8, 4, "New Amount  :"},
+             {10, 2, "F7 key to"},
+             {10, 13, "Exit"},
+             {10, 21, "Post Changes Y/N"}};
+  ui::FormField date("PO:POSTDATE", 3, 17, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
+  date.check = [&p](ui::Form&) {
+    return InChangeWindow(p.L.PO.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
+  };
+  ui::FormField account("PO:ACTNO", 4, 17, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
+  account.lookup.find = [&p](ui::Form&) {
+    return p.L.PO.ACTNO == 0 || ReadBalance(p.L, p.L.PO.ACTNO).ok();
+  };
+  account.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ACT_OTBL); };
+  account.lookup.take = [&p](ui::Form&) { p.L.PO.ACTNO = p.L.BA.ACTNO; };
+  account.check = [&p, &held](ui::Form&) {
+    if (p.L.PO.ACTNO == 0) return ui::Verdict::Stay();
+    const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);
+    // A deposit moved to another account carries that account's name.
+    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO &&
+        AccountOnFile(p, p.L.PO.ACTNO))
+      p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+    return v;
+  };
+  ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME));
+  s.fields = {date, account, name};
+  AddSourceFields(p, s, 6, 17);
+  s.fields.push_back(
+      {"PO:AMTPOST", 8, 17, ui::Picture::Amount(12), ui::BindDollars(p.L.PO.AMTPOST)});
+  ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  answer.check = [&p, &held](ui::Form& f) {
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    p.v.ChangeNote.clear();
+    const data::PostitRecord after = p.L.PO;
+    const ui::Verdict v = Filed(p, f, RepostChanged(p.L, held.recno, held.before, after));
+    if (v.kind == ui::Verdict::kNext) p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+    return v;
+  };
+  s.fields.push_back(answer);
+  s.fields.push_back(
+      {"ChangeNote", 9, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })});
+  s.on_open = [&p](ui::Form&) {
+    p.v.ChangeNote.clear();
+    return p.g.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
+  };
+  return s;
+}
+
+ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
+  ui::FormScreen s;
+  s.name = "IDELETE";
+  s.window = {6, 18, 20, 63};
+  s.message_row = 13;
+  s.texts = {{2, 10, "INCOME"},
+             {2, 18, "DELETE"},
+             {2, 26, "SCREEN"},
+             {3, 2, "Enter through each line to confirm delete"},
+             {4, 9, "F7 to"},
+             {4, 16, "Exit"},
+             {4, 22, "without deleting"},
+             {5, 3, "Date Posted :"},
+             {6, 3, "Account No. :"},
+             {7, 3, "Account Name:"},
+             {8, 3, "Income from :"},
+             {9, 3, "Category    :"},
+             {10, 3, "New Amount  :"},
+             {11, 8, "Confirm Delete?Y/N"}};
+  const data::PostitRecord& on_file = held.before;
+  auto line = [](const char* name, int row, int width, std::function<std::string()> text) {
+    return ShownLine(name, row, 16, width, std::move(text));
+  };
+  ui::FormField date =
+      line("PO:POSTDATE", 5, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
+  date.check = [&on_file](ui::Form&) {
+    return InChangeWindow(on_file.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
+  };
+  ui::FormField account = line("PO:ACTNO", 6, 2, [&on_file] { return AccountText(on_file.ACTNO); });
+  account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
+  ui::FormField from =
+      line("PO:FROM", 8, 25, [&on_file] { return std::string(on_file.FROM.trimmed()); });
+  from.check = [&p](ui::Form&) {
+    p.v.ChangeNote = "Last chance to ABORT!";
+    return ui::Verdict::Next();
+  };
+  ui::FormField amount =
+      line("PO:AMTPOST", 10, 12, [&on_file] { return data::FormatMoney(on_file.AMTPOST, 12); });
+  amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
+  ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  answer.check = [&p, &held](ui::Form& f) {
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    p.v.ChangeNote.clear();
+    p.v.RestBalance = p.v.HeldBalance - p.v.NewBalance;
+    return Filed(p, f, RemovePosting(p.L, held.recno, held.before));
+  };
+  s.fields = {
+      date,
+      account,
+      line("PO:ACTNAME", 7, 20, [&on_file] { return std::string(on_file.ACTNAME.trimmed()); }),
+      from,
+      line("PO:ICAT", 9, 15, [&on_file] { return std::string(on_file.ICAT.trimmed()); }),
+      amount,
+      answer,
+      {"ChangeNote", 12, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
+  s.on_open = [&p](ui::Form&) {
+    p.g.RecordAction = 2;
+    p.v.ChangeNote.clear();
+    return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
+  };
+  return s;
+}
+
+void I_POSTU(ext::Program& p) {
+  const ui::FormScreen screen = DepositScreen(p);
+  ui::Form(p.con, screen).Run();
+}
+
+void ICHANGE(ext::Program& p) {
+  RunOnHeldPosting(p, /*withdrawal=*/false, DepositChangeScreen);
+}
+
+void IDELETE(ext::Program& p) {
+  RunOnHeldPosting(p, /*withdrawal=*/false, DepositDeleteScreen);
+}
+
+}  // namespace qp::accounts

@@ -1,0 +1,227 @@
+// The opening balance form: an account's balance record and its opening posting,
+// filed together in one step.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "accounts/accounts.h"
+#include "accounts/screens.h"
+#include "data/layouts.h"
+#include "data/money.h"
+#include "ext/ledger_views.h"
+#include "ui/stop_box.h"
+
+namespace qp::accounts {
+
+namespace {
+
+// Screen row and column of the notes shown while a balance is filed.
+constexpr int kNoteRow = 21, kNoteCol = 1;
+constexpr uint8_t kNoteAttr = 0x1F;  // white on blue
+// How long a note stays before the form goes on; a key typed cuts it short.
+constexpr int kNotePauseMs = 600;
+
+constexpr char kNoAccount[] = "No account with this number";
+constexpr char kAlreadyOnFile[] = "BALANCE ALREADY ON FILE";
+
+// Shows the screen and waits up to `ms`, or until a key is typed (which stays to be
+// read by whoever reads keys next).
+void Pause(ui::Console& con, int ms) {
+  con.Present();
+  const int64_t until = con.clock().MonotonicMs() + ms;
+  for (int64_t now = con.clock().MonotonicMs(); now < until && !con.KeyWaiting();
+       now = con.clock().MonotonicMs())
+    con.clock().SleepMs(static_cast<int>(std::min<int64_t>(20, until - now)));
+}
+
+// A note on row 21 of the screen, shown for a short pause. It stands in a window of
+// its own, so that taking it away gives back what it covered (the screen below may be
+// the main posting screen) instead of leaving a line of blanks across it.
+class Note {
+ public:
+  Note(ui::Console& con, const std::string& text, uint8_t attr) : con_(con) {
+    ui::WindowSpec spec;
+    spec.rect = {kNoteRow, kNoteCol, kNoteRow, kNoteCol + static_cast<int>(text.size()) - 1};
+    spec.attr = attr;
+    spec.border = ui::Border::kNone;
+    window_ = con.screen().OpenWindow(spec);
+    con.screen().WriteText(kNoteRow, kNoteCol, text);
+    Pause(con, kNotePauseMs);
+  }
+  ~Note() { Take(); }
+  void Take() {
+    if (window_ != 0) con_.screen().CloseWindow(window_);
+    window_ = 0;
+  }
+
+ private:
+  ui::Console& con_;
+  ui::WindowId window_ = 0;
+};
+
+// The balance in 7 positions with two decimals (wider when it needs more).
+std::string SevenPositions(int64_t cents) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%7.2f", data::FromCents(cents));
+  return buf;
+}
+
+// Whether any posting of account `number` is on file. The posting buffer is left
+// as it was.
+bool HasPostings(data::Ledger& L, int16_t number) {
+  const data::PostitRecord saved = L.PO;
+  L.POSTIT.Clear();
+  L.PO.ACTNO = number;
+  L.POSTIT.Set(data::PO_BY_ACTNO);
+  const bool found = L.POSTIT.Next().ok() && L.PO.ACTNO == number;
+  L.PO = saved;
+  return found;
+}
+
+// Adds the opening posting and the balance record of the balance in the buffer as
+// one step: after a failure (or a crash) neither is on file.
+data::Status FileOpening(ext::Program& p, int64_t cents) {
+  data::Ledger& L = p.L;
+  L.POSTIT.Clear();
+  L.PO.POSTDATE = p.clock.Today();
+  L.PO.AMTPOST = L.PO.CUR_BAL = data::FromCents(cents);
+  L.PO.FROM = "Opening Balance";
+  L.PO.ICAT = "OPEN";
+  L.PO.ACTNAME = p.v.PostAccountName;
+  L.PO.ACTNO = p.v.PostAccount;
+  L.BA.ACTNO = p.v.PostAccount;
+  L.BA.BALANCE = data::FromCents(cents);
+  L.BA.DATE = p.clock.Today();
+  L.BA.TIME = p.clock.TimeOfDay();
+  data::Status s = L.Begin();
+  if (s.ok()) s = L.POSTIT.Add();
+  if (s.ok()) s = L.BAL.Add();
+  if (s.ok()) s = L.Commit();
+  if (!s.ok()) L.Abort();
+  return s;
+}
+
+// Refuses the answer: a beep, `message`, and back to the account number.
+ui::Verdict BackToNumber(ui::Form& f, const char* message) {
+  f.console().Beep();
+  f.StopSavePass();
+  return {ui::Verdict::kGoto, 2, message, false};
+}
+
+// The answer: only "Y" files the balance.
+ui::Verdict Answer(ext::Program& p, ui::Form& f) {
+  if (p.v.PostAnswer != "Y") return ui::Verdict::Stay();
+  ui::Console& con = f.console();
+  // An account with postings but no balance cannot be opened again: its balance
+  // would not agree with them.
+  if (HasPostings(p.L, p.v.PostAccount)) {
+    p.v.PostAnswer.clear();
+    return BackToNumber(f, kAlreadyOnFile);
+  }
+  const int64_t cents = data::ToCents(p.L.BA.BALANCE);
+  con.Beep();
+  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + p.v.PostAccountName, kNoteAttr).Take();
+  const data::BalRecord typed = p.L.BA;
+  if (p.L.BAL.GetKey(data::BA_BY_ACTNO).ok()) {  // the number's check normally stops this
+    p.L.BA = typed;
+    p.v.PostAnswer.clear();
+    return BackToNumber(f, kAlreadyOnFile);
+  }
+  con.Beep();
+  Note filing(con, "FILING NEW BALANCE OF " + SevenPositions(cents), kNoteAttr);
+  const data::Status s = FileOpening(p, cents);
+  filing.Take();
+  if (!s.ok()) {
+    p.L.BA = typed;
+    ui::StopBoxOrEnd(con, s.text());
+    return ui::Verdict::Stay({}, false);
+  }
+  // Filed: the form is cleared and its save field writes nothing.
+  p.v.PostAnswer.clear();
+  p.L.BA = data::BalRecord();
+  f.SetMessage("");
+  f.globals().RecordAction = 0;
+  return ui::Verdict::Next();
+}
+
+// Change and delete of a balance are refused with a warning and three tones; the
+// form closes without touching anything.
+ui::Verdict RefuseChange(ui::Form& f, const ui::FormScreen& s) {
+  ui::Console& con = f.console();
+  const int action = f.globals().RecordAction;
+  if (action != 2 && action != 3) return ui::Verdict::Next();
+  auto show = [&](const std::string& text) {
+    std::string line = text.substr(0, ui::kStatusWidth);
+    line.resize(ui::kStatusWidth, ' ');
+    con.screen().Write(ui::ScreenRow(s.window, s.message_row),
+                       ui::ScreenCol(s.window, s.message_column()), line, s.attr);
+  };
+  show(action == 2 ? "DANGER! Changing ACCT. Balance!" : "DANGER! Deleting ACCT.Balance!");
+  Pause(con, kNotePauseMs);
+  show("CANNOT Change Balance");
+  for (int pitch : {150, 250, 350}) con.Beep(pitch, 50);
+  Pause(con, kNotePauseMs);
+  return ui::Verdict::Leave();
+}
+
+}  // namespace
+
+ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
+  ui::FormScreen s;
+  s.name = "OP_BAL";
+  s.kind = ui::FormKind::kRecord;
+  s.window = {6, 20, 14, 61};
+  s.border = ui::Border::kDouble;
+  s.message_row = 3;
+  s.message_col = 6;
+  s.texts = {{1, 7, "Use to open balance of account"},
+             {4, 6, "ACTNO  :"},
+             {5, 6, "BALANCE:"},
+             {6, 6, "Information Correct"},
+             {6, 26, "Y/N?"},
+             {8, 6, "F7 to"},
+             {8, 12, "Exit"},
+             {8, 17, "or Ctrl Enter to"},
+             {8, 34, "Save"}};
+  ui::FormField number("BA:ACTNO", 4, 14, ui::Picture::Number(2), ui::BindNumber(p.L.BA.ACTNO));
+  number.key = data::BA_BY_ACTNO.index;
+  number.check = [&p](ui::Form&) {
+    if (!IsAccountNumber(p.L.BA.ACTNO)) return ui::Verdict::Stay();
+    p.v.PostAccount = p.L.BA.ACTNO;
+    p.L.AC.ACTNO = p.v.PostAccount;
+    // A balance is opened only for an account on file, so that the posting and the
+    // balance can never land under another account's number.
+    if (!p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) {
+      p.v.PostAccountName.clear();
+      return ui::Verdict::Stay(kNoAccount);
+    }
+    p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
+    return ui::Verdict::Next();
+  };
+  ui::FormField balance("BA:BALANCE", 5, 14, ui::Picture::Amount(14),
+                        ui::BindDollars(p.L.BA.BALANCE));
+  balance.check = [&p](ui::Form&) {
+    if (data::ToCents(p.L.BA.BALANCE) == 0) return ui::Verdict::Stay();
+    p.L.BA.DATE = p.clock.Today();
+    p.L.BA.TIME = p.clock.TimeOfDay();
+    return ui::Verdict::Next();
+  };
+  ui::FormField answer("PostAnswer", 6, 30, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  answer.check = [&p](ui::Form& f) { return Answer(p, f); };
+  s.fields = {
+      number,
+      {"PostAccountName", 4, 17, ui::Picture::Display(20), ui::BindText(p.v.PostAccountName)},
+      balance,
+      answer};
+  return s;
+}
+
+void OP_BAL(ext::Program& p) {
+  ui::FormScreen screen = OpeningBalanceScreen(p);
+  screen.on_open = [&screen](ui::Form& f) { return RefuseChange(f, screen); };
+  ext::LedgerStore<data::BalRecord> store(p.L.BAL);
+  ui::Form(p.con, screen, &store).Run();
+}
+
+}  // namespace qp::accounts

@@ -1,0 +1,33 @@
+#pragma once
+// The screen descriptions of the account procedures, for the procedures themselves
+// and for the layout check. Bindings and checks refer to `p`, which must outlive
+// the description.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ext/program.h"
+#include "ui/form.h"
+#include "ui/table.h"
+
+namespace qp::accounts {
+
+ui::TableScreen AccountListScreen(ext::Program& p);
+ui::FormScreen AccountFormScreen(ext::Program& p);
+ui::TableScreen BalanceListScreen(ext::Program& p);
+ui::FormScreen OpeningBalanceScreen(ext::Program& p);
+ui::FormScreen PickAccountScreen(ext::Program& p);
+
+// A whole number from 1 to 99: the account numbers the program keeps.
+inline bool IsAccountNumber(int n) {
+  return n >= 1 && n <= 99;
+}
+
+// The leading digits typed into a list's locator as an account number.
+int16_t LocatorNumber(std::string_view text);
+
+// The number right-aligned in two columns (blank for 0), as the lists show it.
+std::string TwoDigits(int n);
+
+}  // namespace qp::accounts

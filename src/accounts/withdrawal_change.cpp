@@ -1,0 +1,167 @@
+// The change and delete forms of a withdrawal or check.
+
+#include <string>
+
+#include "accounts/posting_checks.h"
+#include "accounts/posting_step.h"
+#include "accounts/postings.h"
+#include "data/dates.h"
+#include "data/money.h"
+#include "ext/ledger_views.h"
+
+namespace qp::accounts {
+
+namespace {
+
+constexpr char kDeleteWarning[] = "Record will be DELETED!";
+
+ui::Verdict CheckNumberInRange(int32_t number) {
+  return number >= 0 && number <= 9999 ? ui::Verdict::Next() : ui::Verdict::Stay();
+}
+
+}  // namespace
+
+ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
+  ui::FormScreen s;
+  s.name = "XCHANGE";
+  s.window = {5, 20, 19, 61};
+  s.border = ui::Border::kDouble;
+  s.message_row = 4;
+  s.texts = {{2, 8, "MODIFY AN EXPENSE ITEM SCREEN"},
+             {3, 6, "Change an entry already on file"},
+             {5, 3, "Account No  :"},
+             {6, 3, "Account Name:"},
+             {7, 3, "Date Posted :"},
+             {8, 3, "Paid to     :"},
+             {9, 3, "Memo        :"},
+             {10, 3, "Category    :"},
+             {11, 3, "Check No    :"},
+             {12, 3, "Amount      :"},
+             {14, 4, "F7 to"},
+             {14, 11, "Exit"},
+             {14, 19, "Change Okay? Y/N:"}};
+  ui::FormField account("PO:ACTNO", 5, 16, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
+  account.check = [&p, &held](ui::Form&) {
+    const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);
+    // A withdrawal moved to another account carries that account's name.
+    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO) {
+      p.L.AC.ACTNO = p.L.PO.ACTNO;
+      if (p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+    }
+    return v;
+  };
+  ui::FormField date("PO:POSTDATE", 7, 16, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
+  date.check = [&p](ui::Form&) {
+    return InChangeWindow(p.L.PO.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
+  };
+  // A withdrawal keeps a payee: without one it would read as a deposit.
+  ui::FormField payee("PO:PAYTO", 8, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.PAYTO));
+  payee.check = [&p](ui::Form&) {
+    return p.L.PO.PAYTO.trimmed().empty() ? ui::Verdict::Stay() : ui::Verdict::Next();
+  };
+  ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT));
+  category.check = [&p](ui::Form&) {
+    p.v.ChangeNote = "Press ENTER to Change!";
+    return ui::Verdict::Next();
+  };
+  ui::FormField number("PO:CHECKNO", 11, 16, ui::Picture::Number(4),
+                       ui::BindNumber(p.L.PO.CHECKNO));
+  number.check = [&p](ui::Form&) { return CheckNumberInRange(p.L.PO.CHECKNO); };
+  ui::FormField answer("PostAnswer", 14, 36, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  answer.check = [&p, &held](ui::Form& f) {
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    p.v.ChangeNote.clear();
+    p.v.RestBalance = p.v.HeldBalance + p.v.NewBalance;
+    const data::PostitRecord after = p.L.PO;
+    const ui::Verdict v = Filed(p, f, RepostChanged(p.L, held.recno, held.before, after));
+    if (v.kind == ui::Verdict::kNext) p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+    return v;
+  };
+  s.fields = {
+      account,
+      {"PO:ACTNAME", 6, 16, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME)},
+      date,
+      payee,
+      {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.ACTMEM)},
+      category,
+      number,
+      {"PO:AMTPOST", 12, 16, ui::Picture::Amount(12), ui::BindDollars(p.L.PO.AMTPOST)},
+      answer,
+      {"ChangeNote", 13, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
+  s.on_open = [&p](ui::Form&) {
+    p.v.ChangeNote.clear();
+    return p.g.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
+  };
+  return s;
+}
+
+ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
+  ui::FormScreen s;
+  s.name = "XDELETE";
+  s.window = {4, 20, 19, 61};
+  s.message_row = 15;
+  s.texts = {
+      {2, 9, "EXPENSE"},    {2, 18, "DELETE"},    {2, 26, "SCREEN"},
+      {3, 15, "F7 to"},     {3, 22, "Exit"},      {4, 2, "Enter through each line to confirm!!"},
+      {5, 5, "ACTNO   :"},  {6, 5, "ACTNAME :"},  {7, 5, "POSTDATE:"},
+      {8, 5, "PAYTO   :"},  {9, 5, "ACTMEM  :"},  {10, 5, "CATEGORY:"},
+      {11, 5, "CHECKNO :"}, {12, 5, "AMTPOST :"}, {13, 5, "Okay to Delete? Y/N"}};
+  const data::PostitRecord& on_file = held.before;
+  auto line = [](const char* name, int row, int width, std::function<std::string()> text) {
+    return ShownLine(name, row, 14, width, std::move(text));
+  };
+  auto text = [](const auto& field) { return [&field] { return std::string(field.trimmed()); }; };
+  ui::FormField account = line("PO:ACTNO", 5, 2, [&on_file] { return AccountText(on_file.ACTNO); });
+  account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
+  ui::FormField date =
+      line("PO:POSTDATE", 7, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
+  date.check = [&on_file](ui::Form&) {
+    return InChangeWindow(on_file.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
+  };
+  ui::FormField category = line("PO:ECAT", 10, 15, text(on_file.ECAT));
+  category.check = [&p](ui::Form&) {
+    p.v.ChangeNote = "Last chance to ABORT!";
+    return ui::Verdict::Next();
+  };
+  ui::FormField number = line("PO:CHECKNO", 11, 4, [&on_file] {
+    return on_file.CHECKNO == 0 ? std::string() : std::to_string(on_file.CHECKNO);
+  });
+  number.check = [&on_file](ui::Form&) { return CheckNumberInRange(on_file.CHECKNO); };
+  ui::FormField amount =
+      line("PO:AMTPOST", 12, 12, [&on_file] { return data::FormatMoney(on_file.AMTPOST, 12); });
+  amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
+  ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  answer.check = [&p, &held](ui::Form& f) {
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    p.v.ChangeNote.clear();
+    p.v.RestBalance = p.v.HeldBalance + p.v.NewBalance;
+    return Filed(p, f, RemovePosting(p.L, held.recno, held.before));
+  };
+  s.fields = {
+      account,
+      line("PO:ACTNAME", 6, 20, text(on_file.ACTNAME)),
+      date,
+      line("PO:PAYTO", 8, 25, text(on_file.PAYTO)),
+      line("PO:ACTMEM", 9, 25, text(on_file.ACTMEM)),
+      category,
+      number,
+      amount,
+      answer,
+      {"ChangeNote", 14, 9, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
+  s.on_open = [&p](ui::Form&) {
+    p.g.RecordAction = 2;
+    p.v.ChangeNote.clear();
+    return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
+  };
+  return s;
+}
+
+void XCHANGE(ext::Program& p) {
+  RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalChangeScreen);
+}
+
+void XDELETE(ext::Program& p) {
+  RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalDeleteScreen);
+}
+
+}  // namespace qp::accounts

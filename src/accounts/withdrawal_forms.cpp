@@ -1,0 +1,199 @@
+// The withdrawal form laid out like a check, and the memory check filled in from an
+// expense item.
+
+#include <string>
+
+#include "accounts/posting_checks.h"
+#include "accounts/posting_step.h"
+#include "accounts/postings.h"
+#include "data/money.h"
+#include "ext/ledger_views.h"
+
+namespace qp::accounts {
+
+namespace {
+
+// Field numbers of the check forms.
+constexpr int kDateField = 3, kPayeeField = 4, kMemoField = 7, kAccountField = 8, kAnswerField = 10;
+
+// The family or business name at the top left, as on a printed check.
+std::string FamilyNameText(const ext::Program& p) {
+  std::string name = p.v.FamilyName.substr(0, 20);
+  name.resize(20, ' ');
+  return name;
+}
+
+// The check forms differ in their rows (the memory check sits two rows lower), texts,
+// the category field and what a chosen payee fills in.
+ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
+  const int d = memory ? 2 : 0;
+  ui::FormScreen s;
+  s.name = memory ? "EX_MEMCK" : "EX_PUPD";
+  s.window = {2, 3, memory ? 23 : 21, 79};
+  s.message_row = memory ? 14 : 12;
+  if (memory) {
+    s.texts = {{2, 34, "Memory Check"},
+               {5, 6, "F7 key to"},
+               {5, 16, "Exit"},
+               {11, 6, "Type in name of Payee & Press ENTER key to fill in remainder of check"},
+               {19, 61, "Ready Y/N?"},
+               {20, 53, "'Y'& Press Enter to post"}};
+  } else {
+    s.texts = {{2, 27, "Reducing account balance for"},
+               {3, 30, "an expense or withdraw"},
+               {17, 60, "Ready Y/N?"},
+               {18, 6, "F7 key to"},
+               {18, 16, "Exit"},
+               {18, 59, "Enter to"},
+               {18, 69, "Save"}};
+  }
+  const std::vector<ui::FormText> common = {{6 + d, 7, FamilyNameText(p)},
+                                            {6 + d, 41, "Transaction/or/CheckNo:"},
+                                            {8 + d, 59, "Date:"},
+                                            {10 + d, 7, "Pay to the order of:"},
+                                            {10 + d, 63, "$"},
+                                            {14 + d, 7, "Optional category?:"},
+                                            {15 + d, 7, "Memo:"},
+                                            {15 + d, 54, "Signature"},
+                                            {17 + d, 7, "Pay from what account:"}};
+  s.texts.insert(s.texts.end(), common.begin(), common.end());
+
+  ui::FormField number("CheckNumber", 6 + d, 64, ui::Picture::Number(4),
+                       ui::BindNumber(p.v.CheckNumber));
+  number.check = [&p](ui::Form&) {
+    if (p.v.CheckNumber < 0 || p.v.CheckNumber > 9999) return ui::Verdict::Stay();
+    p.L.PO.CHECKNO = p.v.CheckNumber;
+    return ui::Verdict::Next();
+  };
+  ui::FormField date("PostDate", 8 + d, 65, ext::DatePicture(), ext::BindDay(p.v.PostDate));
+  date.check = [&p](ui::Form&) {
+    p.L.PO.POSTDATE = p.v.PostDate;
+    return ui::Verdict::Next();
+  };
+  // The expense item list always opens, also for a payee on file.
+  ui::FormField payee("PayTo", 10 + d, 28, ui::Picture::Text(25), ui::BindText(p.v.PayTo));
+  payee.check = [&p, memory](ui::Form&) {
+    p.L.EX.ENAME = p.v.PayTo;
+    p.L.EXITEMS.GetKey(data::EX_BY_ENAME);
+    if (!PickFrom(p, p.procs.EX_STBL)) return ui::Verdict::Goto(kDateField);
+    p.v.PayTo = p.L.EX.ENAME.trimmed();
+    if (p.v.PayTo.empty()) return ui::Verdict::Stay();  // a withdrawal names its payee
+    p.L.PO.PAYTO = p.L.EX.ENAME;
+    p.v.WithdrawAmount = data::ToCents(p.L.EX.EBUD);
+    if (!memory) return ui::Verdict::Next();
+    p.v.ExpenseCategory = p.L.EX.ECAT.trimmed();
+    p.v.CheckMemo = p.L.EX.MEMO.trimmed();
+    return ui::Verdict::Goto(kAccountField);
+  };
+  ui::FormField amount("WithdrawAmount", 10 + d, 65, ui::Picture::Amount(9),
+                       ui::BindCents(p.v.WithdrawAmount));
+  amount.check = [&p](ui::Form&) {
+    p.L.PO.AMTPOST = data::FromCents(p.v.WithdrawAmount);
+    return ui::Verdict::Next();
+  };
+  ui::FormField category;
+  if (memory) {
+    category = {"ExpenseCategory", 14 + d, 26, ui::Picture::Text(15),
+                ui::BindText(p.v.ExpenseCategory)};
+    category.check = [&p](ui::Form&) {
+      p.L.PO.ECAT = p.v.ExpenseCategory;
+      return ui::Verdict::Next();
+    };
+  } else {
+    category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT)};
+    category.lookup.find = [&p](ui::Form&) {
+      if (p.L.PO.ECAT.trimmed().empty()) return true;
+      p.L.CT.ECAT = p.L.PO.ECAT;
+      return p.L.INEXCATS.GetKey(data::CT_BY_ECAT).ok();
+    };
+    category.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ECATTBL); };
+    category.lookup.take = [&p](ui::Form&) { p.L.PO.ECAT = p.L.CT.ECAT; };
+    category.check = [&p](ui::Form&) {
+      p.v.ExpenseCategory = p.L.PO.ECAT.trimmed();
+      return ui::Verdict::Next();
+    };
+  }
+  ui::FormField memo("CheckMemo", 15 + d, 12, ui::Picture::Text(25), ui::BindText(p.v.CheckMemo));
+  memo.check = [&p](ui::Form&) {
+    p.L.PO.ACTMEM = p.v.CheckMemo;
+    return ui::Verdict::Next();
+  };
+  // The account list always opens; the chosen account is the one paid from.
+  ui::FormField account("PostAccount", 17 + d, 30, ui::Picture::Number(2),
+                        ui::BindNumber(p.v.PostAccount));
+  account.check = [&p](ui::Form&) {
+    p.L.AC.ACTNO = p.v.PostAccount;
+    p.L.ACCTS.GetKey(data::AC_BY_ACTNO);
+    if (!PickFrom(p, p.procs.ACT_STBL)) return ui::Verdict::Goto(kMemoField);
+    p.v.PostAccount = p.L.AC.ACTNO;
+    p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
+    p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+    p.L.PO.ACTNO = p.v.PostAccount;
+    if (!ReadBalance(p.L, p.v.PostAccount).ok()) return ui::Verdict::Stay(kOpenBalanceFirst);
+    return ui::Verdict::Goto(kAnswerField);
+  };
+  ui::FormField name("PostAccountName", 17 + d, 33, ui::Picture::Text(20),
+                     ui::BindText(p.v.PostAccountName));
+  name.check = [&p](ui::Form&) {
+    p.L.PO.ACTNAME = p.v.PostAccountName;
+    return ui::Verdict::Next();
+  };
+  ui::FormField answer("PostAnswer", 17 + d, memory ? 71 : 70, ui::Picture::Answer(),
+                       ui::BindText(p.v.PostAnswer));
+  answer.check = [&p](ui::Form& f) {
+    if (!IsYes(p.v.PostAnswer)) {
+      p.v.PostAnswer.clear();
+      return ui::Verdict::Stay();
+    }
+    if (p.v.PayTo.empty()) return ui::Verdict::Goto(kPayeeField);
+    if (p.v.PostAccount == 0) return ui::Verdict::Goto(kAccountField);
+    data::PostitRecord po;
+    po.POSTDATE = p.v.PostDate;
+    po.ACTNO = p.v.PostAccount;
+    po.ACTNAME = p.v.PostAccountName;
+    po.PAYTO = p.v.PayTo;
+    po.ACTMEM = p.v.CheckMemo;
+    po.ECAT = p.v.ExpenseCategory;
+    po.CHECKNO = p.v.CheckNumber;
+    po.AMTPOST = data::FromCents(p.v.WithdrawAmount);
+    return Filed(p, f, PostNew(p.L, po, p.v.PostDate, p.clock.TimeOfDay(), &p.v.NewBalance));
+  };
+  s.fields = {number, date, payee, amount, category, memo, account, name, answer};
+  s.on_open = [&p](ui::Form&) {
+    p.L.PO.ECAT = "";
+    p.L.PO.CLEAR = "";
+    p.v.PostAnswer.clear();
+    p.v.PostAccountName.clear();
+    p.v.CheckNumber = 0;
+    p.v.PayTo.clear();
+    p.v.WithdrawAmount = 0;
+    p.v.CheckMemo.clear();
+    p.v.ExpenseCategory.clear();
+    p.v.PostDate = p.clock.Today();
+    p.v.PostAccount = p.v.ActiveAccount;
+    return ui::Verdict::Next();
+  };
+  return s;
+}
+
+}  // namespace
+
+ui::FormScreen WithdrawalScreen(ext::Program& p) {
+  return CheckScreen(p, /*memory=*/false);
+}
+
+ui::FormScreen MemoryCheckScreen(ext::Program& p) {
+  return CheckScreen(p, /*memory=*/true);
+}
+
+void EX_PUPD(ext::Program& p) {
+  const ui::FormScreen screen = WithdrawalScreen(p);
+  ui::Form(p.con, screen).Run();
+}
+
+void EX_MEMCK(ext::Program& p) {
+  const ui::FormScreen screen = MemoryCheckScreen(p);
+  ui::Form(p.con, screen).Run();
+}
+
+}  // namespace qp::accounts

@@ -1,0 +1,72 @@
+#pragma once
+// The budget lists: expense items with their budgets, due days and check addresses;
+// the expense and income categories; the income sources; and the due-date alert shown
+// at sign-on.
+//
+// Every list is a table procedure that reads RecordAction on entry: 4 asks for a
+// choice, after which RecordAction is 0 and the chosen record is in the file's record
+// buffer (p.L.EX, p.L.CT, p.L.SO), or still 4 with Esc as the last key when the user
+// left without choosing. Any other value opens the list for upkeep: Ins, Enter and Del
+// call the file's record form with RecordAction 1, 2 or 3.
+//
+// Expense and income categories share INEXCATS.dat: a record holds one kind, the other
+// field blank. Blank names are in neither key, so each list sees only its own kind.
+
+#include <cstdint>
+
+#include "ext/program.h"
+#include "ui/binding.h"
+#include "ui/form.h"
+#include "ui/table.h"
+
+namespace qp::budget {
+
+// Expense items (EXITEMS, by name) and their record form.
+void EX_STBL(ext::Program& p);
+void EX_SUPD(ext::Program& p);
+// Expense categories (INEXCATS by CT:ECAT) and their two-line form.
+void ECATTBL(ext::Program& p);
+void ECATUPD(ext::Program& p);
+// Income categories (INEXCATS by CT:ICAT) and their two-line form.
+void ISETCATS(ext::Program& p);
+void CATUPD(ext::Program& p);
+// Income sources (SORCE by name) and their record form.
+void I_VUTBL(ext::Program& p);
+void INC_TUPD(ext::Program& p);
+
+// The due-date alert: the expense items due tomorrow, three beeps, a falling counter,
+// then one key to go on. Changes no data.
+void DOALERT(ext::Program& p);
+// The day of the month of the day after `today` (a day number): 1 after the last day
+// of a month.
+int TomorrowsDay(int32_t today);
+// Whether an expense item falls due tomorrow (what sign-on asks before DOALERT).
+bool ItemsDueTomorrow(ext::Program& p);
+// The most items the alert lists.
+inline constexpr int kAlertItems = 8;
+
+// Looking a form field up in a list. `field` is the field's binding (a text).
+// The Find* lookups read the file by the list's key with the field's text; when no
+// record has it, the list opens for a choice (which leaves its record in the buffer
+// and its name in the field); when one has it, it stays in the buffer.
+ui::FormLookup FindExpenseItem(ext::Program& p, ui::Binding field);
+ui::FormLookup FindExpenseCategory(ext::Program& p, ui::Binding field);
+ui::FormLookup FindIncomeCategory(ext::Program& p, ui::Binding field);
+ui::FormLookup FindIncomeSource(ext::Program& p, ui::Binding field);
+// The Choose* lookups open the category list at once, whatever the field holds: the
+// category field of a form that is never typed into (a pick field, form.h).
+ui::FormLookup ChooseExpenseCategory(ext::Program& p, ui::Binding field);
+ui::FormLookup ChooseIncomeCategory(ext::Program& p, ui::Binding field);
+
+// The screens, for the layout check.
+ui::TableScreen ExpenseItemsScreen(ext::Program& p);
+ui::FormScreen ExpenseItemFormScreen(ext::Program& p);
+ui::TableScreen ExpenseCategoriesScreen(ext::Program& p);
+ui::FormScreen ExpenseCategoryFormScreen(ext::Program& p);
+ui::TableScreen IncomeCategoriesScreen(ext::Program& p);
+ui::FormScreen IncomeCategoryFormScreen(ext::Program& p);
+ui::TableScreen IncomeSourcesScreen(ext::Program& p);
+ui::FormScreen IncomeSourceFormScreen(ext::Program& p);
+ui::ScreenLayout DueAlertLayout();
+
+}  // namespace qp::budget

@@ -1,0 +1,154 @@
+// The expense and income category lists and their two-line forms. Both kinds live in
+// INEXCATS.dat; each list runs over the key of its own kind, in which the records of
+// the other kind (their field of this kind blank) do not appear.
+
+#include <string>
+#include <utility>
+
+#include "budget/budget.h"
+#include "budget/list_parts.h"
+#include "data/layouts.h"
+#include "ext/ledger_views.h"
+#include "ui/library.h"
+
+namespace qp::budget {
+
+namespace {
+
+using CategoryField = data::FixedString<15> data::InexcatsRecord::*;
+
+constexpr uint8_t kCategoryFormAttr = 0x70;  // black on light grey
+constexpr uint8_t kButtonAttr = 0x1F;        // white on blue
+
+// A category form: one line with the name, one with the key legend as buttons.
+ui::FormScreen CategoryForm(ext::Program& p, std::string name, ui::Area window, CategoryField field,
+                            data::Key<data::InexcatsRecord> key, std::vector<ui::FormText> legend) {
+  ui::FormScreen s;
+  s.name = std::move(name);
+  s.kind = ui::FormKind::kRecord;
+  s.window = window;
+  s.attr = kCategoryFormAttr;
+  s.border = ui::Border::kNone;
+  s.texts = std::move(legend);
+  data::FixedString<15>& value = p.L.CT.*field;
+  ui::FormField f(s.name == "ECATUPD" ? "CT:ECAT" : "CT:ICAT", 1, 1, ui::Picture::Text(15),
+                  ext::BindField(value));
+  // The form has no room for a message field: a name already on file is said in the
+  // message window.
+  const uint32_t own = p.g.RecordAction == 1 ? 0 : p.L.INEXCATS.Position();
+  f.check = [&p, &value, key, own](ui::Form& form) {
+    if (ui::Verdict v = NameRequired(value.trimmed()); v.kind != ui::Verdict::kNext) return v;
+    if (!p.L.INEXCATS.DuplicateExcept(key, own)) return ui::Verdict::Next();
+    p.con.Beep();
+    ui::MESSAGE(p.con, form.globals().mode_texts.duplicate);
+    return ui::Verdict::Stay({}, false);
+  };
+  s.fields = {f};
+  return s;
+}
+
+void RunCategoryForm(ext::Program& p, const ui::FormScreen& screen) {
+  ext::LedgerStore<data::InexcatsRecord> store(p.L.INEXCATS);
+  ui::Form(p.con, screen, &store).Run();
+}
+
+// A category list's cursor that can open the list at a name instead of the start.
+class CategoryCursor : public ext::LedgerCursor<data::InexcatsRecord> {
+ public:
+  using LedgerCursor::LedgerCursor;
+  void OpenAt(std::string name) { open_at_ = std::move(name); }
+  void PositionStart() override {
+    if (open_at_.empty()) return LedgerCursor::PositionStart();
+    PositionAtOrAfter(std::exchange(open_at_, std::string()));
+  }
+
+ private:
+  std::string open_at_;
+};
+
+// A lookup opens the list at the category in the buffer (the one the field holds),
+// when one is on file at or after it; otherwise at the start.
+void RunCategoryList(ext::Program& p, const ui::TableScreen& screen, CategoryField field,
+                     data::Key<data::InexcatsRecord> key) {
+  CategoryCursor cursor(p.L.INEXCATS, key, [field](data::InexcatsRecord& r, std::string_view text) {
+    r.*field = text;
+  });
+  const std::string current = (p.L.CT.*field).str();
+  if (p.g.RecordAction == 4 && !current.empty()) {
+    p.L.INEXCATS.Clear();
+    p.L.CT.*field = current;
+    if (p.L.INEXCATS.Set(key).ok() && p.L.INEXCATS.Next().ok()) cursor.OpenAt(current);
+  }
+  ui::Table(p.con, screen, cursor).Run();
+}
+
+}  // namespace
+
+ui::TableScreen ExpenseCategoriesScreen(ext::Program& p) {
+  ui::TableScreen s;
+  s.name = "ECATTBL";
+  s.window = {3, 32, 24, 51};  // 22 rows by 20 columns
+  s.texts = {{1, 2, "Expense Categories"}, {2, 2, "Locate:"}, {22, 2, "See MiniHelp Below"}};
+  s.locator_row = 3;
+  s.locator_col = 2;
+  s.locator_length = 15;
+  s.list_row = 5;
+  s.list_col = 3;
+  s.page_size = 17;
+  s.list_width = 15;
+  s.row_text = [&p](int) { return p.L.CT.ECAT.str(); };
+  s.clear_for_add = [&p] { p.L.INEXCATS.Clear(); };
+  s.update = [&p](ui::Console&) { ECATUPD(p); };
+  return s;
+}
+
+void ECATTBL(ext::Program& p) {
+  RunCategoryList(p, ExpenseCategoriesScreen(p), &data::InexcatsRecord::ECAT, data::CT_BY_ECAT);
+}
+
+ui::FormScreen ExpenseCategoryFormScreen(ext::Program& p) {
+  return CategoryForm(p, "ECATUPD", {5, 33, 6, 51}, &data::InexcatsRecord::ECAT, data::CT_BY_ECAT,
+                      {{2, 1, "Esc", kButtonAttr}, {2, 5, "or"}, {2, 8, "Save", kButtonAttr}});
+}
+
+void ECATUPD(ext::Program& p) {
+  RunCategoryForm(p, ExpenseCategoryFormScreen(p));
+}
+
+ui::TableScreen IncomeCategoriesScreen(ext::Program& p) {
+  ui::TableScreen s;
+  s.name = "ISETCATS";
+  s.window = {2, 28, 24, 54};  // 23 rows by 27 columns
+  s.texts = {{1, 6, "Income Categories"},
+             {2, 3, "Select a category"},
+             {3, 3, "or Add/Change or Delete"},
+             {4, 3, "Locate:"},
+             {23, 5, "See Mini Help below"}};
+  s.locator_row = 4;
+  s.locator_col = 11;
+  s.locator_length = 15;
+  s.list_row = 5;
+  s.list_col = 7;
+  s.page_size = 18;
+  s.list_width = 15;
+  s.row_text = [&p](int) { return p.L.CT.ICAT.str(); };
+  s.clear_for_add = [&p] { p.L.INEXCATS.Clear(); };
+  s.update = [&p](ui::Console&) { CATUPD(p); };
+  return s;
+}
+
+void ISETCATS(ext::Program& p) {
+  RunCategoryList(p, IncomeCategoriesScreen(p), &data::InexcatsRecord::ICAT, data::CT_BY_ICAT);
+}
+
+ui::FormScreen IncomeCategoryFormScreen(ext::Program& p) {
+  return CategoryForm(
+      p, "CATUPD", {4, 27, 5, 54}, &data::InexcatsRecord::ICAT, data::CT_BY_ICAT,
+      {{2, 1, "Esc", kButtonAttr}, {2, 5, "or Enter to"}, {2, 17, "Save", kButtonAttr}});
+}
+
+void CATUPD(ext::Program& p) {
+  RunCategoryForm(p, IncomeCategoryFormScreen(p));
+}
+
+}  // namespace qp::budget

@@ -1,0 +1,97 @@
+// The income source list and the income source form.
+
+#include <cmath>
+#include <string>
+
+#include "budget/budget.h"
+#include "budget/list_parts.h"
+#include "data/layouts.h"
+#include "ext/ledger_views.h"
+
+namespace qp::budget {
+
+namespace {
+
+ui::Picture AmountPicture() {
+  return ui::Picture::Amount(11);
+}  // 99,999.99
+
+}  // namespace
+
+ui::TableScreen IncomeSourcesScreen(ext::Program& p) {
+  ui::TableScreen s;
+  s.name = "I_VUTBL";
+  s.window = {2, 20, 23, 61};  // 22 rows by 42 columns
+  s.texts = {{1, 9, "Listing of Income Sources"},
+             {2, 2, "Select or Add/Change or Delete see below"},
+             {3, 3, "Locate:"},
+             {4, 3, "Income Source"},
+             {4, 30, "Budget Amt"},
+             {22, 12, "See Mini Help Below"}};
+  s.locator_row = 3;
+  s.locator_col = 11;
+  s.locator_length = 25;
+  s.list_row = 5;
+  s.list_col = 3;
+  s.page_size = 15;
+  s.list_width = 37;
+  s.row_text = [&p](int) {
+    const data::SorceRecord& so = p.L.SO;
+    return RowText(3)
+        .At(3, so.INAME.trimmed())
+        .At(29, AmountPicture().Format(ui::Cents{std::llround(so.IAMT * 100.0)}))
+        .str();
+  };
+  s.clear_for_add = [&p] { p.L.SORCE.Clear(); };
+  s.update = [&p](ui::Console&) { INC_TUPD(p); };
+  return s;
+}
+
+void I_VUTBL(ext::Program& p) {
+  const ui::TableScreen screen = IncomeSourcesScreen(p);
+  ext::LedgerCursor<data::SorceRecord> cursor(
+      p.L.SORCE, data::SO_BY_INAME,
+      [](data::SorceRecord& r, std::string_view text) { r.INAME = text; });
+  ui::Table(p.con, screen, cursor).Run();
+}
+
+ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
+  data::SorceRecord& so = p.L.SO;
+  ui::FormScreen s;
+  s.name = "INC_TUPD";
+  s.kind = ui::FormKind::kRecord;
+  s.window = {9, 19, 19, 64};  // 11 rows by 46 columns
+  s.message_row = 5;
+  s.message_col = 9;
+  std::string family = p.v.FamilyName.substr(0, 20);
+  family.resize(20, ' ');
+  s.texts = {{1, 8, "Setup & Update Income Categories"},
+             {3, 14, family},
+             {6, 3, "Income  Source  :"},
+             {7, 3, "Income  Amount  :"},
+             {7, 20, "$"},
+             {8, 3, "Special Category:"},
+             {10, 11, "F7 to"},
+             {10, 17, "Exit"},
+             {10, 23, "Ctrl-Enter to"},
+             {10, 38, "Save"}};
+  using ui::FormField;
+  using ui::Picture;
+  // Names may repeat (the key allows duplicates); a blank one would be in no list.
+  FormField name("SO:INAME", 6, 20, Picture::Text(25), ext::BindField(so.INAME));
+  name.check = [&so](ui::Form&) { return NameRequired(so.INAME.trimmed()); };
+  FormField category("SO:ICAT", 8, 20, Picture::Display(15), ext::BindField(so.ICAT));
+  category.pick = true;
+  category.lookup = ChooseIncomeCategory(p, category.bind);
+  s.fields = {name, FormField("SO:IAMT", 7, 21, AmountPicture(), ui::BindDollars(so.IAMT)),
+              category};
+  return s;
+}
+
+void INC_TUPD(ext::Program& p) {
+  const ui::FormScreen screen = IncomeSourceFormScreen(p);
+  ext::LedgerStore<data::SorceRecord> store(p.L.SORCE);
+  ui::Form(p.con, screen, &store).Run();
+}
+
+}  // namespace qp::budget

@@ -1,0 +1,15 @@
+#include "budget/register.h"
+
+#include "budget/budget.h"
+
+namespace qp::budget {
+
+void Register(ext::Procedures& procs) {
+  procs.EX_STBL = EX_STBL;
+  procs.ECATTBL = ECATTBL;
+  procs.I_VUTBL = I_VUTBL;
+  procs.ISETCATS = ISETCATS;
+  procs.DOALERT = DOALERT;
+}
+
+}  // namespace qp::budget

@@ -1,0 +1,143 @@
+#include "shell/app.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "data/env.h"
+#include "data/ledger.h"
+#include "ext/clocks.h"
+#include "ext/command_runner.h"
+#include "ext/program_clock.h"
+#include "ext/terminal_backend.h"
+#include "shell/register.h"
+#include "shell/start_up.h"
+
+namespace qp::shell {
+
+namespace fs = std::filesystem;
+
+bool ParseArguments(const std::vector<std::string>& args, AppOptions* out, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    std::string* value = nullptr;
+    std::string name = a.substr(0, a.find('='));
+    if (name == "--help") {
+      out->action = AppOptions::Action::kHelp;
+      continue;
+    }
+    if (name == "--version") {
+      out->action = AppOptions::Action::kVersion;
+      continue;
+    }
+    if (name == "--data-dir") value = &out->data_dir;
+    if (name == "--backup-dir") value = &out->backup_dir;
+    if (value == nullptr) {
+      *error = "unknown option '" + a + "'";
+      return false;
+    }
+    if (name.size() < a.size()) {
+      *value = a.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      *value = args[++i];
+    } else {
+      *error = "option '" + a + "' needs a directory";
+      return false;
+    }
+    if (value->empty()) {
+      *error = "option '" + name + "' needs a directory";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "Usage: di2000 [OPTION]...\n"
+         "Quillpurse 2000: checkbook and budget program.\n"
+         "\n"
+         "  --data-dir DIR    keep the data files in DIR (default: the current directory)\n"
+         "  --backup-dir DIR  copy the data files to DIR when backing up (default:\n"
+         "                    $DI2000_BACKUP_DIR, else the folder \"backup\" inside the\n"
+         "                    data directory)\n"
+         "  --help            show this help and exit\n"
+         "  --version         show the version and exit\n"
+         "\n"
+         "The help texts are read from DI2000.HLP in the data directory, else in\n"
+         "$DI2000_HELP_DIR, else in ../share/quillpurse beside the program.\n";
+}
+
+ext::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
+                              const char* backup_env, const std::string& program_dir) {
+  const fs::path base(cwd);
+  auto absolute = [&base](const std::string& p) {
+    return (fs::path(p).is_absolute() ? fs::path(p) : base / p).lexically_normal().string();
+  };
+  ext::Settings s;
+  s.data_dir = absolute(options.data_dir.empty() ? "." : options.data_dir);
+  if (s.data_dir.size() > 1 && s.data_dir.back() == '/') s.data_dir.pop_back();
+  if (!options.backup_dir.empty())
+    s.backup_dir = absolute(options.backup_dir);
+  else if (backup_env != nullptr && *backup_env != '\0')
+    s.backup_dir = absolute(backup_env);
+  else
+    s.backup_dir = data::JoinPath(s.data_dir, "backup");
+  s.program_dir = program_dir;
+  return s;
+}
+
+std::string ProgramDirectory(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0 != nullptr) exe = fs::absolute(argv0, ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+int RunProgram(const ext::Settings& given) {
+  ext::Settings settings = given;
+  data::PosixEnv env;
+  std::unique_ptr<data::Ledger> ledger;
+  data::Status s = data::Ledger::Open(&env, settings.data_dir, &ledger);
+  if (!s.ok()) {
+    std::fprintf(stderr, "di2000: cannot use the data directory '%s': %s\n",
+                 settings.data_dir.c_str(), s.text());
+    return 1;
+  }
+
+  ext::TerminalOptions options;
+  // A run ended by a signal still leaves every data file closed cleanly.
+  options.shutdown_hook = [&ledger] { ledger->CloseAll(); };
+  std::string error;
+  std::unique_ptr<ext::TerminalBackend> terminal =
+      ext::TerminalBackend::Open(std::move(options), &error);
+  if (!terminal) {
+    std::fprintf(stderr, "di2000: %s\n", error.c_str());
+    return 1;
+  }
+
+  int status = 0;
+  data::Status closed;
+  {
+    ext::RealClock clock;
+    ui::Globals g;
+    ui::Console con(*terminal, *terminal, clock, g);
+    ext::ProgramVariables v;
+    ext::ProgramClock program_clock(clock);
+    ext::PosixCommandRunner commands;
+    ext::Procedures procs;
+    Register(procs);
+    ext::Program p{*ledger, con, g, v, program_clock, env, commands, settings, procs};
+    status = DI2000(p);
+    closed = ledger->CloseAll();
+  }
+  terminal.reset();  // the terminal is itself again before anything is printed
+  if (!closed.ok()) {
+    std::fprintf(stderr, "di2000: closing the data files: %s\n", closed.text());
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace qp::shell

@@ -1,0 +1,41 @@
+#pragma once
+// The real program: its command line, where its directories are, and the context of
+// a run on the terminal (the ledger on the data directory, the terminal backend, the
+// computer's clock, external programs) handed to DI2000.
+
+#include <string>
+#include <vector>
+
+#include "ext/program.h"
+
+namespace qp::shell {
+
+struct AppOptions {
+  enum class Action { kRun, kHelp, kVersion };
+  Action action = Action::kRun;
+  std::string data_dir;    // empty: the current directory
+  std::string backup_dir;  // empty: $DI2000_BACKUP_DIR, else "backup" in the data directory
+};
+
+// Reads the arguments (without the program name). False with *error set for an
+// unknown option or an option without its value.
+bool ParseArguments(const std::vector<std::string>& args, AppOptions* out, std::string* error);
+
+// The --help text.
+std::string UsageText();
+
+// Where things live: the data directory made absolute against `cwd`, the backup
+// directory from the option, else from `backup_env` (when set and not empty), else
+// "backup" inside the data directory; relative paths count from `cwd`.
+ext::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
+                              const char* backup_env, const std::string& program_dir);
+
+// The directory of the running executable ("" when it cannot be found out).
+std::string ProgramDirectory(const char* argv0);
+
+// Runs the program on the terminal of standard input and output, with the data files
+// in settings.data_dir. Returns the process exit status; problems before the screen
+// starts (no terminal, no data directory) are told on standard error.
+int RunProgram(const ext::Settings& settings);
+
+}  // namespace qp::shell

@@ -1,0 +1,128 @@
+#include "shell/backup_copy.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace qp::shell {
+namespace {
+
+namespace fsys = std::filesystem;
+
+constexpr char kCopyingSuffix[] = ".copying";
+constexpr size_t kChunk = 1 << 20;
+constexpr char kNoFolder[] = "Backup folder cannot be made";
+
+BackupResult Failed(data::Status status, const std::string& what) {
+  BackupResult r;
+  r.problem = what + ": " + status.text();
+  r.status = std::move(status);
+  return r;
+}
+
+// Copies `from` to the new file `to` and syncs the copy. Whatever stood at `to` (a copy
+// left by an interrupted backup, a link) is removed first, never written through.
+data::Status CopyFile(data::Env& fs, const std::string& from, const std::string& to) {
+  std::unique_ptr<data::File> in, out;
+  data::Status s = fs.Open(from, data::OpenMode::kReadOnly, &in);
+  if (s.ok()) {
+    const data::Status gone = fs.Remove(to);
+    if (!gone.ok() && gone.code() != data::Code::kFileNotFound) s = gone;
+  }
+  if (s.ok()) s = fs.Open(to, data::OpenMode::kCreateNew, &out);
+  std::vector<uint8_t> buf(kChunk);
+  for (uint64_t offset = 0; s.ok();) {
+    size_t got = 0;
+    s = in->ReadAt(offset, buf.data(), buf.size(), &got);
+    if (s.ok() && got > 0) s = out->WriteAt(offset, buf.data(), got);
+    offset += got;
+    if (got < buf.size()) break;
+  }
+  if (s.ok()) s = out->Sync();
+  return s;
+}
+
+// The names in `dir` that IsDataFileName takes, files only, sorted.
+data::Status DataFilesIn(data::Env& fs, const std::string& dir, std::vector<std::string>* out) {
+  std::vector<std::string> names;
+  data::Status s = fs.ListDir(dir, &names);
+  if (!s.ok()) return s;
+  out->clear();
+  for (const std::string& n : names)
+    if (IsDataFileName(n) && !fs.IsDirectory(data::JoinPath(dir, n))) out->push_back(n);
+  std::sort(out->begin(), out->end());
+  return s;
+}
+
+// Makes `target` when it is missing; refuses the data folder itself.
+BackupResult PrepareTarget(const std::string& data_dir, const std::string& target) {
+  if (target.empty()) return Failed(data::Status(data::Code::kFileNotFound), kNoFolder);
+  std::error_code ec;
+  fsys::create_directories(target, ec);
+  if (ec || !fsys::is_directory(target, ec))
+    return Failed(data::Status(data::Code::kAccessDenied, target + ": " + ec.message()), kNoFolder);
+  const fsys::path a = fsys::canonical(target, ec);
+  const fsys::path b = ec ? fsys::path() : fsys::canonical(data_dir, ec);
+  if (ec)
+    return Failed(data::Status(data::Code::kAccessDenied, target + ": " + ec.message()), kNoFolder);
+  if (a == b) {
+    BackupResult r;
+    r.status = data::Status(data::Code::kAccessDenied, "the backup folder is the data folder");
+    r.problem = "The backup folder is the data folder";
+    return r;
+  }
+  return {};
+}
+
+void RemoveCopies(data::Env& fs, const std::string& target, const std::vector<std::string>& names) {
+  for (const std::string& n : names) fs.Remove(data::JoinPath(target, n + kCopyingSuffix));
+}
+
+}  // namespace
+
+bool IsDataFileName(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string end = name.substr(name.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return end == ".dat";
+}
+
+BackupResult BackUpDataFiles(data::Ledger& ledger, data::Env& fs, const std::string& target) {
+  const std::string& data_dir = ledger.dir().path();
+  if (BackupResult r = PrepareTarget(data_dir, target); !r.ok()) return r;
+  if (data::Status s = ledger.dir().Checkpoint(); !s.ok()) return Failed(s, "Data files");
+
+  std::vector<std::string> names, old;
+  if (data::Status s = DataFilesIn(fs, data_dir, &names); !s.ok()) return Failed(s, "Data folder");
+  if (data::Status s = DataFilesIn(fs, target, &old); !s.ok()) return Failed(s, "Backup folder");
+
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string copy = data::JoinPath(target, names[i] + kCopyingSuffix);
+    data::Status s = CopyFile(fs, data::JoinPath(data_dir, names[i]), copy);
+    if (!s.ok()) {
+      RemoveCopies(fs, target, {names.begin(), names.begin() + i + 1});
+      return Failed(s, names[i]);
+    }
+  }
+  BackupResult r;
+  for (const std::string& n : names) {
+    data::Status s =
+        fs.Rename(data::JoinPath(target, n + kCopyingSuffix), data::JoinPath(target, n));
+    if (!s.ok()) {
+      RemoveCopies(fs, target, names);
+      return Failed(s, n);
+    }
+    r.copied.push_back(n);
+  }
+  for (const std::string& n : old) {
+    if (std::find(names.begin(), names.end(), n) != names.end()) continue;
+    if (data::Status s = fs.Remove(data::JoinPath(target, n)); !s.ok()) return Failed(s, n);
+  }
+  if (data::Status s = fs.SyncDir(target); !s.ok()) return Failed(s, "Backup folder");
+  return r;
+}
+
+}  // namespace qp::shell

@@ -1,0 +1,51 @@
+#pragma once
+// QPMAIN, the main posting screen: the postings of the active account as a list of
+// two-line entries, newest at the bottom, every field of the posting under the bar
+// beside the account's balance, and the program's commands as words on the screen,
+// each run with Alt and its red letter or a click on the word.
+//
+// On entry TypedPassword is cleared and PICKACT1 chooses the account. Enter, Ins and
+// Del change nothing; F1 shows help; F7 or Esc return to the caller. A command puts the
+// posting under the bar into p.L.PO, calls its procedure through p.procs (a missing
+// one beeps) and fills the page again from the posting that was first on it, so what
+// the command added, changed or deleted shows at once. Every QPMAIN keeps its own
+// page, so main screens nested through CHGACCT each come back where they were.
+
+#include <cstdint>
+#include <vector>
+
+#include "ext/program.h"
+#include "ui/keys.h"
+#include "ui/screen_check.h"
+#include "ui/table.h"
+
+namespace qp::shell {
+
+void QPMAIN(ext::Program& p);
+
+// The screen as a layout for the layout check: window, texts, list, locator and the
+// fields of the posting under the bar.
+ui::ScreenLayout MainScreenLayout();
+
+// --- the commands (main_screen_commands.cpp)
+
+// A command word's key, the screen cells a left click on it takes, its procedure and
+// whether it is called with RecordAction 2 (the lists and menus) or with RecordAction
+// as it is (the posting forms, which act on the posting in the buffer).
+struct MainCommand {
+  ui::KeyCode key;
+  int row, first_col, last_col;
+  ext::Procedure ext::Procedures::*proc;
+  bool as_change;
+};
+const std::vector<MainCommand>& MainCommands();
+
+// The command of a left click at (row, col), as its key; kNone when none.
+ui::KeyCode MainCommandAt(int row, int col);
+
+// Runs the command of `key` from the list `table` over `postings`; false when `key`
+// is no command. Afterwards the page begins again with the posting that began it.
+class AccountPostings;
+bool RunMainCommand(ext::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key);
+
+}  // namespace qp::shell

@@ -1,0 +1,10 @@
+#include "shell/main_screen.h"
+#include "shell/register.h"
+
+namespace qp::shell {
+
+void RegisterMainScreen(ext::Procedures& procs) {
+  procs.QPMAIN = QPMAIN;
+}
+
+}  // namespace qp::shell

@@ -1,0 +1,159 @@
+#include "shell/program_exit.h"
+
+#include <string>
+
+#include "shell/sign_on.h"
+#include "ui/form.h"
+#include "ui/help.h"
+#include "ui/procedure_window.h"
+
+namespace qp::shell {
+
+namespace {
+
+// The exit confirmation.
+constexpr ui::Area kCautionRect{7, 14, 17, 68};
+constexpr uint8_t kCautionAttr = 63;       // white on cyan
+constexpr uint8_t kCautionTitleAttr = 79;  // white on red
+constexpr uint8_t kBarAttr = 113;          // blue on light grey
+constexpr uint8_t kChoiceAttr = 49;        // blue on cyan
+constexpr int kChoiceCol = 6, kChoiceWidth = 45;
+
+struct Choice {
+  int row;
+  const char* text;
+};
+constexpr Choice kChoices[2] = {{7, "     Yes.  I'm ready to exit the program."},
+                                {9, "         No.  I'm not finished yet."}};
+
+const std::vector<ui::FormText>& CautionTexts() {
+  static const std::vector<ui::FormText> texts = {
+      {3, 12, "You have selected to exit "},
+      {3, 38, "DI2000"},
+      {5, 8, "Are you certain that you want to do this?"}};
+  return texts;
+}
+
+void DrawChoice(ui::Screen& s, int n, bool under_bar) {
+  std::string text = kChoices[n].text;
+  text.resize(kChoiceWidth, ' ');
+  s.Write(ui::ScreenRow(kCautionRect, kChoices[n].row), ui::ScreenCol(kCautionRect, kChoiceCol),
+          text, under_bar ? kBarAttr : kChoiceAttr);
+}
+
+// The choice a left click at the last press position points at; -1 when none.
+int ClickedChoice(const ui::Console& con) {
+  const int left = ui::ScreenCol(kCautionRect, kChoiceCol);
+  for (int n = 0; n < 2; ++n) {
+    const int row = ui::ScreenRow(kCautionRect, kChoices[n].row);
+    if (con.BPR_INSIDE(row, left, row, left + kChoiceWidth - 1)) return n;
+  }
+  return -1;
+}
+
+// The backup question: one answer field inside the question's own line.
+constexpr uint8_t kQuestionAttr = 15;  // white on black
+constexpr uint8_t kAnswerAttr = 112;   // black on light grey
+constexpr int kByePauseMs = 500;
+constexpr int kBackupNotePauseMs = 1500;  // long enough to read before the sign-on covers it
+
+ui::FormScreen BackupQuestion(ext::Program& p) {
+  ui::FormScreen s;
+  s.name = "PROGEXIT";
+  s.kind = ui::FormKind::kMemory;
+  s.window = {5, 16, 5, 47};
+  s.border = ui::Border::kNone;
+  s.attr = kQuestionAttr;
+  s.field_attr = kAnswerAttr;
+  s.texts = {{1, 1, "Did you backup today? Y/N:      "}};
+  s.fields = {
+      ui::FormField("BackupAnswer", 1, 28, ui::Picture::Answer(), ui::BindText(p.v.BackupAnswer))};
+  s.start_field = 2;
+  return s;
+}
+
+}  // namespace
+
+ui::ScreenLayout ExitConfirmationLayout() {
+  ui::ScreenLayout out = ui::WindowLayout("DI2000", {kCautionRect, kCautionAttr}, CautionTexts());
+  for (const Choice& c : kChoices)
+    out.menu_items.push_back({c.text,
+                              {ui::ScreenRow(kCautionRect, c.row),
+                               ui::ScreenCol(kCautionRect, kChoiceCol), 1, kChoiceWidth}});
+  return out;
+}
+
+bool ConfirmExit(ext::Program& p) {
+  ui::Screen& s = p.con.screen();
+  const ui::CallerState caller(p.con, "DI2000");
+  ui::WindowSpec spec;
+  spec.rect = kCautionRect;
+  spec.attr = kCautionAttr;
+  spec.title = " Caution ";
+  spec.title_attr = kCautionTitleAttr;
+  const ui::ScopedWindow window(s, spec);
+  for (const ui::FormText& t : CautionTexts())
+    s.Write(ui::ScreenRow(kCautionRect, t.row), ui::ScreenCol(kCautionRect, t.col), t.text,
+            kCautionAttr);
+  s.HideCursor();
+
+  int bar = 0;  // "Yes."
+  for (;;) {
+    for (int n = 0; n < 2; ++n) DrawChoice(s, n, n == bar);
+    p.g.WaitingForInput = true;
+    const ui::KeyCode k = p.con.ReadKey();
+    p.g.WaitingForInput = false;
+    switch (k) {
+      case ui::key::kUp:
+      case ui::key::kDown:
+        bar = 1 - bar;
+        break;
+      case ui::key::kEnter:
+        return bar == 0;
+      case ui::key::kEsc:
+        return false;
+      case ui::key::kHelp:
+        ui::ShowHelp(p.con);
+        break;
+      case ui::key::kMouseClick:
+        if (p.g.ExitRequested) {  // the right button: as Esc
+          p.g.ExitRequested = false;
+          return false;
+        }
+        if (const int n = ClickedChoice(p.con); n >= 0) return n == 0;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void PROGEXIT(ext::Program& p) {
+  ui::Screen& s = p.con.screen();
+  const ui::ProcedureScope scope(p.g, "PROGEXIT");
+  p.con.Beep(600, 50);
+  p.con.Beep(500, 30);
+  p.con.Beep(425, 30);
+  {
+    const ui::FormScreen question = BackupQuestion(p);
+    ui::Form(p.con, question).Run();
+  }
+  const std::string& answer = p.v.BackupAnswer;
+  if (answer == "Y" || answer == "y") {
+    p.con.Beep();
+    s.Write(5, 15, "Thank you-One Moment Please-Okay bye!", kQuestionAttr);
+    p.con.Present();
+    p.con.clock().SleepMs(kByePauseMs);
+    p.con.Beep();
+  } else if (answer.empty() || answer == "N" || answer == "n") {
+    p.v.BackupAnswer.clear();
+    s.Write(5, 16, "Please backup then ESC to Exit", kQuestionAttr);
+    p.con.Present();
+    p.con.clock().SleepMs(kBackupNotePauseMs);
+    s.CloseAll();
+    // Once more to the sign-on; this time leaving it ends the program.
+    PASSWORD(p);
+  }
+}
+
+}  // namespace qp::shell

@@ -1,0 +1,69 @@
+// The family or business name: a one-row list of the names kept in FNAM.dat and the
+// record form that adds or changes one. The program uses the first name in name order.
+
+#include "ext/ledger_views.h"
+#include "shell/setup.h"
+#include "shell/setup_screens.h"
+
+namespace qp::shell {
+
+ui::TableScreen SetNameTable(ext::Program& p) {
+  ui::TableScreen s;
+  s.name = "SETNAME";
+  s.window = {10, 27, 15, 55};
+  // The foot line is one text, so the border does not run through its gaps.
+  s.texts = {{1, 8, "View Name Screen"},
+             {4, 2, "Press Ins key to"},
+             {4, 19, "Add"},
+             {4, 23, "name"},
+             {5, 2, "Press Enter to"},
+             {5, 17, "Change"},
+             {6, 3, " F7 to Exit if no change "}};
+  s.list_row = 3;
+  s.list_col = 6;
+  s.page_size = 1;
+  s.list_width = 20;
+  s.row_text = [&p](int) { return p.L.FN.FNAME.str(); };
+  s.update = [&p](ui::Console&) { SETNUPD(p); };
+  s.clear_for_add = [&p] { p.L.FNAM.Clear(); };
+  return s;
+}
+
+ui::FormScreen SetNameForm(ext::Program& p) {
+  ui::FormScreen s;
+  s.name = "SETNUPD";
+  s.kind = ui::FormKind::kRecord;
+  s.window = {10, 21, 16, 60};
+  s.texts = {{1, 12, "Set Up Name Screen"},
+             {3, 4, "Type in family/business name below"},
+             {4, 7, "NAME:"},
+             {5, 4, "Press Ctrl Enter to"},
+             {5, 24, "Save"},
+             {5, 29, "changes"},
+             {6, 3, "Press F7 key to"},
+             {6, 19, "Exit"},
+             {6, 24, "without change"}};
+  s.message_row = 2;
+  ui::FormField name("FN.FNAME", 4, 13, ui::Picture::Text(20), ext::BindField(p.L.FN.FNAME));
+  name.key = data::FN_BY_FNAME.index;  // names are unique, whatever their letter case
+  name.check = [&p](ui::Form&) {
+    p.v.FamilyName = p.L.FN.FNAME.str();  // the screens show the new name at once
+    return ui::Verdict::Next();
+  };
+  s.fields = {name};
+  return s;
+}
+
+void SETNAME(ext::Program& p) {
+  const ui::TableScreen s = SetNameTable(p);
+  ext::LedgerCursor<data::FnamRecord> cursor(p.L.FNAM, data::FN_BY_FNAME);
+  ui::Table(p.con, s, cursor).Run();
+}
+
+void SETNUPD(ext::Program& p) {
+  const ui::FormScreen s = SetNameForm(p);
+  ext::LedgerStore<data::FnamRecord> store(p.L.FNAM);
+  ui::Form(p.con, s, &store).Run();
+}
+
+}  // namespace qp::shell

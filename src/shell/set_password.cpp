@@ -1,0 +1,123 @@
+// The master password screen: the current password first (there is no way past it
+// with a wrong one), then the new one, then Enter on the confirmation saves it. Both
+// passwords show as asterisks; only the one-way hash of the new one is written.
+
+#include <vector>
+
+#include "data/status.h"
+#include "ext/password.h"
+#include "shell/setup.h"
+#include "shell/setup_screens.h"
+#include "ui/stop_box.h"
+
+namespace qp::shell {
+namespace {
+
+constexpr int kCurrentField = 2;
+constexpr int kNewField = 3;
+
+// The first record of PW.dat in key order; "" when the file has none.
+std::string ReadStoredPassword(data::Ledger& L) {
+  L.PWD.Clear();
+  L.PWD.Set(data::PW_BY_PW1);
+  std::string stored = L.PWD.Next().ok() ? L.PW.PW1.str() : std::string();
+  L.PWD.Close();
+  return stored;
+}
+
+// Makes `stored` the only record of PW.dat, in one step: the first record is
+// rewritten (or one is added to an empty file) and any others are deleted.
+data::Status WriteStoredPassword(data::Ledger& L, const std::string& stored) {
+  data::Status s = L.Begin();
+  if (!s.ok()) return s;
+  std::vector<uint32_t> records;
+  s = L.PWD.SetRecordOrder();
+  while (s.ok()) {
+    s = L.PWD.Next();
+    if (s.ok()) records.push_back(L.PWD.Position());
+  }
+  s = s == data::Code::kRecordNotAvailable ? data::Status::Ok() : s;
+  if (s.ok() && records.empty()) {
+    L.PWD.Clear();
+    L.PW.PW1 = stored;
+    s = L.PWD.Add();
+  } else if (s.ok()) {
+    s = L.PWD.Get(records.front());
+    L.PW.PW1 = stored;
+    if (s.ok()) s = L.PWD.Put();
+    for (size_t i = 1; s.ok() && i < records.size(); ++i) {
+      s = L.PWD.Get(records[i]);
+      if (s.ok()) s = L.PWD.Delete();
+    }
+  }
+  if (!s.ok()) {
+    L.Abort();
+    return s;
+  }
+  s = L.Commit();
+  L.PWD.Close();
+  return s;
+}
+
+}  // namespace
+
+ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
+  ui::FormScreen s;
+  s.name = "SET_PASS";
+  s.window = {7, 16, 13, 65};
+  s.texts = {{1, 16, "Set PassWord Screen"},
+             {2, 3, "Type in current master password:"},
+             {3, 3, "Type in the new master password:"},
+             {4, 3, "Press Enter to confirm &"},
+             {4, 28, "Save"},
+             {6, 3, "OR press  F7 key to"},
+             {6, 23, "Exit"}};
+  s.message_row = 5;
+  s.fields = {
+      {"TypedPassword", 2, 36, ui::Picture::Password(10), ui::BindText(p.v.TypedPassword)},
+      {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(p.v.NewPassword)},
+      {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10), ui::BindText(p.v.NewPassword)},
+  };
+  s.fields[0].check = [&p, &accepted](ui::Form&) {
+    accepted = ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword);
+    p.v.TypedPassword.clear();
+    return accepted ? ui::Verdict::Next() : ui::Verdict::Stay();
+  };
+  const ui::FormCheck not_blank = [&p](ui::Form&) {
+    return p.v.NewPassword.empty() ? ui::Verdict::Stay() : ui::Verdict::Next();
+  };
+  s.fields[1].check = not_blank;
+  s.fields[2].check = not_blank;
+  s.on_save = [&p, &accepted](ui::Form& f) {
+    // Reached by a click past the current password or a blank new one: back there.
+    if (!accepted || p.v.NewPassword.empty()) {
+      f.console().Beep();
+      return ui::Verdict::Goto(accepted ? kNewField : kCurrentField);
+    }
+    const std::optional<std::string> hashed = ext::HashPassword(p.v.NewPassword);
+    const data::Status s =
+        hashed ? WriteStoredPassword(p.L, *hashed) : data::Status(data::Code::kWriteFailed);
+    if (!s.ok()) {
+      ui::StopBoxOrEnd(f.console(), s.text());
+      return ui::Verdict::Goto(kNewField);
+    }
+    p.v.StoredPassword = *hashed;
+    return ui::Verdict::Next();
+  };
+  return s;
+}
+
+void SET_PASS(ext::Program& p) {
+  p.v.StoredPassword = ReadStoredPassword(p.L);
+  p.con.Beep();
+  p.v.NewPassword.clear();
+  p.v.TypedPassword.clear();
+  bool accepted = false;
+  const ui::FormScreen s = SetPassForm(p, accepted);
+  ui::Form(p.con, s).Run();
+  // Neither password stays in memory once the screen is gone.
+  p.v.TypedPassword.clear();
+  p.v.NewPassword.clear();
+}
+
+}  // namespace qp::shell

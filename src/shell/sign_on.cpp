@@ -1,0 +1,136 @@
+#include "shell/sign_on.h"
+
+#include <string>
+#include <vector>
+
+#include "data/dates.h"
+#include "ext/password.h"
+#include "ext/pc_charset.h"
+#include "ui/stop_box.h"
+
+namespace qp::shell {
+
+namespace {
+
+constexpr uint8_t kScreenAttr = 30;  // yellow on blue
+constexpr uint8_t kTitleAttr = 27;   // light cyan on blue
+
+// The title of rows 7 to 14: the program's name in box-drawing letters inside a
+// double frame. UTF-8 here, PC characters on the screen.
+const std::vector<std::string>& TitleArt() {
+  static const std::vector<std::string> art = {
+      "╔══════════════════════════════════════════════╗",
+      "║   ┌─┐ │ │ ─┬─ │   │   ┌─┐ │ │ ┌─┐ ┌── ┌──    ║",
+      "║   │ │ │ │  │  │   │   ├─┘ │ │ ├┬┘ └─┐ ├─     ║",
+      "║   └─┼ └─┘ ─┴─ └── └── │   └─┘ │└─ ──┘ └──    ║",
+      "║               ╔═╗ ╔═╗ ╔═╗ ╔═╗                ║",
+      "║               ╔═╝ ║ ║ ║ ║ ║ ║                ║",
+      "║               ╚══ ╚═╝ ╚═╝ ╚═╝                ║",
+      "╚══════════════════════════════════════════════╝",
+  };
+  return art;
+}
+constexpr int kTitleRow = 7, kTitleCol = 17;
+
+// Reads the first record of `table` in `key` order into its buffer;
+// kRecordNotAvailable when the file has none.
+template <class Rec>
+data::Status ReadFirst(data::Table<Rec>& table, data::Key<Rec> key) {
+  table.Clear();
+  data::Status s = table.Set(key);
+  return s.ok() ? table.Next() : s;
+}
+
+void ReadFamilySettings(ext::Program& p) {
+  data::Ledger& L = p.L;
+  p.v.FamilyName = ReadFirst(L.FNAM, data::FN_BY_FNAME).ok() ? L.FN.FNAME.str() : "";
+  L.FNAM.Close();
+  p.v.AlertSwitch = ReadFirst(L.FNAM, data::FN_BY_ALERT).ok() ? L.FN.ALERT.str() : "";
+}
+
+// Lists the expense items due tomorrow when there are any.
+void DueDateAlert(ext::Program& p) {
+  data::Ledger& L = p.L;
+  const int tomorrow = data::CivilFromDay(p.clock.Today() + 1).day;
+  L.EXITEMS.Clear();
+  L.EX.DUEDATE = static_cast<int16_t>(tomorrow);
+  if (L.EXITEMS.Set(data::EX_BY_DUEDATE).ok() && L.EXITEMS.Next().ok() &&
+      L.EX.DUEDATE == tomorrow) {
+    ext::Call(p, p.procs.DOALERT);
+  } else {
+    L.EXITEMS.Close();
+  }
+}
+
+// The stored password into p.v.StoredPassword. An empty file means no password; a
+// file that cannot be read lets nobody in: the stop box shows why, Enter reads again,
+// Esc gives up (false).
+bool ReadStoredPassword(ext::Program& p) {
+  for (;;) {
+    data::Status s = ReadFirst(p.L.PWD, data::PW_BY_PW1);
+    if (s.ok() || s.code() == data::Code::kRecordNotAvailable) {
+      p.v.StoredPassword = s.ok() ? p.L.PW.PW1.str() : "";
+      p.L.PWD.Clear();  // the stored form does not linger in the record buffer
+      return true;
+    }
+    if (ui::StopBox(p.con, std::string("File Error: PW: ") + s.text()) == ui::StopChoice::kQuit)
+      return false;
+  }
+}
+
+}  // namespace
+
+ui::FormScreen SignOnScreen(ext::Program& p) {
+  ui::FormScreen s;
+  s.name = "PASSWORD";
+  s.kind = ui::FormKind::kMemory;
+  s.window = {1, 1, 25, 80};
+  s.border = ui::Border::kNone;
+  s.attr = kScreenAttr;
+  s.message_row = 1;
+  s.message_col = 26;
+  s.texts = {{2, 6, "F1=Help"},
+             {2, 34, "F7 key to"},
+             {2, 44, "Exit"},
+             {4, 25, "Type in Quillpurse 2000 Password"},
+             {6, 29, "Press Enter key when"},
+             {6, 50, "Done"}};
+  const std::vector<std::string>& art = TitleArt();
+  for (size_t i = 0; i < art.size(); ++i)
+    s.texts.push_back(
+        {kTitleRow + static_cast<int>(i), kTitleCol, ext::Utf8ToPc(art[i]), kTitleAttr});
+
+  ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
+                         ui::BindText(p.v.TypedPassword));
+  password.check = [&p](ui::Form& form) {
+    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword))
+      return ui::Verdict::Stay(kWrongPassword);
+    p.v.TypedPassword.clear();
+    form.Redisplay();
+    ext::Call(p, p.procs.QPMAIN);
+    // Back from the main screen: the sign-on screen as it was (the account choice
+    // writes its notice straight onto the screen), and the password typed again.
+    form.Repaint();
+    return ui::Verdict::Stay({}, false);
+  };
+  s.fields = {password};
+  s.start_field = 2;
+  return s;
+}
+
+void PASSWORD(ext::Program& p) {
+  ReadFamilySettings(p);
+  if (p.v.AlertSwitch == "1") DueDateAlert(p);
+  const bool readable = ReadStoredPassword(p);
+  p.con.Beep();
+  p.L.PWD.Close();
+  p.g.StatusMessage.clear();
+  if (!readable) return;
+
+  const ui::FormScreen screen = SignOnScreen(p);
+  ui::Form form(p.con, screen);
+  form.Run();
+  p.v.TypedPassword.clear();
+}
+
+}  // namespace qp::shell

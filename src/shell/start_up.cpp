@@ -1,0 +1,125 @@
+#include "shell/start_up.h"
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <random>
+
+#include "ext/file_check_screen.h"
+#include "shell/program_exit.h"
+#include "shell/register.h"
+#include "shell/sign_on.h"
+#include "ui/help.h"
+#include "ui/library.h"
+#include "ui/stop_box.h"
+
+namespace qp::shell {
+
+namespace {
+
+constexpr int kMostTempDraws = 100'000;
+
+// Names the temporary file, asking again in the stop box while it cannot be created.
+bool NameTempFile(ext::Program& p) {
+  for (;;) {
+    data::Status s =
+        PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(), &p.v.TempFileName);
+    if (s.ok()) return true;
+    if (ui::StopBox(p.con, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
+        ui::StopChoice::kQuit)
+      return false;
+  }
+}
+
+}  // namespace
+
+data::Status PickTempFileName(data::Env& fs, const std::string& dir,
+                              const std::function<int()>& draw, std::string* name) {
+  for (int i = 0; i < kMostTempDraws; ++i) {
+    const int n = draw();
+    if (n < 1000 || n > 9999) continue;
+    const std::string candidate = "TPM" + std::to_string(n) + ".TMP";
+    const std::string path = data::JoinPath(dir, candidate);
+    std::unique_ptr<data::File> file;
+    data::Status s = fs.Open(path, data::OpenMode::kCreateNew, &file);
+    if (s.ok()) {
+      *name = candidate;
+      return s;
+    }
+    if (!fs.Exists(path)) return s;  // not taken: the directory refused it
+  }
+  return data::Status(data::Code::kWriteFailed, dir + ": no free temporary file name");
+}
+
+std::function<int()> TempNumberSource() {
+  auto engine = std::make_shared<std::mt19937>(std::random_device{}());
+  return [engine] { return std::uniform_int_distribution<int>(1000, 9999)(*engine); };
+}
+
+namespace {
+// After a request to end the program from deep inside a screen.
+void DropScreens(ext::Program& p) {
+  if (p.L.dir().in_step()) p.L.Abort();
+  p.con.screen().CloseAll();
+  p.g.RecordAction = 0;
+}
+}  // namespace
+
+void CALLBASE(ext::Program& p) {
+  PASSWORD(p);
+}
+
+int DI2000(ext::Program& p) {
+  ext::ConsoleFileCheckScreen files(p.con);
+  return DI2000(p, files);
+}
+
+int DI2000(ext::Program& p, data::FileCheckScreen& files) {
+  // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
+  // program. Monochrome displays are mapped by the terminal backend itself.
+  std::optional<ui::HelpFile> help;
+  if (auto path = ui::FindHelpFile(p.settings.program_dir, std::getenv("DI2000_HELP_DIR")))
+    help = ui::HelpFile::Load(*path);
+  p.con.SetHelpFile(help ? &*help : nullptr);
+
+  // Screen, mouse, mode texts, the program's key aliases and the idle procedure.
+  ui::StartUpConsole(p.con);
+
+  if (!data::C_FILMGR(p.L, files, 0).ok()) {
+    p.con.SetHelpFile(nullptr);
+    return 1;
+  }
+  p.con.screen().Clear(7);
+  p.con.screen().HideCursor();
+  if (!NameTempFile(p)) {
+    p.con.SetHelpFile(nullptr);
+    return 1;
+  }
+
+  // A stop box below the sign-on may end the program at the user's request: every
+  // screen unwinds to here, a half-made step is thrown away, and the end of the program
+  // runs as after "Yes." (it may itself end the program the same way).
+  try {
+    do {
+      CALLBASE(p);
+    } while (!ConfirmExit(p));
+  } catch (const ui::ProgramEndRequested&) {
+    DropScreens(p);
+  }
+  try {
+    PROGEXIT(p);
+  } catch (const ui::ProgramEndRequested&) {
+    DropScreens(p);
+  }
+
+  // The report file was made for this run only.
+  p.fs.Remove(data::JoinPath(p.settings.data_dir, p.v.TempFileName));
+  p.con.SetHelpFile(nullptr);
+  return 0;
+}
+
+void RegisterStartUp(ext::Procedures& procs) {
+  procs.PASSWORD = PASSWORD;
+}
+
+}  // namespace qp::shell

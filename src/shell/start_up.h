@@ -1,0 +1,41 @@
+#pragma once
+// The program from its start to its end: DI2000 prepares the run, opens the data files
+// and asks whether the user really wants to exit; CALLBASE calls the sign-on; PASSWORD
+// (sign_on.h) signs the user on; PROGEXIT (program_exit.h) asks about the backup.
+//
+//   DI2000 -> CALLBASE -> PASSWORD -> QPMAIN -> ...
+//   leaving PASSWORD -> the exit confirmation: "Yes." -> PROGEXIT; "No." -> CALLBASE
+
+#include <functional>
+#include <string>
+
+#include "data/file_check.h"
+#include "data/status.h"
+#include "ext/program.h"
+
+namespace qp::shell {
+
+// Runs the whole program on `p`, whose ledger is open on the data directory but whose
+// files need not be. The data files are checked on `files` (the console's status line
+// and stop box when not given). Returns the process exit status: 0 after a normal
+// end, 1 when a data file could not be opened or created (the user quit in the stop
+// box; the sign-on was never reached and PROGEXIT does not run).
+int DI2000(ext::Program& p);
+int DI2000(ext::Program& p, data::FileCheckScreen& files);
+
+// Calls PASSWORD; nothing else.
+void CALLBASE(ext::Program& p);
+
+// Picks the temporary file of printed output: "TPM" + a number from `draw` (expected
+// in 1000..9999) + ".TMP", created empty in `dir` with exclusive creation, so a name
+// that exists (or is taken at the same moment by another program) is never reused;
+// such a name draws again. Returns the name (without the directory) in *name;
+// fails with the file system's status when a file cannot be created for another
+// reason, or kWriteFailed after 100 000 names were all taken.
+data::Status PickTempFileName(data::Env& fs, const std::string& dir,
+                              const std::function<int()>& draw, std::string* name);
+
+// A draw of 1000..9999 from a generator seeded from the system's random source.
+std::function<int()> TempNumberSource();
+
+}  // namespace qp::shell

@@ -1,0 +1,54 @@
+#pragma once
+// A headless program with helpers that put accounts, balances and postings on file
+// directly and read the files back, for the account screen tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/layouts.h"
+#include "ext/headless_program.h"
+
+namespace qp::accounts {
+
+class AccountsTest : public ::testing::Test {
+ protected:
+  void AddAccount(int16_t number, const std::string& name) {
+    data::Table<data::AcctsRecord>& t = hp.p.L.ACCTS;
+    t.Clear();
+    t.rec.ACTNO = number;
+    t.rec.ACCTNAME = name;
+    ASSERT_TRUE(t.Add().ok());
+  }
+  void AddPosting(int16_t number, double amount) {
+    data::Table<data::PostitRecord>& t = hp.p.L.POSTIT;
+    t.Clear();
+    t.rec.ACTNO = number;
+    t.rec.PAYTO = "Grocer";
+    t.rec.AMTPOST = amount;
+    ASSERT_TRUE(t.Add().ok());
+  }
+  void AddBalance(int16_t number, double balance) {
+    data::Table<data::BalRecord>& t = hp.p.L.BAL;
+    t.Clear();
+    t.rec.ACTNO = number;
+    t.rec.BALANCE = balance;
+    ASSERT_TRUE(t.Add().ok());
+  }
+
+  // Every record of the file, in record-number order.
+  template <class Rec>
+  static std::vector<Rec> All(data::Table<Rec>& t) {
+    std::vector<Rec> out;
+    t.SetRecordOrder();
+    while (t.Next().ok()) out.push_back(t.rec);
+    return out;
+  }
+
+  bool Run(void (*procedure)(ext::Program&)) { return hp.Run(procedure); }
+
+  ext::HeadlessProgram hp;
+};
+
+}  // namespace qp::accounts

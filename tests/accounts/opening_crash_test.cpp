@@ -1,0 +1,89 @@
+// Opening a balance under a failing disk: whichever write fails or is the last before
+// the power goes, the opening posting and the balance record are both on file
+// afterwards or neither is.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "accounts/accounts.h"
+#include "data/fault_env.h"
+#include "ext/headless_program.h"
+#include "ui/keys.h"
+
+namespace qp::accounts {
+namespace {
+
+using namespace ui::key;
+
+enum class Fault { kNone, kFailWrite, kCrash };
+
+struct Filed {
+  int balances = 0, postings = 0;
+  uint64_t writes = 0;  // writes the opening made
+};
+
+// Opens account 3 with 250.00 in a new data directory, with the n-th write of the
+// opening failing or the last before a crash, then counts what the next start finds.
+Filed OpenUnderFault(Fault fault, uint64_t n) {
+  data::PosixEnv posix;
+  std::string dir = (std::filesystem::temp_directory_path() / "qp_open_XXXXXX").string();
+  if (mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+  Filed out;
+  {
+    data::FaultEnv env(&posix);
+    {
+      ext::HeadlessProgram hp(dir, &env);
+      hp.p.L.ACCTS.Clear();
+      hp.p.L.AC.ACTNO = 3;
+      hp.p.L.AC.ACCTNAME = "Household";
+      EXPECT_TRUE(hp.p.L.ACCTS.Add().ok());
+      const uint64_t start = env.writes();
+      if (fault == Fault::kFailWrite) env.FailWrite(n);
+      if (fault == Fault::kCrash) env.CrashAfterWrite(n);
+      // After a failure the stop box is answered with Enter, then the form is left.
+      hp.term.Key(kEnter).Type("3").Key(kEnter).Type("250").Key(kEnter).Type("Y").Key(kEnter);
+      hp.term.Key(kEnter).Key(F(7));
+      hp.p.g.RecordAction = 1;
+      hp.p.L.BAL.Clear();
+      hp.Run(OP_BAL);
+      out.writes = env.writes() - start;
+    }
+    if (fault == Fault::kCrash) EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+  }
+  {
+    ext::HeadlessProgram after(dir);
+    auto& bal = after.p.L.BAL;
+    bal.SetRecordOrder();
+    while (bal.Next().ok()) out.balances += bal.rec.ACTNO == 3;
+    auto& po = after.p.L.POSTIT;
+    po.SetRecordOrder();
+    while (po.Next().ok()) out.postings += po.rec.ACTNO == 3;
+  }
+  std::filesystem::remove_all(dir);
+  return out;
+}
+
+TEST(OpeningCrashTest, PostingAndBalanceAreFiledTogetherOrNotAtAll) {
+  const Filed clean = OpenUnderFault(Fault::kNone, 0);
+  ASSERT_EQ(clean.balances, 1);
+  ASSERT_EQ(clean.postings, 1);
+  ASSERT_GT(clean.writes, 1u);
+  for (Fault fault : {Fault::kFailWrite, Fault::kCrash}) {
+    bool saw_neither = false;
+    for (uint64_t n = 1; n <= clean.writes; ++n) {
+      const Filed f = OpenUnderFault(fault, n);
+      EXPECT_EQ(f.balances, f.postings) << "fault " << static_cast<int>(fault) << " at write " << n;
+      EXPECT_LE(f.balances, 1);
+      saw_neither |= f.balances == 0;
+    }
+    // A failed first write (the step's journal) leaves nothing; once the step is in
+    // the journal, a crash or failure after it leaves both.
+    if (fault == Fault::kFailWrite) EXPECT_TRUE(saw_neither);
+  }
+}
+
+}  // namespace
+}  // namespace qp::accounts

@@ -1,0 +1,81 @@
+// Choosing the account to work with.
+
+#include <string>
+#include <vector>
+
+#include "accounts/accounts.h"
+#include "accounts/screens.h"
+#include "accounts_fixture.h"
+#include "ui/keys.h"
+
+namespace qp::accounts {
+namespace {
+
+using namespace ui::key;
+
+// The number field of the account question: screen row 4, column 33.
+constexpr int kNumberRow = 4, kNumberCol = 33;
+
+class PickAccountTest : public AccountsTest {
+ protected:
+  void SetUp() override {
+    AddAccount(2, "Household");
+    AddAccount(4, "Savings");
+  }
+};
+
+TEST_F(PickAccountTest, ProposesTheAccountChosenLastTime) {
+  hp.p.v.ActiveAccount = 4;
+  hp.p.v.PostAccountName = "left over";
+  EXPECT_FALSE(Run(PICKACT1));  // no keys: the question waits with its proposal
+  EXPECT_EQ(hp.term.Text(kNumberRow, kNumberCol, 2), " 4");
+  hp.term.Key(kEnter).Key(kEnter);
+  EXPECT_TRUE(Run(PICKACT1));
+  EXPECT_EQ(hp.p.v.ActiveAccount, 4);
+  EXPECT_EQ(hp.p.L.PO.ACTNO, 4);
+  EXPECT_EQ(hp.p.v.PostAccountName, "");
+  EXPECT_EQ(hp.term.Text(7, 13, 17), "Loading Sys ID#:4");
+}
+
+TEST_F(PickAccountTest, TypedNumberOnFileIsTakenWithoutABalance) {
+  hp.term.Type("2").Key(kEnter);
+  EXPECT_TRUE(Run(PICKACT1));
+  EXPECT_EQ(hp.p.v.ActiveAccount, 2);
+  EXPECT_EQ(hp.p.L.PO.ACTNO, 2);
+  EXPECT_TRUE(hp.speaker.beeps().empty());
+}
+
+TEST_F(PickAccountTest, BlankNumberBeepsAndStays) {
+  hp.term.Key(kEnter).Key(kEnter);
+  EXPECT_FALSE(Run(PICKACT1));  // still waiting on the number
+  EXPECT_EQ(hp.speaker.beeps().size(), 1u);
+  EXPECT_EQ(hp.term.cursor_row(), kNumberRow);
+  EXPECT_EQ(hp.term.cursor_col(), kNumberCol);
+}
+
+TEST_F(PickAccountTest, UnknownNumberOpensTheListToPickFrom) {
+  struct Case {
+    const char* what;
+    std::vector<ui::KeyCode> in_list;
+    bool returns;
+    int active;
+  };
+  const Case cases[] = {
+      {"Enter picks the account under the bar", {kDown, kEnter}, true, 4},
+      {"Esc leaves the list: the number stays to be corrected", {kEsc}, false, 7},
+  };
+  for (const auto& c : cases) {
+    hp.p.v.ActiveAccount = 0;
+    hp.term.Type("7").Key(kEnter);
+    for (ui::KeyCode k : c.in_list) hp.term.Key(k);
+    EXPECT_EQ(Run(PICKACT1), c.returns) << c.what;
+    EXPECT_EQ(hp.p.v.ActiveAccount, c.active) << c.what;
+    if (!c.returns) {
+      EXPECT_EQ(hp.term.cursor_row(), kNumberRow) << c.what;
+      EXPECT_EQ(hp.term.Text(kNumberRow, kNumberCol, 2), " 7") << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qp::accounts

@@ -1,0 +1,201 @@
+// Changing and deleting deposits and withdrawals: the balances move by what the
+// change moves, and nothing is written unless the user says yes.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "posting_fixture.h"
+
+namespace qp::accounts {
+namespace {
+
+using Procedure = void (*)(ext::Program&);
+
+class ChangeTest : public PostingTest {
+ protected:
+  // Runs `procedure` with each text typed into the next field and completed (a blank
+  // text keeps the field), then F7 when `leave` is set.
+  bool Script(Procedure procedure, const std::vector<std::string>& fields, bool leave = false) {
+    for (const std::string& text : fields) Field(text);
+    if (leave) hp.term.Key(F(7));
+    return Run(procedure);
+  }
+  // The change form's fields, the account and the amount typed, then "Y".
+  bool Change(bool withdrawal, const std::string& account, const std::string& amount) {
+    if (withdrawal) return Script(XCHANGE, {"", account, "", "", "", "", "", "", amount, "Y"});
+    return Script(ICHANGE, {"", "", account, "", "", "", amount, "Y"});
+  }
+  bool Delete(bool withdrawal) { return Script(withdrawal ? XDELETE : IDELETE, {"", "Y"}); }
+  // Files a deposit of 100 and a withdrawal of 40 from account 1; their record numbers.
+  std::pair<uint32_t, uint32_t> FileBothKinds() {
+    File(1, 100);
+    const uint32_t deposit = hp.p.L.POSTIT.Position();
+    File(1, 40, "Grocer");
+    return {deposit, hp.p.L.POSTIT.Position()};
+  }
+  // Puts posting `recno` into the buffer, as the main screen does for the one under its bar.
+  void Select(uint32_t recno) { ASSERT_TRUE(hp.p.L.POSTIT.Get(recno).ok()); }
+};
+
+TEST_F(ChangeTest, ChangeMovesTheBalancesAndDeleteGivesTheAmountBack) {
+  struct Case {
+    const char* what;
+    bool withdrawal;
+    double amount;
+    std::string account, new_amount;
+    int64_t first, second;  // balances of accounts 1 and 2 after the change
+  };
+  const Case cases[] = {
+      {"deposit of 100 changed to 150", false, 100, "", "150", 25000, 5000},
+      {"withdrawal of 40 changed to 55", true, 40, "", "55", 4500, 5000},
+      {"deposit moved to another account", false, 100, "2", "", 10000, 15000},
+      {"withdrawal moved to another account and raised", true, 40, "2", "55", 10000, -500},
+  };
+  for (const Case& c : cases) {
+    File(1, c.amount, c.withdrawal ? "Grocer" : "");
+    EXPECT_TRUE(Change(c.withdrawal, c.account, c.new_amount)) << c.what;
+    EXPECT_EQ(Balance(1), c.first) << c.what;
+    EXPECT_EQ(Balance(2), c.second) << c.what;
+    ASSERT_EQ(Postings().size(), 1u) << c.what;
+    EXPECT_EQ(Postings()[0].ACTNO, c.account.empty() ? 1 : 2) << c.what;
+    EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), c.account.empty() ? "" : "Savings") << c.what;
+    EXPECT_EQ(hp.p.g.RecordAction, 0) << c.what;
+    EXPECT_TRUE(Delete(c.withdrawal)) << c.what;
+    EXPECT_EQ(Balance(1), 10000) << c.what;
+    EXPECT_EQ(Balance(2), 5000) << c.what;
+    EXPECT_TRUE(Postings().empty()) << c.what;
+  }
+}
+
+TEST_F(ChangeTest, WalkingBackAfterEditingTheAmountKeepsTheAmountOnFile) {
+  File(1, 100);
+  hp.term.Key(kEnter);
+  for (const char* text : {"", "", "", "", "", "150"}) Field(text);
+  for (int i = 0; i < 4; ++i) hp.term.Key(kUp);  // back up to the account name
+  for (const char* text : {"", "", "", "", "Y"}) Field(text);
+  EXPECT_TRUE(Run(ICHANGE));
+  EXPECT_EQ(Balance(1), 25000);
+  EXPECT_EQ(data::ToCents(Postings()[0].AMTPOST), 15000);
+}
+
+TEST_F(ChangeTest, AnAccountWithoutABalanceIsRefused) {
+  struct Case {
+    const char* what;
+    bool withdrawal;
+    std::string account;
+    int account_row;  // screen row of the account field
+  };
+  const Case cases[] = {
+      {"deposit to account 0", false, "0", 10},
+      {"deposit to an unopened account", false, "3", 10},
+      {"withdrawal to account 0", true, "0", 9},
+      {"withdrawal to an unopened account", true, "3", 9},
+  };
+  for (const Case& c : cases) {
+    File(1, 100, c.withdrawal ? "Grocer" : "");
+    const auto postings = Postings();
+    const auto balances = All(hp.p.L.BAL);
+    // The script ends on the account: the form waits there.
+    EXPECT_FALSE(c.withdrawal ? Script(XCHANGE, {"", c.account})
+                              : Script(ICHANGE, {"", "", c.account}))
+        << c.what;
+    EXPECT_EQ(hp.term.cursor_row(), c.account_row) << c.what;
+    if (c.withdrawal) {  // the message field is on the row above the account
+      EXPECT_NE(hp.term.Text(c.account_row - 1, 20, 42).find(kRecordNotFoundText),
+                std::string::npos)
+          << c.what;
+    }
+    EXPECT_EQ(Postings(), postings) << c.what;
+    EXPECT_EQ(All(hp.p.L.BAL), balances) << c.what;
+    Select(postings.size());
+    EXPECT_TRUE(Delete(c.withdrawal)) << c.what;  // clean up for the next case
+  }
+}
+
+TEST_F(ChangeTest, DatesAreTakenAcrossTheSpanOfTwoDigitYears) {
+  struct Case {
+    const char* what;
+    int32_t date;
+    bool deleted;
+  };
+  const Case cases[] = {
+      {"1985", data::DayNumber(1985, 6, 1), true},
+      {"first day", data::DayNumber(1969, 1, 1), true},
+      {"last day", data::DayNumber(2068, 12, 31), true},
+      {"before 1969", data::DayNumber(1950, 6, 1), false},
+  };
+  for (bool withdrawal : {false, true}) {
+    for (const Case& c : cases) {
+      File(1, 10, withdrawal ? "Grocer" : "", c.date);
+      EXPECT_EQ(Delete(withdrawal), c.deleted) << c.what;
+      EXPECT_EQ(Postings().empty(), c.deleted) << c.what;
+      EXPECT_EQ(Balance(1), c.deleted ? 10000 : withdrawal ? 9000 : 11000) << c.what;
+      if (!c.deleted) {  // put things back for the next case
+        ASSERT_TRUE(hp.p.L.POSTIT.Get(1).ok());
+        ASSERT_TRUE(RemovePosting(hp.p.L, 1, hp.p.L.PO).ok());
+      }
+    }
+  }
+}
+
+TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
+  const auto [deposit, withdrawal] = FileBothKinds();
+  struct Case {
+    const char* what;
+    Procedure procedure;
+    uint32_t recno;  // 0: a cleared buffer
+  };
+  const Case cases[] = {
+      {"deposit change on a withdrawal", ICHANGE, withdrawal},
+      {"deposit delete on a withdrawal", IDELETE, withdrawal},
+      {"withdrawal change on a deposit", XCHANGE, deposit},
+      {"withdrawal delete on a deposit", XDELETE, deposit},
+      {"deposit change on nothing", ICHANGE, 0},
+      {"withdrawal delete on nothing", XDELETE, 0},
+  };
+  const auto postings = Postings();
+  for (const Case& c : cases) {
+    hp.speaker.clear();
+    if (c.recno != 0)
+      Select(c.recno);
+    else
+      hp.p.L.POSTIT.Clear();
+    EXPECT_TRUE(Run(c.procedure)) << c.what;  // returns at once, without a key
+    EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
+    EXPECT_EQ(Postings(), postings) << c.what;
+  }
+  EXPECT_EQ(Balance(1), 16000);
+}
+
+TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
+  pick_name = "Grocer";
+  pick_account = 1;
+  const auto [deposit, withdrawal] = FileBothKinds();
+  struct Case {
+    const char* what;
+    Procedure procedure;
+    uint32_t held;
+    std::vector<std::string> fields;  // the last one answers "N"
+  };
+  const Case cases[] = {
+      {"I_POSTU", I_POSTU, 0, {"", "", "Salary", "", "5", "", "N"}},
+      {"EX_PUPD", EX_PUPD, 0, {"", "7", "", "Grocer", "", "", "", "", "N"}},
+      {"EX_MEMCK", EX_MEMCK, 0, {"", "", "", "Grocer", "", "N"}},
+      {"ICHANGE", ICHANGE, deposit, {"", "", "", "", "", "", "150", "N"}},
+      {"IDELETE", IDELETE, deposit, {"", "N"}},
+      {"XCHANGE", XCHANGE, withdrawal, {"", "", "", "", "", "", "", "", "55", "N"}},
+      {"XDELETE", XDELETE, withdrawal, {"", "N"}},
+  };
+  const auto postings = Postings();
+  const auto balances = All(hp.p.L.BAL);
+  for (const Case& c : cases) {
+    if (c.held != 0) Select(c.held);
+    EXPECT_TRUE(Script(c.procedure, c.fields, /*leave=*/true)) << c.what;
+    EXPECT_EQ(Postings(), postings) << c.what;
+    EXPECT_EQ(All(hp.p.L.BAL), balances) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qp::accounts

@@ -1,0 +1,135 @@
+#pragma once
+// A data directory for the posting form tests: four accounts (3 has no balance
+// record, so a posting to it must never touch account 4's), an income source, two
+// expense items, and lists that pick what the test names instead of waiting for keys.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accounts/posting_checks.h"
+#include "accounts/posting_step.h"
+#include "accounts/postings.h"
+#include "accounts_fixture.h"
+#include "data/dates.h"
+#include "data/money.h"
+#include "ui/keys.h"
+
+namespace qp::accounts {
+
+using namespace ui::key;
+
+class PostingTest : public AccountsTest {
+ protected:
+  void SetUp() override {
+    AddAccount(1, "Household");
+    AddAccount(2, "Savings");
+    AddAccount(3, "Unopened");
+    AddAccount(4, "Holiday");
+    AddBalance(1, 100.00);
+    AddBalance(2, 50.00);
+    AddBalance(4, 70.00);
+    AddSource("Salary", 1500.00, "Wages");
+    AddItem("Grocer", 25.00, "Food", "weekly shop");
+    AddItem("Power Co", 40.00, "Utilities", "");
+    for (const char* income : {"Wages", "Bonus"}) AddCategory(income, "");
+    AddCategory("", "Food");
+    hp.p.v.ActiveAccount = 1;
+    hp.p.v.FamilyName = "The Smiths";
+    hp.procs.ACT_STBL = [this](ext::Program& p) {
+      ++list_calls;
+      p.L.AC.ACTNO = pick_account;
+      Picked(pick_account != 0 && p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok());
+    };
+    hp.procs.ACT_OTBL = [this](ext::Program& p) {
+      ++list_calls;
+      p.L.BA.ACTNO = pick_account;
+      Picked(pick_account != 0 && p.L.BAL.GetKey(data::BA_BY_ACTNO).ok());
+    };
+    hp.procs.I_VUTBL = [this](ext::Program& p) {
+      ++list_calls;
+      p.L.SO.INAME = pick_name;
+      Picked(!pick_name.empty() && p.L.SORCE.GetKey(data::SO_BY_INAME).ok());
+    };
+    hp.procs.EX_STBL = [this](ext::Program& p) {
+      ++list_calls;
+      p.L.EX.ENAME = pick_name;
+      Picked(!pick_name.empty() && p.L.EXITEMS.GetKey(data::EX_BY_ENAME).ok());
+    };
+    hp.procs.ISETCATS = hp.procs.ECATTBL = [this](ext::Program&) { ++list_calls; };
+  }
+
+  void AddSource(const std::string& name, double amount, const std::string& category) {
+    auto& t = hp.p.L.SORCE;
+    t.Clear();
+    t.rec.INAME = name;
+    t.rec.IAMT = amount;
+    t.rec.ICAT = category;
+    ASSERT_TRUE(t.Add().ok());
+  }
+  void AddCategory(const std::string& income, const std::string& expense) {
+    auto& t = hp.p.L.INEXCATS;
+    t.Clear();
+    t.rec.ICAT = income;
+    t.rec.ECAT = expense;
+    ASSERT_TRUE(t.Add().ok());
+  }
+  void AddItem(const std::string& name, double budget, const std::string& category,
+               const std::string& memo) {
+    auto& t = hp.p.L.EXITEMS;
+    t.Clear();
+    t.rec.ENAME = name;
+    t.rec.EBUD = budget;
+    t.rec.ECAT = category;
+    t.rec.MEMO = memo;
+    ASSERT_TRUE(t.Add().ok());
+  }
+
+  // Files a posting through the posting step and leaves it in p.L.PO, as the main
+  // screen leaves the posting under its bar.
+  void File(int16_t account, double amount, const std::string& payee = {},
+            int32_t date = data::DayNumber(2026, 12, 1)) {
+    data::PostitRecord po;
+    po.ACTNO = account;
+    po.AMTPOST = amount;
+    po.POSTDATE = date;
+    if (payee.empty()) {
+      po.FROM = "Salary";
+      po.ICAT = "Wages";
+    } else {
+      po.PAYTO = payee;
+    }
+    ASSERT_TRUE(PostNew(hp.p.L, po, date, 1).ok());
+  }
+
+  // The balance of `account` in cents (-1 when it has none).
+  int64_t Balance(int16_t account) {
+    for (const auto& b : All(hp.p.L.BAL))
+      if (b.ACTNO == account) return data::ToCents(b.BALANCE);
+    return -1;
+  }
+  void SetBalance(int16_t account, double dollars) {
+    ASSERT_TRUE(ReadBalance(hp.p.L, account).ok());
+    hp.p.L.BA.BALANCE = dollars;
+    ASSERT_TRUE(hp.p.L.BAL.Put().ok());
+  }
+  std::vector<data::PostitRecord> Postings() { return All(hp.p.L.POSTIT); }
+
+  // Types `text` into the current field (nothing: keep it) and completes it.
+  void Field(const std::string& text = {}) {
+    if (!text.empty()) hp.term.Type(text);
+    hp.term.Key(kEnter);
+  }
+
+  int16_t pick_account = 0;
+  std::string pick_name;
+  int list_calls = 0;
+
+ private:
+  void Picked(bool picked) {
+    if (picked) hp.p.g.RecordAction = 0;
+  }
+};
+
+}  // namespace qp::accounts

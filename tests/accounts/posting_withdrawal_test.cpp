@@ -1,0 +1,142 @@
+// The check forms and the payee list: what a withdrawal files, the lists that always
+// open, and the screens' layouts.
+
+#include <string>
+#include <vector>
+
+#include "accounts/register.h"
+#include "budget/register.h"
+#include "posting_fixture.h"
+#include "ui/screen_check.h"
+
+namespace qp::accounts {
+namespace {
+
+// Screen position of EX_PUPD's date field (its window starts at row 2, column 3).
+constexpr int kDateRow = 9, kDateCol = 67;
+
+class WithdrawalTest : public PostingTest {
+ protected:
+  void SetUp() override {
+    PostingTest::SetUp();
+    pick_name = "Grocer";
+    pick_account = 1;
+  }
+  // A check to the payee picked from the list, `amount` typed over the proposal.
+  bool Check(const std::string& amount, bool answer = true) {
+    for (const std::string& text : {"", "101", "", "Groc", amount.c_str(), "", "milk", ""})
+      Field(text);
+    if (answer) Field("Y");
+    return Run(EX_PUPD);
+  }
+};
+
+TEST_F(WithdrawalTest, LowersTheBalanceOfTheAccountChosen) {
+  struct Case {
+    const char* what;
+    std::string amount;
+    int16_t account;
+    int64_t balance;
+  };
+  const Case cases[] = {
+      {"25.00 from 100.00", "25", 1, 7500},
+      {"more than the balance leaves it negative", "250", 1, -15000},
+      {"the proposed budget amount", "", 1, 7500},
+      {"another account chosen from the list", "30", 2, 2000},
+  };
+  for (const Case& c : cases) {
+    SetBalance(1, 100);  // each case starts from the same balances
+    SetBalance(2, 50);
+    pick_account = c.account;
+    EXPECT_TRUE(Check(c.amount)) << c.what;
+    EXPECT_EQ(Balance(c.account), c.balance) << c.what;
+    const data::PostitRecord po = Postings().back();
+    EXPECT_EQ(po.ACTNO, c.account) << c.what;
+    EXPECT_EQ(po.ACTNAME.trimmed(), c.account == 1 ? "Household" : "Savings") << c.what;
+    EXPECT_EQ(po.PAYTO.trimmed(), "Grocer") << c.what;
+    EXPECT_EQ(po.ACTMEM.trimmed(), "milk") << c.what;
+    EXPECT_EQ(po.CHECKNO, 101) << c.what;
+    EXPECT_GT(po.AMTPOST, 0) << c.what;
+    EXPECT_EQ(data::ToCents(po.CUR_BAL), c.balance) << c.what;
+    EXPECT_TRUE(po.FROM.trimmed().empty() && po.ICAT.trimmed().empty()) << c.what;
+  }
+}
+
+TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
+  budget::Register(hp.procs);
+  Register(hp.procs);
+  for (const char* text : {"", "12", "", "Grocer"}) Field(text);
+  hp.term.Key(kEnter);  // the expense item list: Grocer under the bar
+  for (const char* text : {"", "", "rent", ""}) Field(text);
+  hp.term.Key(kEnter);  // the account list: account 1 under the bar
+  Field("Y");
+  EXPECT_TRUE(Run(EX_PUPD));
+  EXPECT_EQ(Balance(1), 7500);
+  ASSERT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "Grocer");
+  EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), "Household");
+}
+
+TEST_F(WithdrawalTest, AnUnopenedAccountIsRefusedAndTheNextBalanceUntouched) {
+  pick_account = 3;
+  EXPECT_FALSE(Check("10", /*answer=*/false));  // waits on the account
+  EXPECT_TRUE(Postings().empty());
+  EXPECT_EQ(Balance(4), 7000);
+  EXPECT_EQ(Balance(1), 10000);
+  EXPECT_NE(hp.term.Text(13, 4, 74).find(kOpenBalanceFirst), std::string::npos);
+}
+
+TEST_F(WithdrawalTest, ThePayeeListAlwaysOpensAndNoChoiceGoesBackToTheDate) {
+  pick_name.clear();
+  for (const char* text : {"", "", "", "Grocer"}) Field(text);  // a payee on file
+  EXPECT_FALSE(Run(EX_PUPD));
+  EXPECT_EQ(list_calls, 1);
+  EXPECT_EQ(hp.term.cursor_row(), kDateRow);
+  EXPECT_EQ(hp.term.cursor_col(), kDateCol);
+  EXPECT_TRUE(Postings().empty());
+}
+
+TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
+  struct Case {
+    std::string item, memo, category;
+    int64_t amount;
+  };
+  const Case cases[] = {{"Power Co", "", "Utilities", 4000},
+                        {"Grocer", "weekly shop", "Food", 2500}};
+  for (const Case& c : cases) {
+    pick_name = c.item;
+    for (const char* text : {"", "", "", "x", "", "Y"}) Field(text);
+    EXPECT_TRUE(Run(EX_MEMCK)) << c.item;
+    const data::PostitRecord po = Postings().back();
+    EXPECT_EQ(po.PAYTO.trimmed(), c.item);
+    EXPECT_EQ(po.ACTMEM.trimmed(), c.memo);
+    EXPECT_EQ(po.ECAT.trimmed(), c.category);
+    EXPECT_EQ(data::ToCents(po.AMTPOST), c.amount);
+  }
+  EXPECT_EQ(Balance(1), 10000 - 4000 - 2500);
+}
+
+TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
+  File(1, 100);  // a deposit: no payee
+  File(1, 5, "Power Co");
+  File(1, 6, "Grocer");
+  hp.p.g.RecordAction = 4;
+  hp.term.Type("P").Key(kDown).Key(kEnter);  // typed characters do not move the list
+  EXPECT_TRUE(Run(PAYTOLUP));
+  EXPECT_EQ(hp.p.g.RecordAction, 0);
+  EXPECT_EQ(hp.p.L.PO.PAYTO.trimmed(), "Power Co");
+}
+
+TEST(PostingScreens, LayoutsAreSound) {
+  ext::HeadlessProgram hp;
+  HeldPosting held;
+  for (const ui::FormScreen& s :
+       {DepositScreen(hp.p), DepositChangeScreen(hp.p, held), DepositDeleteScreen(hp.p, held),
+        WithdrawalScreen(hp.p), MemoryCheckScreen(hp.p), WithdrawalChangeScreen(hp.p, held),
+        WithdrawalDeleteScreen(hp.p, held)})
+    EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(s)), std::vector<std::string>{}) << s.name;
+  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(PayeeListScreen(hp.p))), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qp::accounts

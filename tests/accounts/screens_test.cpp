@@ -1,0 +1,27 @@
+// Every account screen is laid out soundly.
+
+#include "accounts/screens.h"
+
+#include <gtest/gtest.h>
+
+#include "ext/headless_program.h"
+#include "ui/screen_check.h"
+
+namespace qp::accounts {
+namespace {
+
+TEST(AccountScreensTest, LayoutsPassTheCheck) {
+  ext::HeadlessProgram hp;
+  ext::Program& p = hp.p;
+  const ui::ScreenLayout layouts[] = {
+      ui::LayoutOf(AccountListScreen(p)), ui::LayoutOf(AccountFormScreen(p)),
+      ui::LayoutOf(BalanceListScreen(p)), ui::LayoutOf(OpeningBalanceScreen(p)),
+      ui::LayoutOf(PickAccountScreen(p)),
+  };
+  for (const ui::ScreenLayout& l : layouts) {
+    for (const std::string& fault : ui::CheckScreen(l)) ADD_FAILURE() << fault;
+  }
+}
+
+}  // namespace
+}  // namespace qp::accounts

@@ -1,0 +1,79 @@
+#pragma once
+// A headless program with helpers that put budget records on file directly and read
+// the files back, for the budget screen tests.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "budget/budget.h"
+#include "data/layouts.h"
+#include "ext/headless_program.h"
+
+namespace qp::budget {
+
+class BudgetTest : public ::testing::Test {
+ protected:
+  void AddItem(const std::string& name, int16_t due, const std::string& category = "") {
+    data::Table<data::ExitemsRecord>& t = hp->p.L.EXITEMS;
+    t.Clear();
+    t.rec.ENAME = name;
+    t.rec.DUEDATE = due;
+    t.rec.ECAT = category;
+    ASSERT_TRUE(t.Add().ok());
+  }
+  // An income category ("I"), an expense category ("E") or a record with both blank.
+  void AddCategory(char kind, const std::string& name) {
+    data::Table<data::InexcatsRecord>& t = hp->p.L.INEXCATS;
+    t.Clear();
+    (kind == 'I' ? t.rec.ICAT : t.rec.ECAT) = name;
+    ASSERT_TRUE(t.Add().ok());
+  }
+  void AddSource(const std::string& name, double amount, const std::string& category = "") {
+    data::Table<data::SorceRecord>& t = hp->p.L.SORCE;
+    t.Clear();
+    t.rec.INAME = name;
+    t.rec.IAMT = amount;
+    t.rec.ICAT = category;
+    ASSERT_TRUE(t.Add().ok());
+  }
+
+  // Every record of the file, in record-number order.
+  template <class Rec>
+  static std::vector<Rec> All(data::Table<Rec>& t) {
+    std::vector<Rec> out;
+    t.SetRecordOrder();
+    while (t.Next().ok()) out.push_back(t.rec);
+    return out;
+  }
+
+  // Runs `procedure` with `action` in RecordAction; false when the script ran out with
+  // it still on the screen.
+  bool Run(void (*procedure)(ext::Program&), int action = 0) {
+    hp->g.RecordAction = action;
+    return hp->Run(procedure);
+  }
+
+  // `count` rows of text from (row, col), trailing blanks dropped.
+  std::vector<std::string> Column(int row, int col, int width, int count) const {
+    std::vector<std::string> out;
+    for (int r = row; r < row + count; ++r) {
+      std::string s = hp->term.Text(r, col, width);
+      s.erase(s.find_last_not_of(' ') + 1);
+      out.push_back(s);
+    }
+    return out;
+  }
+
+  // A new program on a new empty data directory, for the next case of a table.
+  void Fresh() {
+    hp.reset();
+    hp = std::make_unique<ext::HeadlessProgram>();
+  }
+
+  std::unique_ptr<ext::HeadlessProgram> hp = std::make_unique<ext::HeadlessProgram>();
+};
+
+}  // namespace qp::budget

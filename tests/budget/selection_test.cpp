@@ -1,0 +1,75 @@
+// Every budget list as a lookup: a choice comes back in the record buffer, leaving
+// without one says so to the caller.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "budget_fixture.h"
+#include "ui/keys.h"
+
+namespace qp::budget {
+namespace {
+
+using namespace ui::key;
+
+struct ListCase {
+  const char* name;
+  void (*list)(ext::Program&);
+  std::function<void()> fill;  // two records, in this key order
+  std::function<std::string(ext::Program&)> chosen;
+};
+
+class SelectionTest : public BudgetTest {
+ protected:
+  std::vector<ListCase> Lists() {
+    return {
+        {"EX_STBL", EX_STBL, [this] { Items(); },
+         [](ext::Program& p) { return p.L.EX.ENAME.str(); }},
+        {"ECATTBL", ECATTBL, [this] { Categories('E'); },
+         [](ext::Program& p) { return p.L.CT.ECAT.str(); }},
+        {"ISETCATS", ISETCATS, [this] { Categories('I'); },
+         [](ext::Program& p) { return p.L.CT.ICAT.str(); }},
+        {"I_VUTBL", I_VUTBL, [this] { Sources(); },
+         [](ext::Program& p) { return p.L.SO.INAME.str(); }},
+    };
+  }
+  void Items() {
+    AddItem("Second", 1);
+    AddItem("First", 2);
+  }
+  void Categories(char kind) {
+    AddCategory(kind, "Second");
+    AddCategory(kind == 'E' ? 'I' : 'E', "Other kind");
+    AddCategory(kind, "First");
+  }
+  void Sources() {
+    AddSource("Second", 1);
+    AddSource("First", 2);
+  }
+};
+
+TEST_F(SelectionTest, AChoiceComesBackInTheBufferWithRecordActionZero) {
+  for (const ListCase& c : Lists()) {
+    Fresh();
+    c.fill();
+    hp->term.Key(kDown).Key(kEnter);
+    EXPECT_TRUE(Run(c.list, 4)) << c.name;
+    EXPECT_EQ(hp->g.RecordAction, 0) << c.name;
+    EXPECT_EQ(c.chosen(hp->p), "Second") << c.name;
+  }
+}
+
+TEST_F(SelectionTest, EscLeavesRecordActionFourAndEscAsTheLastKey) {
+  for (const ListCase& c : Lists()) {
+    Fresh();
+    c.fill();
+    hp->term.Key(kDown).Key(kEsc);
+    EXPECT_TRUE(Run(c.list, 4)) << c.name;
+    EXPECT_EQ(hp->g.RecordAction, 4) << c.name;
+    EXPECT_EQ(hp->con.keyboard().KEYCODE(), kEsc) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qp::budget

@@ -1,0 +1,74 @@
+// The command line and where the program's directories are.
+
+#include "shell/app.h"
+
+#include <gtest/gtest.h>
+
+namespace qp::shell {
+namespace {
+
+struct ArgsCase {
+  std::vector<std::string> args;
+  bool ok;
+  AppOptions::Action action;
+  const char* data_dir;
+  const char* backup_dir;
+};
+
+TEST(AppTest, ArgumentsAreReadOrRefused) {
+  using A = AppOptions::Action;
+  const ArgsCase cases[] = {
+      {{}, true, A::kRun, "", ""},
+      {{"--data-dir", "/books"}, true, A::kRun, "/books", ""},
+      {{"--data-dir=books", "--backup-dir", "usb"}, true, A::kRun, "books", "usb"},
+      {{"--backup-dir=/mnt/usb"}, true, A::kRun, "", "/mnt/usb"},
+      {{"--help"}, true, A::kHelp, "", ""},
+      {{"--version"}, true, A::kVersion, "", ""},
+      {{"--data-dir"}, false, A::kRun, "", ""},
+      {{"--data-dir="}, false, A::kRun, "", ""},
+      {{"--backup"}, false, A::kRun, "", ""},
+      {{"books"}, false, A::kRun, "", ""},
+  };
+  for (const ArgsCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    AppOptions o;
+    std::string error;
+    EXPECT_EQ(ParseArguments(c.args, &o, &error), c.ok);
+    EXPECT_EQ(error.empty(), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(o.action, c.action);
+    EXPECT_EQ(o.data_dir, c.data_dir);
+    EXPECT_EQ(o.backup_dir, c.backup_dir);
+  }
+}
+
+struct PlaceCase {
+  const char* data_dir;
+  const char* backup_dir;
+  const char* backup_env;
+  const char* want_data;
+  const char* want_backup;
+};
+
+TEST(AppTest, DirectoriesAreMadeAbsoluteAndTheBackupHasADefault) {
+  const PlaceCase cases[] = {
+      {"", "", nullptr, "/home/u", "/home/u/backup"},
+      {"books", "", nullptr, "/home/u/books", "/home/u/books/backup"},
+      {"/srv/books/", "", "", "/srv/books", "/srv/books/backup"},
+      {"books", "", "/mnt/usb", "/home/u/books", "/mnt/usb"},
+      {"books", "../usb", "/mnt/usb", "/home/u/books", "/home/usb"},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.data_dir);
+    AppOptions o;
+    o.data_dir = c.data_dir;
+    o.backup_dir = c.backup_dir;
+    const ext::Settings s = ResolveSettings(o, "/home/u", c.backup_env, "/opt/qp/bin");
+    EXPECT_EQ(s.data_dir, c.want_data);
+    EXPECT_EQ(s.backup_dir, c.want_backup);
+    EXPECT_EQ(s.program_dir, "/opt/qp/bin");
+  }
+}
+
+}  // namespace
+}  // namespace qp::shell

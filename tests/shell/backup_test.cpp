@@ -1,0 +1,139 @@
+// The backup screen and the copying of the data files into the backup folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/fault_env.h"
+#include "data/journal.h"
+#include "ext/headless_program.h"
+#include "shell/setup.h"
+
+namespace qp::shell {
+namespace {
+
+using namespace ui::key;
+namespace fsys = std::filesystem;
+
+std::string Contents(const fsys::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void Write(const fsys::path& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+// A step in the journal that the backup must checkpoint before it copies.
+void AddName(ext::HeadlessProgram& hp, const char* name) {
+  hp.p.L.FN.FNAME = name;
+  ASSERT_TRUE(hp.p.L.FNAM.Add().ok());
+}
+
+TEST(BackupTest, OnlyACapitalYStartsIt) {
+  ext::HeadlessProgram hp;
+  hp.settings.backup_dir = hp.dir + "/a/long/way/down/to/the/folder/of/the/copies";
+  hp.p.v.PostAnswer = "Y";  // left by a posting form: must not count here
+  hp.term.Key(kEnter).Key(kEnter).Type("y").Key(kEnter);
+  EXPECT_FALSE(hp.Run(BACKUP));
+  EXPECT_EQ(hp.speaker.beeps().size(), 2u);  // the blank answer and the "y"
+  EXPECT_EQ(hp.p.v.BackupAnswer, "");
+  EXPECT_FALSE(fsys::exists(hp.settings.backup_dir));
+  EXPECT_EQ(hp.term.Text(6, 51, 22), "Ready to backup? Y=Yes");
+  const std::string& folder = hp.settings.backup_dir;  // too long: its end is shown
+  EXPECT_EQ(hp.term.Text(16, 47, 34), "..." + folder.substr(folder.size() - 31));
+}
+
+TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
+  ext::HeadlessProgram hp;
+  AddName(hp, "Smith");
+  const fsys::path target = hp.settings.backup_dir;
+  fsys::create_directories(target / "keep.dat");
+  Write(target / "POSTIT.dat", "an old copy");
+  Write(target / "OLD.DAT", "a data file no longer kept");
+  Write(target / "notes.txt", "not ours");
+  Write(target / "keep.dat" / "inner.dat", "not ours either");
+  // A link where a copy is made first: removed, never written through.
+  Write(target / "linked.txt", "behind a link");
+  fsys::create_symlink("linked.txt", target / "ACCTS.dat.copying");
+
+  const fsys::path journal = fsys::path(hp.dir) / data::kJournalName;
+  ASSERT_GT(fsys::file_size(journal), 0u);  // the name is still only in the journal's care
+
+  hp.term.Key(kEnter).Type("Y").Key(kEnter);
+  EXPECT_TRUE(hp.Run(BACKUP));
+  EXPECT_EQ(hp.p.v.BackupAnswer, "Y");
+  EXPECT_EQ(fsys::file_size(journal), 0u);  // checkpointed before the copies were made
+
+  int copied = 0;
+  for (const auto& e : fsys::directory_iterator(hp.dir)) {
+    if (e.path().extension() != ".dat") continue;
+    ++copied;
+    EXPECT_EQ(Contents(target / e.path().filename()), Contents(e.path())) << e.path();
+  }
+  EXPECT_EQ(copied, 9);
+  EXPECT_FALSE(fsys::exists(target / "OLD.DAT"));
+  EXPECT_EQ(Contents(target / "notes.txt"), "not ours");
+  EXPECT_EQ(Contents(target / "keep.dat" / "inner.dat"), "not ours either");
+  EXPECT_EQ(Contents(target / "linked.txt"), "behind a link");
+  int in_target = 0;
+  for (const auto& e : fsys::directory_iterator(target)) in_target += !e.is_directory();
+  EXPECT_EQ(in_target, 11);  // the nine copies and the two others: no copy left half-way
+
+  // The copy opens as a data directory with the name in it.
+  hp.p.L.CloseAll();
+  ext::HeadlessProgram restored(target.string());
+  restored.p.L.FNAM.SetRecordOrder();
+  ASSERT_TRUE(restored.p.L.FNAM.Next().ok());
+  EXPECT_EQ(restored.p.L.FN.FNAME.str(), "Smith");
+}
+
+TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
+  struct Case {
+    const char* what;
+    const char* shown;  // part of the message shown
+    bool had_copy;      // the target holds a copy made before
+    std::function<void(ext::HeadlessProgram&, data::FaultEnv&)> arrange;
+  };
+  const Case cases[] = {
+      {"the data folder as target", "The backup folder is the data folder", false,
+       [](ext::HeadlessProgram& hp, data::FaultEnv&) { hp.settings.backup_dir = hp.dir + "/."; }},
+      {"a folder that cannot be made", "Backup folder cannot be made: ACCESS DENIED", false,
+       [](ext::HeadlessProgram& hp, data::FaultEnv&) {
+         Write(hp.dir + "/plain", "a file, not a folder");
+         hp.settings.backup_dir = hp.dir + "/plain/backup";
+       }},
+      {"a copy that cannot be written", ".dat: DISK WRITE FAILED", true,
+       [](ext::HeadlessProgram& hp, data::FaultEnv& fault) {
+         ASSERT_TRUE(hp.p.L.dir().Checkpoint().ok());
+         fsys::create_directories(hp.settings.backup_dir);
+         Write(hp.settings.backup_dir + "/POSTIT.dat", "the last good copy");
+         fault.FailWrite(1);
+       }},
+  };
+  for (const Case& c : cases) {
+    data::PosixEnv posix;
+    data::FaultEnv fault(&posix);
+    ext::HeadlessProgram hp("", &fault);
+    AddName(hp, "Smith");
+    c.arrange(hp, fault);
+    const std::string before = Contents(hp.dir + "/FNAM.dat");
+    hp.term.Key(kEnter).Type("Y").Key(kEnter);
+    EXPECT_FALSE(hp.Run(BACKUP)) << c.what;  // waits on the message
+    int row = 0, col = 0;
+    EXPECT_TRUE(hp.term.Find("Backup failed", &row, &col)) << c.what << "\n" << hp.term.Dump();
+    EXPECT_TRUE(hp.term.Find(c.shown, &row, &col)) << c.what << "\n" << hp.term.Dump();
+    EXPECT_EQ(hp.p.v.BackupAnswer, "") << c.what;
+    EXPECT_EQ(Contents(hp.dir + "/FNAM.dat"), before) << c.what;
+    if (c.had_copy)
+      EXPECT_EQ(Contents(hp.settings.backup_dir + "/POSTIT.dat"), "the last good copy") << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace qp::shell

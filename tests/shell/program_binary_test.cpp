@@ -1,0 +1,170 @@
+// The built program on a pseudo-terminal: it starts on an empty data directory,
+// signs on, reaches the main screen and goes all the way out. Every wait is bounded,
+// and the program is killed if it is still there at the end.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ext/headless_program.h"
+
+namespace qp::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStepSeconds = 20;  // generous: the program runs under the sanitizers
+
+class ProgramOnPty {
+ public:
+  ProgramOnPty(const std::string& binary, const std::string& data_dir) {
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    pid_ = forkpty(&fd_, nullptr, nullptr, &ws);
+    if (pid_ == 0) {
+      setenv("TERM", "xterm-256color", 1);
+      unsetenv("NO_COLOR");
+      execl(binary.c_str(), binary.c_str(), "--data-dir", data_dir.c_str(), nullptr);
+      _exit(127);
+    }
+  }
+  ~ProgramOnPty() {
+    if (pid_ > 0 && !ended_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads output until `text` has shown since the last call; false at the deadline.
+  bool WaitFor(const std::string& text, int seconds = kStepSeconds) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const size_t at = out_.find(text, seen_);
+      if (at != std::string::npos) {
+        seen_ = at + text.size();
+        return true;
+      }
+      if (!ReadSome(deadline)) return false;
+    }
+  }
+  void Signal(int signo) { kill(pid_, signo); }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Waits for the program to end; its exit status, or -1 at the deadline.
+  int WaitExit() {
+    const auto deadline = Clock::now() + std::chrono::seconds(kStepSeconds);
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      ReadSome(Clock::now() + std::chrono::milliseconds(50));  // keep the terminal drained
+    }
+    return -1;
+  }
+  // Sends `bytes` until `text` shows, at most `tries` times (a key that leaves one
+  // screen may land on another that wants the same key again).
+  bool SendUntil(const std::string& bytes, const std::string& text, int tries) {
+    for (int i = 0; i < tries; ++i) {
+      Send(bytes);
+      if (WaitFor(text, 1)) return true;
+    }
+    return false;
+  }
+  const std::string& output() const { return out_; }
+
+ private:
+  bool ReadSome(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) return Clock::now() < deadline;
+    char buf[4096];
+    const ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;  // the program closed the terminal
+    out_.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool ended_ = false;
+  std::string out_;
+  size_t seen_ = 0;
+};
+
+TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupReminder) {
+  const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
+  ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+  char pattern[] = "/tmp/qp_binary_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  {
+    // One account, so that the main screen has postings to show.
+    ext::HeadlessProgram seed(dir);
+    seed.p.L.AC.ACTNO = 1;
+    seed.p.L.AC.ACCTNAME = "Household";
+    ASSERT_TRUE(seed.p.L.ACCTS.Add().ok());
+    seed.p.L.BA.ACTNO = 1;
+    ASSERT_TRUE(seed.p.L.BAL.Add().ok());
+  }
+  {
+    ProgramOnPty run(binary, dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+    run.Send("\r");  // no password yet: Enter signs on
+    ASSERT_TRUE(run.WaitFor("Sys ID")) << run.output();
+    run.Send("1\r");  // the account to work on
+    // The main screen's command words ("System_setup" after its red hot letter).
+    ASSERT_TRUE(run.WaitFor("ystem_setup")) << run.output();
+    // F7 leaves the main screen for the sign-on, and the sign-on for the question.
+    ASSERT_TRUE(run.SendUntil("\x1b[18~", "Caution", 8)) << run.output();
+    run.Send("\r");  // "Yes."
+    ASSERT_TRUE(run.WaitFor("backup")) << run.output();
+    run.Send("n\r");  // no backup yet: back to the sign-on
+    ASSERT_TRUE(run.WaitFor("Please backup then ESC to Exit")) << run.output();
+    ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+    run.Send("\x1b[18~");  // leaving the sign-on now ends the program at once
+    EXPECT_EQ(run.WaitExit(), 0) << run.output();
+  }
+  EXPECT_TRUE(fs::exists(dir + "/POSTIT.dat"));
+  fs::remove_all(dir);
+}
+
+TEST(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
+  const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
+  ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+  char pattern[] = "/tmp/qp_binary_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  {
+    ProgramOnPty run(binary, dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+    run.Signal(SIGHUP);
+    EXPECT_EQ(run.WaitExit(), 128 + SIGHUP) << run.output();
+    EXPECT_TRUE(run.WaitFor("\x1b[?1049l", 0));  // the alternate screen left
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qp::shell

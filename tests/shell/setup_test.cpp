@@ -1,0 +1,246 @@
+// The setup menu and its settings screens, run headless on a fresh data directory.
+
+#include "shell/setup.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/dates.h"
+#include "data/fault_env.h"
+#include "ext/headless_program.h"
+#include "ext/password.h"
+#include "shell/setup_screens.h"
+#include "ui/screen_check.h"
+
+namespace qp::shell {
+namespace {
+
+using namespace ui::key;
+using ext::HeadlessProgram;
+
+// Every record of a file in record order.
+template <class Rec>
+std::vector<Rec> Records(data::Table<Rec>& table) {
+  std::vector<Rec> out;
+  table.SetRecordOrder();
+  while (table.Next().ok()) out.push_back(table.rec);
+  return out;
+}
+
+data::FnamRecord Fnam(const char* name, const char* alert) {
+  data::FnamRecord r;
+  r.FNAME = name;
+  r.ALERT = alert;
+  return r;
+}
+
+void AddFnam(HeadlessProgram& hp, const data::FnamRecord& r) {
+  hp.p.L.FN = r;
+  ASSERT_TRUE(hp.p.L.FNAM.Add().ok());
+}
+
+TEST(SetupLayoutTest, EveryScreenFitsItsWindow) {
+  HeadlessProgram hp;
+  ext::Program& p = hp.p;
+  bool accepted = false;
+  const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(SysSetupMenu(p)),
+                                                 ui::LayoutOf(SetDateForm(p)),
+                                                 ui::LayoutOf(SetNameTable(p)),
+                                                 ui::LayoutOf(SetNameForm(p)),
+                                                 ui::LayoutOf(SetPassForm(p, accepted)),
+                                                 ui::LayoutOf(SetAlertForm(p)),
+                                                 ui::LayoutOf(BackupForm(p))};
+  for (const ui::ScreenLayout& l : layouts)
+    EXPECT_EQ(ui::CheckScreen(l), std::vector<std::string>{}) << l.name;
+}
+
+TEST(SysSetupTest, EachDigitRunsItsItem) {
+  HeadlessProgram hp;
+  std::vector<int> ran;
+  ext::Procedure ext::Procedures::*const items[] = {
+      &ext::Procedures::SET_DATE, &ext::Procedures::SETNAME,  &ext::Procedures::SET_PASS,
+      &ext::Procedures::SETALERT, &ext::Procedures::ACT_OTBL, &ext::Procedures::EX_STBL,
+      &ext::Procedures::ECATTBL,  &ext::Procedures::I_VUTBL,  &ext::Procedures::ISETCATS};
+  for (int n = 1; n <= 9; ++n)
+    hp.procs.*items[n - 1] = [&ran, n](ext::Program&) { ran.push_back(n); };
+  for (char d = '1'; d <= '9'; ++d) hp.term.Key(d);
+  hp.term.Key(kEsc);
+  EXPECT_TRUE(hp.Run(SYSSETUP));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_TRUE(hp.speaker.beeps().empty());
+
+  hp.procs.EX_STBL = nullptr;  // a list not there yet: its item beeps
+  hp.term.Key('6').Key(kEsc);
+  EXPECT_TRUE(hp.Run(SYSSETUP));
+  EXPECT_EQ(hp.speaker.beeps().size(), 1u);
+}
+
+TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {
+  struct Case {
+    const char* month;
+    const char* day;
+    const char* year;
+    int32_t today;  // kNoDate: unchanged, the cursor back on the month
+  };
+  const Case cases[] = {
+      {"12", "25", "91", data::DayNumber(1991, 12, 25)},
+      {"02", "30", "91", data::DayNumber(1991, 3, 2)},  // the day carries into March
+      {"13", "1", "91", data::DayNumber(1992, 1, 1)},   // the month carries into 1992
+      {"7", "4", "05", data::DayNumber(2005, 7, 4)},    // two digits below 69: this century
+      {"12", "25", "", data::kNoDate},
+      {"12", "25", "00", data::kNoDate},
+      {"0", "25", "91", data::kNoDate},
+  };
+  for (const Case& c : cases) {
+    HeadlessProgram hp;
+    const int32_t before = hp.p.clock.Today();
+    hp.term.Key(kEnter).Type(c.month).Key(kEnter).Type(c.day).Key(kEnter).Type(c.year).Key(kEnter);
+    const bool left = hp.Run(SET_DATE);
+    const std::string what = std::string(c.month) + "/" + c.day + "/" + c.year;
+    if (c.today == data::kNoDate) {
+      EXPECT_FALSE(left) << what;
+      EXPECT_EQ(hp.p.clock.Today(), before) << what;
+      EXPECT_EQ(hp.term.cursor_row(), 9) << what;
+      EXPECT_EQ(hp.term.cursor_col(), 34) << what;
+    } else {
+      EXPECT_TRUE(left) << what;
+      EXPECT_EQ(hp.p.clock.Today(), c.today) << what;
+    }
+  }
+}
+
+TEST(SetNameTest, ANameDifferingOnlyInCaseIsRefused) {
+  HeadlessProgram hp;
+  AddFnam(hp, Fnam("Smith", ""));
+  hp.term.Key(kIns).Key(kEnter).Type("SMITH").Key(kEnter);
+  EXPECT_FALSE(hp.Run(SETNAME));
+  int row = 0, col = 0;
+  EXPECT_TRUE(hp.term.Find("This key already exists", &row, &col)) << hp.term.Dump();
+  EXPECT_EQ(Records(hp.p.L.FNAM).size(), 1u);
+  EXPECT_EQ(hp.p.v.FamilyName, "");
+}
+
+TEST(SetNameTest, AChangedNameIsWrittenAndUsedAtOnce) {
+  HeadlessProgram hp;
+  AddFnam(hp, Fnam("Smith", "1"));
+  hp.term.Key(kEnter).Key(kEnter).Type("Jones").Key(kEnter).Key(F(7));
+  EXPECT_TRUE(hp.Run(SETNAME));
+  EXPECT_EQ(hp.p.v.FamilyName, "Jones");
+  const auto recs = Records(hp.p.L.FNAM);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0], Fnam("Jones", "1"));
+}
+
+TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
+  struct Case {
+    const char* what;
+    const char* stored;              // the password set before ("" none)
+    std::vector<std::string> typed;  // each followed by Enter
+    bool f7_after = false;
+    const char* password_after;  // what signs on afterwards
+    int cursor_row;              // the field waited on when the screen stays (0: left)
+  };
+  const Case cases[] = {
+      {"no password yet: an empty current one passes", "", {"", "abc", ""}, false, "abc", 0},
+      {"the right current password", "secret", {"secret", "new1", ""}, false, "new1", 0},
+      {"a blank new password is refused", "", {"", ""}, false, "", 9},
+      {"a wrong current password is refused", "secret", {"wrong", "new1", ""}, false, "secret", 8},
+      {"F7 writes nothing", "secret", {"secret", "new1"}, true, "secret", 0},
+  };
+  for (const Case& c : cases) {
+    HeadlessProgram hp;
+    if (*c.stored) {
+      hp.p.L.PW.PW1 = *ext::HashPassword(c.stored);
+      ASSERT_TRUE(hp.p.L.PWD.Add().ok());
+    }
+    hp.term.Key(kEnter);
+    for (const std::string& t : c.typed) hp.term.Type(t).Key(kEnter);
+    if (c.f7_after) hp.term.Key(F(7));
+    const bool left = hp.Run(SET_PASS);
+    EXPECT_EQ(left, c.cursor_row == 0) << c.what;
+    if (!left) {
+      EXPECT_EQ(hp.term.cursor_row(), c.cursor_row) << c.what;
+      for (const std::string& t : c.typed) {
+        int row = 0, col = 0;
+        EXPECT_TRUE(t.empty() || !hp.term.Find(t, &row, &col)) << c.what << ": " << t << " shown";
+      }
+    }
+    const auto recs = Records(hp.p.L.PWD);
+    if (*c.password_after == 0) {
+      EXPECT_TRUE(recs.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(recs.size(), 1u) << c.what;
+    const std::string stored = recs[0].PW1.str();
+    EXPECT_TRUE(ext::IsHashedPassword(stored)) << c.what;
+    EXPECT_EQ(stored.find(c.password_after), std::string::npos) << c.what;
+    EXPECT_TRUE(ext::PasswordMatches(stored, c.password_after)) << c.what;
+    if (left && !c.f7_after) EXPECT_EQ(hp.p.v.StoredPassword, stored) << c.what;
+  }
+}
+
+TEST(SetPassTest, AClickPastTheCurrentPasswordSavesNothing) {
+  HeadlessProgram hp;
+  hp.p.L.PW.PW1 = *ext::HashPassword("secret");
+  ASSERT_TRUE(hp.p.L.PWD.Add().ok());
+  hp.term.Click(9, 52).Wait(600).Type("new1").Key(kEnter).Key(kEnter);
+  EXPECT_FALSE(hp.Run(SET_PASS));
+  const auto recs = Records(hp.p.L.PWD);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_TRUE(ext::PasswordMatches(recs[0].PW1.str(), "secret"));
+  EXPECT_EQ(hp.term.cursor_row(), 8) << hp.term.Dump() << hp.speaker.beeps().size() << " col "
+                                     << hp.term.cursor_col();  // sent back to the current password
+}
+
+TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
+  struct Case {
+    const char* what;
+    std::vector<data::FnamRecord> before;
+    const char* typed;
+    data::FnamRecord after;
+    bool stays;  // the cursor stays on the field
+  };
+  const Case cases[] = {
+      {"an empty file gets a record with a blank name", {}, "1", Fnam("", "1"), false},
+      {"the name is kept", {Fnam("Smith", "1")}, "2", Fnam("Smith", "2"), false},
+      {"a blank switch is saved and the cursor stays", {}, "", Fnam("", ""), true},
+  };
+  for (const Case& c : cases) {
+    HeadlessProgram hp;
+    for (const auto& r : c.before) AddFnam(hp, r);
+    hp.term.Key(kEnter).Type(c.typed).Key(kEnter);
+    EXPECT_EQ(hp.Run(SETALERT), !c.stays) << c.what;
+    if (c.stays) EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
+    EXPECT_EQ(Records(hp.p.L.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
+  }
+}
+
+TEST(SetAlertTest, AFailedWriteNeverLosesTheNameRecord) {
+  for (uint64_t n = 1; n <= 6; ++n) {
+    std::string dir = (std::filesystem::temp_directory_path() / "qp_alert_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    {
+      data::PosixEnv posix;
+      data::FaultEnv fault(&posix);
+      HeadlessProgram hp(dir, &fault);
+      AddFnam(hp, Fnam("Smith", "1"));
+      fault.FailWrite(n);  // the n-th write of the change fails
+      hp.term.Key(kEnter).Type("2").Key(kEnter).Key(kEnter);
+      hp.Run(SETALERT);
+    }
+    {
+      HeadlessProgram next_start(dir);
+      const auto recs = Records(next_start.p.L.FNAM);
+      ASSERT_EQ(recs.size(), 1u) << n;
+      EXPECT_EQ(recs[0].FNAME.str(), "Smith") << n;
+    }
+    std::filesystem::remove_all(dir);
+  }
+}
+
+}  // namespace
+}  // namespace qp::shell

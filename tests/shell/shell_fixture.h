@@ -1,0 +1,43 @@
+#pragma once
+// A whole program on a fresh data directory for the start-up, sign-on and exit tests,
+// with a main posting screen that only records that it was reached (and the screen
+// as the user saw it then) and a due-date alert that only counts its calls.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ext/headless_program.h"
+#include "ui/keys.h"
+
+namespace qp::shell {
+
+// One run per case: tables of cases build one each.
+struct ShellRun {
+  ShellRun() {
+    hp.procs.QPMAIN = [this](ext::Program& p) {
+      main_screens.push_back(p.con.screen().Text(5, 36, 10));
+    };
+    hp.procs.DOALERT = [this](ext::Program&) { ++alerts; };
+  }
+
+  void StorePassword(const std::string& stored) {
+    hp.p.L.PWD.Clear();
+    hp.p.L.PW.PW1 = stored;
+    if (!hp.p.L.PWD.Add().ok()) throw std::runtime_error("cannot store the password");
+  }
+
+  // Beeps of the sign-on (one each time PASSWORD is entered) and of the end tune.
+  int Beeps(int pitch, int length) const {
+    int n = 0;
+    for (const ext::Beep& b : hp.speaker.beeps()) n += b.pitch == pitch && b.length == length;
+    return n;
+  }
+  int SignOns() const { return Beeps(ui::kDefaultBeepPitch, ui::kDefaultBeepLength); }
+
+  ext::HeadlessProgram hp;
+  std::vector<std::string> main_screens;  // the password field each time QPMAIN opened
+  int alerts = 0;
+};
+
+}  // namespace qp::shell

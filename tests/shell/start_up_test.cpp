@@ -1,0 +1,220 @@
+// The run from start-up to the end: the data files checked on an empty directory, the
+// temporary file name, the exit confirmation and the backup question.
+
+#include "shell/start_up.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "shell/program_exit.h"
+#include "shell_fixture.h"
+#include "ui/screen_check.h"
+#include "ui/stop_box.h"
+
+namespace qp::shell {
+namespace {
+
+using namespace ui::key;
+namespace fs = std::filesystem;
+
+// Records the status lines of the file check; quits at a stop box.
+class RecordingFileCheck : public data::FileCheckScreen {
+ public:
+  void OpenStatusLine(uint8_t) override {}
+  void ShowStatusLine(const std::string& line) override { lines.push_back(line); }
+  void CloseStatusLine() override {}
+  StopChoice ShowStopBox(const std::string& message) override {
+    stops.push_back(message);
+    return StopChoice::kQuit;
+  }
+  std::vector<std::string> lines, stops;
+};
+
+// Runs DI2000 to its end; false when it was still waiting for keys.
+bool RunToEnd(ShellRun& t, int* status, data::FileCheckScreen* files = nullptr) {
+  return t.hp.Run([&](ext::Program& p) { *status = files ? DI2000(p, *files) : DI2000(p); });
+}
+
+TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
+  ShellRun t;
+  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  for (const auto& entry : fs::directory_iterator(t.hp.dir)) fs::remove_all(entry.path());
+  RecordingFileCheck files;
+  t.hp.term.Key(kF7).Key(kEnter).Type("x").Key(kEnter);
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status, &files));
+  EXPECT_EQ(status, 0);
+  const char* names[] = {"POSTIT", "SORCE", "EXITEMS", "INEXCATS", "ACCTS",
+                         "BAL",    "FNAM",  "PW",      "XQP"};
+  std::vector<std::string> expected;
+  for (const char* n : names) {
+    expected.push_back(
+        data::CentreIn80(std::string("Opening File ") + n + " for Single-user access"));
+    EXPECT_TRUE(fs::exists(t.hp.dir + "/" + n + ".dat")) << n;
+  }
+  EXPECT_EQ(files.lines, expected);
+  EXPECT_TRUE(files.stops.empty());
+}
+
+TEST(StartUpTest, UnusableDataFileStopsBeforeTheSignOn) {
+  ShellRun t;
+  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  std::ofstream(t.hp.dir + "/BAL.dat", std::ios::trunc) << "not a data file";
+  RecordingFileCheck files;
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status, &files));
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(files.stops.size(), 1u);
+  EXPECT_EQ(files.stops[0].rfind("File Error: BAL: ", 0), 0u) << files.stops[0];
+  EXPECT_TRUE(t.hp.speaker.beeps().empty());  // neither the sign-on nor the end ran
+}
+
+TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
+  ShellRun t;
+  std::string name;
+  bool existed = false;
+  t.hp.procs.QPMAIN = [&](ext::Program& p) {
+    name = p.v.TempFileName;
+    existed = fs::exists(t.hp.dir + "/" + name);
+  };
+  t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status));
+  EXPECT_TRUE(std::regex_match(name, std::regex("TPM[1-9][0-9]{3}\\.TMP"))) << name;
+  EXPECT_TRUE(existed);
+  EXPECT_FALSE(fs::exists(t.hp.dir + "/" + name));
+}
+
+TEST(StartUpTest, TemporaryNameIsCreatedExclusively) {
+  ShellRun t;
+  data::PosixEnv env;
+  std::ofstream(t.hp.dir + "/TPM1234.TMP") << "someone else's";
+  std::vector<int> draws = {1234, 42, 10000, 5678, 9999};
+  size_t next = 0;
+  auto draw = [&] { return draws[next++ % draws.size()]; };
+  std::string name;
+  ASSERT_TRUE(PickTempFileName(env, t.hp.dir, draw, &name).ok());
+  EXPECT_EQ(name, "TPM5678.TMP");
+  EXPECT_EQ(next, 4u);  // the taken name and the two out of range drawn again
+  EXPECT_EQ(fs::file_size(t.hp.dir + "/TPM5678.TMP"), 0u);
+  EXPECT_EQ(fs::file_size(t.hp.dir + "/TPM1234.TMP"), 14u);  // untouched
+  ASSERT_TRUE(PickTempFileName(env, t.hp.dir, draw, &name).ok());
+  EXPECT_EQ(name, "TPM9999.TMP");
+  // A directory that refuses the file fails at once rather than drawing for ever.
+  EXPECT_FALSE(PickTempFileName(env, t.hp.dir + "/missing", draw, &name).ok());
+}
+
+TEST(ExitConfirmationTest, WindowShowsTheQuestionAndTheTwoChoices) {
+  EXPECT_EQ(ui::CheckScreen(ExitConfirmationLayout()), std::vector<std::string>{});
+  ShellRun t;
+  ext::HeadlessTerminal& term = t.hp.term;
+  term.Key(kF7);
+  int status = -1;
+  EXPECT_FALSE(RunToEnd(t, &status));
+  EXPECT_EQ(term.Text(7, 37, 9), " Caution ");
+  EXPECT_EQ(term.AttrAt(7, 38), 79);
+  EXPECT_EQ(term.Text(9, 25, 32), "You have selected to exit DI2000");
+  EXPECT_EQ(term.Text(11, 21, 41), "Are you certain that you want to do this?");
+  EXPECT_EQ(term.Text(13, 19, 45), "     Yes.  I'm ready to exit the program.    ");
+  EXPECT_EQ(term.Text(15, 19, 45), "         No.  I'm not finished yet.          ");
+  EXPECT_EQ(term.AttrAt(13, 19), 113);  // under the bar
+  EXPECT_EQ(term.AttrAt(15, 63), 49);
+  EXPECT_EQ(term.AttrAt(10, 15), 63);
+}
+
+struct ExitCase {
+  const char* name;
+  std::function<void(ext::HeadlessTerminal&)> choose;
+  int sign_ons;
+};
+
+TEST(ExitConfirmationTest, YesEndsNoAndEscGoBackToTheSignOn) {
+  const ExitCase cases[] = {
+      {"Enter on Yes", [](auto& term) { term.Key(kEnter); }, 1},
+      {"down and up again", [](auto& term) { term.Key(kDown).Key(kUp).Key(kEnter); }, 1},
+      {"clicked Yes", [](auto& term) { term.Click(13, 30).Wait(600); }, 1},
+      {"No", [](auto& term) { term.Key(kDown).Key(kEnter); }, 2},
+      {"Up reaches No", [](auto& term) { term.Key(kUp).Key(kEnter); }, 2},
+      {"Esc", [](auto& term) { term.Key(kEsc); }, 2},
+      {"clicked No", [](auto& term) { term.Click(15, 30).Wait(600); }, 2},
+  };
+  for (const ExitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellRun t;
+    t.hp.term.Key(kF7);
+    c.choose(t.hp.term);
+    if (c.sign_ons == 2) t.hp.term.Key(kF7).Key(kEnter);
+    t.hp.term.Type("x").Key(kEnter);
+    int status = -1;
+    ASSERT_TRUE(RunToEnd(t, &status)) << t.hp.term.Dump();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(t.SignOns(), c.sign_ons);
+    EXPECT_EQ(t.Beeps(600, 50), 1);  // the question was asked once
+  }
+}
+
+struct BackupCase {
+  const char* answer;  // typed before Enter
+  bool thanked;
+  int sign_ons;
+};
+
+TEST(BackupQuestionTest, AnswersEndRestartOrEndSilently) {
+  const BackupCase cases[] = {
+      {"Y", true, 1},  {"y", true, 1}, {"n", false, 2},
+      {"N", false, 2}, {"", false, 2}, {"x", false, 1},
+  };
+  for (const BackupCase& c : cases) {
+    SCOPED_TRACE(std::string("answer '") + c.answer + "'");
+    ShellRun t;
+    t.hp.term.Key(kF7).Key(kEnter).Type(c.answer).Key(kEnter);
+    if (c.sign_ons == 2) t.hp.term.Key(kF7);  // leaving now ends without asking again
+    int status = -1;
+    ASSERT_TRUE(RunToEnd(t, &status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(t.Beeps(600, 50), 1);
+    EXPECT_EQ(t.hp.term.Text(5, 15, 37) == "Thank you-One Moment Please-Okay bye!", c.thanked);
+    // Thanks come with a beep before and after; the restart has the sign-on's own.
+    const int extra = c.thanked ? 2 : c.sign_ons - 1;
+    EXPECT_EQ(t.SignOns(), 1 + extra);
+    if (c.sign_ons == 2) EXPECT_EQ(t.hp.p.v.BackupAnswer, "");
+  }
+}
+
+TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
+  ShellRun t;
+  t.hp.p.v.BackupAnswer = "Y";
+  t.hp.term.Key(kF7).Key(kEnter);
+  int status = -1;
+  EXPECT_FALSE(RunToEnd(t, &status));
+  EXPECT_EQ(t.hp.term.Text(5, 16, 32), "Did you backup today? Y/N: Y    ");
+  ShellRun u;
+  u.hp.p.v.BackupAnswer = "Y";
+  u.hp.term.Key(kF7).Key(kEnter).Key(kEnter);  // taken as it stands
+  ASSERT_TRUE(RunToEnd(u, &status));
+  EXPECT_EQ(u.hp.term.Text(5, 15, 37), "Thank you-One Moment Please-Okay bye!");
+}
+
+TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
+  ShellRun t;
+  t.hp.procs.QPMAIN = [](ext::Program& p) {
+    ASSERT_TRUE(p.L.Begin().ok());
+    p.L.ACCTS.Clear();
+    p.L.AC.ACTNO = 7;
+    ASSERT_TRUE(p.L.ACCTS.Add().ok());
+    ui::StopBoxOrEnd(p.con, "DISK WRITE FAILED");  // the user chooses Esc: quit
+    ADD_FAILURE() << "the program went on after quit was chosen";
+  };
+  t.hp.term.Key(kEnter).Key(kEsc).Type("x").Key(kEnter);
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(t.Beeps(600, 50), 1);  // the end of the program ran
+  EXPECT_EQ(t.hp.p.L.ACCTS.Records(), 0u);
+}
+
+}  // namespace
+}  // namespace qp::shell
