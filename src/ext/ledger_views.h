@@ -57,6 +57,7 @@ class LedgerCursor : public ui::KeyedCursor {
   bool Previous() override { return table_.Previous().ok(); }
   bool Read(uint32_t recno) override { return table_.Get(recno).ok(); }
   uint32_t RecordNumber() const override { return table_.Position(); }
+  int HasMore(bool forward) override { return table_.Skip(forward ? 1 : -1).ok() ? 1 : 0; }
 
  private:
   data::Table<Rec>& table_;

@@ -44,6 +44,10 @@ class KeyedCursor {
   virtual uint32_t RecordNumber() const = 0;
   // Gives up any hold on the current record (on leaving the table).
   virtual void Release() {}
+  // Whether a record follows (or precedes) the current position, found without reading
+  // one: 1 yes, 0 no, -1 the cursor cannot tell (the table then reads to find out).
+  // The position afterwards is unspecified.
+  virtual int HasMore(bool forward) { return -1; }
 };
 
 // What a table's own key handler did with a key.
@@ -127,6 +131,9 @@ class Table {
   };
   Entry Capture() const;
   bool Step(bool forward);  // Next/Previous through the filter
+  // Whether the page has a neighbour that way: asked of the cursor without reading a
+  // record where it can tell (no row filter), else by reading one.
+  bool More(bool forward);
   void FillFrom(uint32_t first);
   void FillFirst();
   void FillLast();

@@ -20,6 +20,14 @@ bool Table::Step(bool forward) {
   }
 }
 
+bool Table::More(bool forward) {
+  if (!screen_.filter) {
+    const int more = cursor_.HasMore(forward);
+    if (more >= 0) return more == 1;
+  }
+  return Step(forward);
+}
+
 void Table::FillFirst() {
   page_.clear();
   cursor_.PositionStart();
@@ -138,7 +146,7 @@ void Table::PageDown() {
   }
   page_ = std::move(next);
   first_page_ = false;
-  last_page_ = rows_on_page() < screen_.page_size || !Step(true);  // one look past the page
+  last_page_ = rows_on_page() < screen_.page_size || !More(true);  // a look past the page
   bar_ = last_page_ ? rows_on_page() : std::min(bar_, rows_on_page());
 }
 
@@ -156,7 +164,7 @@ void Table::PageUp() {
   std::reverse(prev.begin(), prev.end());
   page_ = std::move(prev);
   last_page_ = false;
-  if (!Step(false)) {  // one look before the page: it is the first
+  if (!More(false)) {  // a look before the page: it is the first
     first_page_ = true;
     bar_ = 1;
   }
