@@ -8,7 +8,7 @@ namespace qp::data {
 
 namespace {
 
-struct KeySpec {
+struct KeyDecl {
   const char* name;
   bool unique;
   std::vector<std::string_view> components;  // field names, most significant first
@@ -20,7 +20,7 @@ constexpr bool kDuplicates = false;
 // Builds a file declaration from the record's field list and the named keys. A key
 // naming a field the record does not have is a programming error caught at start.
 template <class Rec>
-FileDef Build(const char* name, const char* prefix, const std::vector<KeySpec>& keys) {
+FileDef Build(const char* name, const char* prefix, const std::vector<KeyDecl>& keys) {
   FileDef def{name, prefix, 0, {}, {}};
   Rec rec;
   Rec::Fields(rec, [&](const char* field_name, auto& field) {
@@ -28,7 +28,7 @@ FileDef Build(const char* name, const char* prefix, const std::vector<KeySpec>& 
     def.fields.push_back({field_name, Codec::kType, def.record_size, Codec::kWidth});
     def.record_size += Codec::kWidth;
   });
-  for (const KeySpec& k : keys) {
+  for (const KeyDecl& k : keys) {
     KeyDef key{k.name, k.unique, {}};
     for (std::string_view c : k.components) {
       int found = -1;
