@@ -274,9 +274,12 @@ FormEnd Form::Run() {
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
 
   ProcedureWindows windows(s,
-                           screen_.kind == FormKind::kRecord
-                               ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
-                               : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
+                           screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
+                                                               "F2=save\xB3"
+                                                               "F7=cancel"
+                                                             : "F1=Help\xB3\x12=select\xB3"
+                                                               "F2=done\xB3"
+                                                               "F7=cancel",
                            {screen_.window, screen_.attr, screen_.border}, screen_.texts);
   windows_ = &windows;
   struct Forget {

@@ -8,10 +8,15 @@ namespace qp::ui {
 
 namespace {
 
+// The bars alone part the groups (a bar breaks words for clicks as a blank does),
+// so the longer lookup legend still ends inside column 80.
 constexpr char kNormalLegend[] =
-    "F1=Help \xB3 \x12 Home End (^)PgUp (^)PgDn \xB3 Enter=change Ins/Del \xB3 Esc=exit";
+    "F1=Help\xB3\x12 Home End (^)PgUp (^)PgDn\xB3"
+    "Enter=change Ins/Del\xB3"
+    "Esc=exit";
 constexpr char kLookupLegend[] =
-    "F1=Help \xB3 \x12 Home End (^)PgUp (^)PgDn \xB3 Enter=select Ins/Del ^Enter=edit \xB3 "
+    "F1=Help\xB3\x12 Home End (^)PgUp (^)PgDn\xB3"
+    "Enter=select Ins/Del ^Enter=edit\xB3"
     "F7,Esc=quit";
 
 }  // namespace
