@@ -202,7 +202,11 @@ bool Table::Click(KeyCode* k) {
 
 bool Table::Dispatch(KeyCode k) {
   if (screen_.on_key) {
-    switch (screen_.on_key(*this, k)) {
+    const TableKey own = screen_.on_key(*this, k);
+    // A key of the table's own that is not a character ends the typed locator text,
+    // as every other such key does.
+    if (own != TableKey::kNotMine && (k < 32 || k > 254)) locator_.clear();
+    switch (own) {
       case TableKey::kDone:
         return true;
       case TableKey::kRefill:
