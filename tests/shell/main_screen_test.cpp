@@ -230,7 +230,7 @@ TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
   t.Post(3, DayNumber(1992, 1, 1), "", "Pay", 20);
   t.Post(3, DayNumber(1992, 1, 2), "Someone else", "", 10);
   for (const char letter : {'E', 'N', 'L', 'G'})
-    t.hp.term.Key(Alt(letter)).Key(kEnter).Type("Y").Key(kEnter).Key(kF7);
+    t.hp.term.Key(Alt(letter)).Key(kEnter).Type("Y").Key(kEnter);
   EXPECT_FALSE(t.Run());
   data::Ledger& L = t.hp.p.L;
   EXPECT_EQ(L.POSTIT.Records(), 2u);
