@@ -31,6 +31,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
   s.window = {2, 3, memory ? 23 : 21, 79};
   s.message_row = memory ? 14 : 12;
+  s.mode_texts = false;  // a check is always a new posting
   if (memory) {
     s.texts = {{2, 34, "Memory Check"},
                {5, 6, "F7 key to"},

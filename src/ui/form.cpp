@@ -237,7 +237,7 @@ void Form::Step() {
     if (override_message_)
       override_message_ = false;
     else
-      g.SetStatus(g.mode_texts.ForAction(g.RecordAction));
+      g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(g.RecordAction) : std::string());
   }
   DrawMessage();
   if (current_ == save_field()) {

@@ -133,6 +133,9 @@ struct FormScreen {
   std::vector<FormField> fields;
   int message_row = 0;  // window row of the 30-character message field; 0: none
   int message_col = 0;  // 0: centred
+  // false: the message field shows only what the checks put there, never the text of
+  // the RecordAction the form was called with (a form that always adds something new).
+  bool mode_texts = true;
   int start_field = 1;
   FormCheck on_open;  // after the fields are shown; kLeave closes at once
   FormCheck on_save;  // at the save field, before a record form writes

@@ -12,6 +12,8 @@
 namespace qp::accounts {
 namespace {
 
+using Procedure = void (*)(ext::Program&);
+
 // Screen position of EX_PUPD's date field (its window starts at row 2, column 3).
 constexpr int kDateRow = 9, kDateCol = 67;
 
@@ -114,6 +116,17 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
     EXPECT_EQ(data::ToCents(po.AMTPOST), c.amount);
   }
   EXPECT_EQ(Balance(1), 10000 - 4000 - 2500);
+}
+
+// The main screen calls the memory check as a table calls a change (RecordAction 2);
+// the check is a new posting all the same, and no editing text may say otherwise.
+TEST_F(WithdrawalTest, TheCheckFormsShowNoModeText) {
+  for (Procedure procedure : {EX_MEMCK, EX_PUPD}) {
+    hp.p.g.RecordAction = 2;
+    EXPECT_FALSE(Run(procedure));  // waits for the first key
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(hp.term.Text(row, 1, 80).find("Editing"), std::string::npos) << row;
+  }
 }
 
 TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
