@@ -105,7 +105,9 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     category.lookup.find = [&p](ui::Form&) {
       if (p.L.PO.ECAT.trimmed().empty()) return true;
       p.L.CT.ECAT = p.L.PO.ECAT;
-      return p.L.INEXCATS.GetKey(data::CT_BY_ECAT).ok();
+      if (!p.L.INEXCATS.GetKey(data::CT_BY_ECAT).ok()) return false;
+      p.L.PO.ECAT = p.L.CT.ECAT;  // as the category list spells it
+      return true;
     };
     category.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ECATTBL); };
     category.lookup.take = [&p](ui::Form&) { p.L.PO.ECAT = p.L.CT.ECAT; };

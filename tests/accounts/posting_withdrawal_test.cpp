@@ -25,8 +25,9 @@ class WithdrawalTest : public PostingTest {
     pick_account = 1;
   }
   // A check to the payee picked from the list, `amount` typed over the proposal.
-  bool Check(const std::string& amount, bool answer = true) {
-    for (const std::string& text : {"", "101", "", "Groc", amount.c_str(), "", "milk", ""})
+  bool Check(const std::string& amount, bool answer = true, const std::string& category = {}) {
+    for (const std::string& text :
+         {"", "101", "", "Groc", amount.c_str(), category.c_str(), "milk", ""})
       Field(text);
     if (answer) Field("Y");
     return Run(EX_PUPD);
@@ -62,6 +63,14 @@ TEST_F(WithdrawalTest, LowersTheBalanceOfTheAccountChosen) {
     EXPECT_EQ(data::ToCents(po.CUR_BAL), c.balance) << c.what;
     EXPECT_TRUE(po.FROM.trimmed().empty() && po.ICAT.trimmed().empty()) << c.what;
   }
+}
+
+TEST_F(WithdrawalTest, ATypedCategoryIsFiledAsTheCategoryListSpellsIt) {
+  for (const char* typed : {"food", "FOOD"}) {
+    EXPECT_TRUE(Check("5", true, typed)) << typed;
+    EXPECT_EQ(Postings().back().ECAT.trimmed(), "Food") << typed;
+  }
+  EXPECT_EQ(list_calls, 4);  // the payee and account lists; no category list
 }
 
 TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
