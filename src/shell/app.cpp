@@ -124,12 +124,18 @@ int RunProgram(const ext::Settings& given) {
     ui::Globals g;
     ui::Console con(*terminal, *terminal, clock, g);
     ext::ProgramVariables v;
+    // A run ended by a signal also takes its report file away, as a normal end does.
+    terminal->set_shutdown_hook([&ledger, &env, &v, &settings] {
+      if (!v.TempFileName.empty()) env.Remove(data::JoinPath(settings.data_dir, v.TempFileName));
+      ledger->CloseAll();
+    });
     ext::ProgramClock program_clock(clock);
     ext::PosixCommandRunner commands;
     ext::Procedures procs;
     Register(procs);
     ext::Program p{*ledger, con, g, v, program_clock, env, commands, settings, procs};
     status = DI2000(p);
+    terminal->set_shutdown_hook([&ledger] { ledger->CloseAll(); });
     closed = ledger->CloseAll();
   }
   terminal.reset();  // the terminal is itself again before anything is printed

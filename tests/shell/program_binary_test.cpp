@@ -163,6 +163,9 @@ TEST(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
     EXPECT_EQ(run.WaitExit(), 128 + SIGHUP) << run.output();
     EXPECT_TRUE(run.WaitFor("\x1b[?1049l", 0));  // the alternate screen left
   }
+  // The report file made for the run goes with it.
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
   fs::remove_all(dir);
 }
 
