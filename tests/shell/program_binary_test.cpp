@@ -149,6 +149,25 @@ TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupRem
   fs::remove_all(dir);
 }
 
+TEST(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
+  const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
+  ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+  char pattern[] = "/tmp/qp_binary_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  {
+    ProgramOnPty first(binary, dir);
+    ASSERT_TRUE(first.WaitFor("Password")) << first.output();
+    ProgramOnPty second(binary, dir);
+    ASSERT_TRUE(second.WaitFor("File Error: POSTIT: SHARING VIOLATION")) << second.output();
+    second.Send("\x1b");
+    EXPECT_EQ(second.WaitExit(), 1) << second.output();
+    first.Signal(SIGHUP);
+    first.WaitExit();
+  }
+  fs::remove_all(dir);
+}
+
 TEST(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
   const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
   ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
