@@ -103,8 +103,12 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
                          ui::BindText(p.v.TypedPassword));
   password.check = [&p](ui::Form& form) {
-    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword))
+    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword)) {
+      // Nothing of a wrong password stays behind the asterisks to be typed onto.
+      p.v.TypedPassword.clear();
+      form.Redisplay();
       return ui::Verdict::Stay(kWrongPassword);
+    }
     p.v.TypedPassword.clear();
     form.Redisplay();
     ext::Call(p, p.procs.QPMAIN);
