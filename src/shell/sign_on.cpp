@@ -110,7 +110,8 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
       return ui::Verdict::Stay(kWrongPassword);
     }
     p.v.TypedPassword.clear();
-    form.Redisplay();
+    p.g.StatusMessage.clear();  // the account choice opens over this screen
+    form.Repaint();
     ext::Call(p, p.procs.QPMAIN);
     // Back from the main screen: the sign-on screen as it was (the account choice
     // writes its notice straight onto the screen), and the password typed again.

@@ -68,6 +68,16 @@ TEST(SignOnTest, AfterAWrongPasswordTheNextTryStartsAfresh) {
   EXPECT_EQ(t.main_screens.size(), 1u);
 }
 
+TEST(SignOnTest, TheWrongPasswordMessageGoesWhenTheRightOneIsTyped) {
+  ShellRun t;
+  t.StorePassword(*ext::HashPassword("pw"));
+  std::string message;  // row 1 while the main screen (and its account choice) opens
+  t.hp.procs.QPMAIN = [&message](ext::Program& p) { message = p.con.screen().Text(1, 26, 30); };
+  t.hp.term.Type("x").Key(kEnter).Type("pw").Key(kEnter);
+  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_EQ(message, std::string(30, ' '));
+}
+
 TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
   for (ui::KeyCode leave : {kF7, kEsc}) {
     ShellRun t;
