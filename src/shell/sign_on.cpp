@@ -120,6 +120,7 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   };
   s.fields = {password};
   s.start_field = 2;
+  s.esc_leaves_at_start = true;
   return s;
 }
 

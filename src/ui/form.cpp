@@ -206,6 +206,8 @@ void Form::Dispatch(KeyCode k) {
   if (k == key::kEsc || k == key::kUp) {
     if (current_ == 1) {
       leave_ = k == key::kEsc;
+    } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == screen_.start_field) {
+      leave_ = true;
     } else if (!Commit()) {
       console_.Beep();
     } else {

@@ -137,6 +137,9 @@ struct FormScreen {
   // the RecordAction the form was called with (a form that always adds something new).
   bool mode_texts = true;
   int start_field = 1;
+  // Esc on the start field leaves the form as on field 1 (a form whose one entry is that
+  // field, so that going back to field 1 would show nothing).
+  bool esc_leaves_at_start = false;
   FormCheck on_open;  // after the fields are shown; kLeave closes at once
   FormCheck on_save;  // at the save field, before a record form writes
 

@@ -82,7 +82,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
   for (ui::KeyCode leave : {kF7, kEsc}) {
     ShellRun t;
     t.hp.term.Type("ab");
-    if (leave == kEsc) t.hp.term.Key(kEsc).Key(kEsc);  // undo the typing, back to field 1
+    if (leave == kEsc) t.hp.term.Key(kEsc);  // undo the typing; the next Esc leaves
     t.hp.term.Key(leave);
     EXPECT_TRUE(t.hp.Run([&](ext::Program& p) {
       PASSWORD(p);
