@@ -132,7 +132,8 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    // The warning stays up while the user has not said yes.
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
     p.v.ChangeNote.clear();
     p.v.RestBalance = p.v.HeldBalance + p.v.NewBalance;
     return Filed(p, f, RemovePosting(p.L, held.recno, held.before));

@@ -31,6 +31,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
   s.window = {2, 3, memory ? 23 : 21, 79};
   s.message_row = memory ? 14 : 12;
+  s.mode_texts = false;  // a check is always a new posting
   if (memory) {
     s.texts = {{2, 34, "Memory Check"},
                {5, 6, "F7 key to"},
@@ -104,7 +105,9 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     category.lookup.find = [&p](ui::Form&) {
       if (p.L.PO.ECAT.trimmed().empty()) return true;
       p.L.CT.ECAT = p.L.PO.ECAT;
-      return p.L.INEXCATS.GetKey(data::CT_BY_ECAT).ok();
+      if (!p.L.INEXCATS.GetKey(data::CT_BY_ECAT).ok()) return false;
+      p.L.PO.ECAT = p.L.CT.ECAT;  // as the category list spells it
+      return true;
     };
     category.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ECATTBL); };
     category.lookup.take = [&p](ui::Form&) { p.L.PO.ECAT = p.L.CT.ECAT; };

@@ -56,9 +56,7 @@ void RunCounter(ui::Console& con) {
   int count = kCounterStart;
   for (int step = 1; step <= count; ++step) {
     --count;
-    char shown[16];
-    std::snprintf(shown, sizeof shown, "%08d", count);
-    s.Write(row, col, shown, kAlertAttr);
+    s.Write(row, col, data::FormatTime(count), kAlertAttr);
     con.Present();
     con.clock().SleepMs(kCounterStepMs);
   }

@@ -14,6 +14,7 @@
 #include "ext/terminal_backend.h"
 #include "shell/register.h"
 #include "shell/start_up.h"
+#include "ui/stop_box.h"
 
 namespace qp::shell {
 
@@ -95,11 +96,35 @@ std::string ProgramDirectory(const char* argv0) {
   return ec ? std::string() : exe.parent_path().string();
 }
 
+namespace {
+
+// Another copy of the program holds the data files: the start stops in the stop box
+// with the file error of the first file, which Enter cannot get past.
+int StopOnHeldData(const data::Status& held) {
+  std::string error;
+  std::unique_ptr<ext::TerminalBackend> terminal =
+      ext::TerminalBackend::Open(ext::TerminalOptions{}, &error);
+  if (!terminal) {
+    std::fprintf(stderr, "di2000: %s\n", held.text());
+    return 1;
+  }
+  ext::RealClock clock;
+  ui::Globals g;
+  ui::Console con(*terminal, *terminal, clock, g);
+  const std::string message = std::string("File Error: POSTIT: ") + held.text();
+  while (ui::StopBox(con, message) != ui::StopChoice::kQuit) {
+  }
+  return 1;
+}
+
+}  // namespace
+
 int RunProgram(const ext::Settings& given) {
   ext::Settings settings = given;
   data::PosixEnv env;
   std::unique_ptr<data::Ledger> ledger;
   data::Status s = data::Ledger::Open(&env, settings.data_dir, &ledger);
+  if (s.code() == data::Code::kSharingViolation) return StopOnHeldData(s);
   if (!s.ok()) {
     std::fprintf(stderr, "di2000: cannot use the data directory '%s': %s\n",
                  settings.data_dir.c_str(), s.text());
@@ -124,12 +149,18 @@ int RunProgram(const ext::Settings& given) {
     ui::Globals g;
     ui::Console con(*terminal, *terminal, clock, g);
     ext::ProgramVariables v;
+    // A run ended by a signal also takes its report file away, as a normal end does.
+    terminal->set_shutdown_hook([&ledger, &env, &v, &settings] {
+      if (!v.TempFileName.empty()) env.Remove(data::JoinPath(settings.data_dir, v.TempFileName));
+      ledger->CloseAll();
+    });
     ext::ProgramClock program_clock(clock);
     ext::PosixCommandRunner commands;
     ext::Procedures procs;
     Register(procs);
     ext::Program p{*ledger, con, g, v, program_clock, env, commands, settings, procs};
     status = DI2000(p);
+    terminal->set_shutdown_hook([&ledger] { ledger->CloseAll(); });
     closed = ledger->CloseAll();
   }
   terminal.reset();  // the terminal is itself again before anything is printed

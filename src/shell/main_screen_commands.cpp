@@ -39,8 +39,15 @@ bool RunMainCommand(ext::Program& p, ui::Table& table, AccountPostings& postings
   const uint32_t first = table.FirstRecord();
   int32_t first_date = data::kNoDate;
   if (first != 0 && postings.Read(first)) first_date = p.L.PO.POSTDATE;
-  // The posting under the bar goes into the buffer for the procedure to act on.
-  if (const uint32_t bar = table.BarRecord(); bar != 0) postings.Read(bar);
+  // The posting under the bar goes into the buffer for the procedure to act on. With
+  // nothing listed the buffer is emptied, so that no change or delete form takes up a
+  // posting of another account left there; it keeps the active account's number.
+  if (const uint32_t bar = table.BarRecord(); bar != 0) {
+    postings.Read(bar);
+  } else {
+    p.L.POSTIT.Clear();
+    p.L.PO.ACTNO = p.v.ActiveAccount;
+  }
 
   const int action = p.g.RecordAction;
   if (command->as_change) p.g.RecordAction = 2;

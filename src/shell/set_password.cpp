@@ -73,6 +73,7 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
              {6, 3, "OR press  F7 key to"},
              {6, 23, "Exit"}};
   s.message_row = 5;
+  s.mode_texts = false;  // a password is set here, no record edited
   s.fields = {
       {"TypedPassword", 2, 36, ui::Picture::Password(10), ui::BindText(p.v.TypedPassword)},
       {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(p.v.NewPassword)},

@@ -103,10 +103,15 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
                          ui::BindText(p.v.TypedPassword));
   password.check = [&p](ui::Form& form) {
-    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword))
+    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword)) {
+      // Nothing of a wrong password stays behind the asterisks to be typed onto.
+      p.v.TypedPassword.clear();
+      form.Redisplay();
       return ui::Verdict::Stay(kWrongPassword);
+    }
     p.v.TypedPassword.clear();
-    form.Redisplay();
+    p.g.StatusMessage.clear();  // the account choice opens over this screen
+    form.Repaint();
     ext::Call(p, p.procs.QPMAIN);
     // Back from the main screen: the sign-on screen as it was (the account choice
     // writes its notice straight onto the screen), and the password typed again.
@@ -115,6 +120,7 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   };
   s.fields = {password};
   s.start_field = 2;
+  s.esc_leaves_at_start = true;
   return s;
 }
 

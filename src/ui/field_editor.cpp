@@ -117,9 +117,11 @@ EditOutcome FieldEditor::Key(KeyCode key) {
       return EditOutcome::kMoved;
     case key::kBackspace:
     case key::kDel: {
-      first_key_ = false;
       const int at = key == key::kDel ? cursor_ : cursor_ - 1;
+      // Removing nothing is no choice to edit the old value: the next character still
+      // replaces it (a number shown right-aligned has a blank before the cursor's start).
       if (at < 0 || at >= cells) return EditOutcome::kIgnored;
+      first_key_ = false;
       buf_.erase(buf_.begin() + at);
       buf_.push_back(' ');
       cursor_ = at;

@@ -206,6 +206,8 @@ void Form::Dispatch(KeyCode k) {
   if (k == key::kEsc || k == key::kUp) {
     if (current_ == 1) {
       leave_ = k == key::kEsc;
+    } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == screen_.start_field) {
+      leave_ = true;
     } else if (!Commit()) {
       console_.Beep();
     } else {
@@ -237,7 +239,7 @@ void Form::Step() {
     if (override_message_)
       override_message_ = false;
     else
-      g.SetStatus(g.mode_texts.ForAction(g.RecordAction));
+      g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(g.RecordAction) : std::string());
   }
   DrawMessage();
   if (current_ == save_field()) {
@@ -274,9 +276,12 @@ FormEnd Form::Run() {
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
 
   ProcedureWindows windows(s,
-                           screen_.kind == FormKind::kRecord
-                               ? "F1=Help \xB3 \x12=select \xB3 F2=save \xB3 F7=cancel"
-                               : "F1=Help \xB3 \x12=select \xB3 F2=done \xB3 F7=cancel",
+                           screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
+                                                               "F2=save\xB3"
+                                                               "F7=cancel"
+                                                             : "F1=Help\xB3\x12=select\xB3"
+                                                               "F2=done\xB3"
+                                                               "F7=cancel",
                            {screen_.window, screen_.attr, screen_.border}, screen_.texts);
   windows_ = &windows;
   struct Forget {

@@ -133,7 +133,13 @@ struct FormScreen {
   std::vector<FormField> fields;
   int message_row = 0;  // window row of the 30-character message field; 0: none
   int message_col = 0;  // 0: centred
+  // false: the message field shows only what the checks put there, never the text of
+  // the RecordAction the form was called with (a form that always adds something new).
+  bool mode_texts = true;
   int start_field = 1;
+  // Esc on the start field leaves the form as on field 1 (a form whose one entry is that
+  // field, so that going back to field 1 would show nothing).
+  bool esc_leaves_at_start = false;
   FormCheck on_open;  // after the fields are shown; kLeave closes at once
   FormCheck on_save;  // at the save field, before a record form writes
 

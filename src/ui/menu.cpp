@@ -126,7 +126,7 @@ void Menu::Run() {
 
   const ProcedureWindows windows(
       s,
-      "F1=Help \xB3 \x1B\x12\x1A Home End to select then Enter, or press first letter \xB3 "
+      "F1=Help\xB3\x1B\x12\x1A Home End to select then Enter, or press first letter\xB3"
       "Esc=cancel",
       {screen_.window, screen_.attr, screen_.border}, screen_.texts);
   s.HideCursor();

@@ -8,10 +8,15 @@ namespace qp::ui {
 
 namespace {
 
+// The bars alone part the groups (a bar breaks words for clicks as a blank does),
+// so the longer lookup legend still ends inside column 80.
 constexpr char kNormalLegend[] =
-    "F1=Help \xB3 \x12 Home End (^)PgUp (^)PgDn \xB3 Enter=change Ins/Del \xB3 Esc=exit";
+    "F1=Help\xB3\x12 Home End (^)PgUp (^)PgDn\xB3"
+    "Enter=change Ins/Del\xB3"
+    "Esc=exit";
 constexpr char kLookupLegend[] =
-    "F1=Help \xB3 \x12 Home End (^)PgUp (^)PgDn \xB3 Enter=select Ins/Del ^Enter=edit \xB3 "
+    "F1=Help\xB3\x12 Home End (^)PgUp (^)PgDn\xB3"
+    "Enter=select Ins/Del ^Enter=edit\xB3"
     "F7,Esc=quit";
 
 }  // namespace
@@ -197,7 +202,11 @@ bool Table::Click(KeyCode* k) {
 
 bool Table::Dispatch(KeyCode k) {
   if (screen_.on_key) {
-    switch (screen_.on_key(*this, k)) {
+    const TableKey own = screen_.on_key(*this, k);
+    // A key of the table's own that is not a character ends the typed locator text,
+    // as every other such key does.
+    if (own != TableKey::kNotMine && (k < 32 || k > 254)) locator_.clear();
+    switch (own) {
       case TableKey::kDone:
         return true;
       case TableKey::kRefill:

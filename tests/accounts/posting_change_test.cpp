@@ -168,6 +168,19 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
   EXPECT_EQ(Balance(1), 16000);
 }
 
+TEST_F(ChangeTest, DeleteFormsKeepTheirWarningAfterAnAnswerOtherThanYes) {
+  const auto [deposit, withdrawal] = FileBothKinds();
+  const std::pair<Procedure, uint32_t> cases[] = {{IDELETE, deposit}, {XDELETE, withdrawal}};
+  for (const auto& [procedure, recno] : cases) {
+    Select(recno);
+    EXPECT_FALSE(Script(procedure, {"", "N", "N"}));  // still on the answer
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += hp.term.Text(row, 1, 80);
+    EXPECT_NE(screen.find("Record will be DELETED"), std::string::npos) << recno;
+    EXPECT_EQ(screen.find("Editing an existing record"), std::string::npos) << recno;
+  }
+}
+
 TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
   pick_name = "Grocer";
   pick_account = 1;

@@ -12,6 +12,8 @@
 namespace qp::accounts {
 namespace {
 
+using Procedure = void (*)(ext::Program&);
+
 // Screen position of EX_PUPD's date field (its window starts at row 2, column 3).
 constexpr int kDateRow = 9, kDateCol = 67;
 
@@ -23,8 +25,9 @@ class WithdrawalTest : public PostingTest {
     pick_account = 1;
   }
   // A check to the payee picked from the list, `amount` typed over the proposal.
-  bool Check(const std::string& amount, bool answer = true) {
-    for (const std::string& text : {"", "101", "", "Groc", amount.c_str(), "", "milk", ""})
+  bool Check(const std::string& amount, bool answer = true, const std::string& category = {}) {
+    for (const std::string& text :
+         {"", "101", "", "Groc", amount.c_str(), category.c_str(), "milk", ""})
       Field(text);
     if (answer) Field("Y");
     return Run(EX_PUPD);
@@ -60,6 +63,14 @@ TEST_F(WithdrawalTest, LowersTheBalanceOfTheAccountChosen) {
     EXPECT_EQ(data::ToCents(po.CUR_BAL), c.balance) << c.what;
     EXPECT_TRUE(po.FROM.trimmed().empty() && po.ICAT.trimmed().empty()) << c.what;
   }
+}
+
+TEST_F(WithdrawalTest, ATypedCategoryIsFiledAsTheCategoryListSpellsIt) {
+  for (const char* typed : {"food", "FOOD"}) {
+    EXPECT_TRUE(Check("5", true, typed)) << typed;
+    EXPECT_EQ(Postings().back().ECAT.trimmed(), "Food") << typed;
+  }
+  EXPECT_EQ(list_calls, 4);  // the payee and account lists; no category list
 }
 
 TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
@@ -114,6 +125,17 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
     EXPECT_EQ(data::ToCents(po.AMTPOST), c.amount);
   }
   EXPECT_EQ(Balance(1), 10000 - 4000 - 2500);
+}
+
+// The main screen calls the memory check as a table calls a change (RecordAction 2);
+// the check is a new posting all the same, and no editing text may say otherwise.
+TEST_F(WithdrawalTest, TheCheckFormsShowNoModeText) {
+  for (Procedure procedure : {EX_MEMCK, EX_PUPD}) {
+    hp.p.g.RecordAction = 2;
+    EXPECT_FALSE(Run(procedure));  // waits for the first key
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(hp.term.Text(row, 1, 80).find("Editing"), std::string::npos) << row;
+  }
 }
 
 TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {

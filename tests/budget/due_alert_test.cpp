@@ -74,8 +74,9 @@ TEST_F(BudgetTest, TheAlertBeepsCountsDownAndGoesOnAfterOneKey) {
   hp->term.Key('x');
   EXPECT_TRUE(Run(DOALERT));
   EXPECT_EQ(hp->speaker.beeps(), (std::vector<ext::Beep>{{100, 25}, {200, 25}, {300, 25}}));
-  // The counter's last value: 600 lowered once a step for 300 steps.
-  EXPECT_EQ(hp->term.Text(4, 47, 8), "00000300") << hp->term.Dump();
+  // The counter's last value, shown as a time of day: 600 lowered once a step for 300
+  // steps, the stored time 300 being 2.99 seconds after midnight.
+  EXPECT_EQ(hp->term.Text(4, 47, 8), "00:00:02") << hp->term.Dump();
   EXPECT_EQ(hp->term.Text(23, 28, 16), "Press enter when");
 }
 

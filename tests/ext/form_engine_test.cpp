@@ -349,8 +349,8 @@ TEST_F(FormEngineTest, MouseSelectsFieldsAndLeaves) {
 }
 
 TEST_F(FormEngineTest, ClickedLegendWordsActAsTheirKeys) {
-  // The legend on row 25: "F2=save" from column 23, "F7=cancel" from column 33.
-  const std::pair<int, FormEnd> cases[] = {{23, FormEnd::kSaved}, {34, FormEnd::kLeft}};
+  // The legend on row 25: "F2=save" from column 19, "F7=cancel" from column 27.
+  const std::pair<int, FormEnd> cases[] = {{19, FormEnd::kSaved}, {28, FormEnd::kLeft}};
   for (auto [col, end] : cases) {
     store = NameStore();
     term.Key(kEnter).Type("Lee").Click(25, col);

@@ -95,7 +95,7 @@ TEST_F(MenuEngineTest, WaysOutLeaveTheMenu) {
       {"Esc", [](ext::HeadlessTerminal& t) { t.Key(kEsc); }},
       {"F7", [](ext::HeadlessTerminal& t) { t.Key(F(7)); }},
       {"right button", [](ext::HeadlessTerminal& t) { t.Click(20, 5, MouseButton::kRight); }},
-      {"a click on the legend's Esc", [](ext::HeadlessTerminal& t) { t.Click(25, 73); }},
+      {"a click on the legend's Esc", [](ext::HeadlessTerminal& t) { t.Click(25, 67); }},
   };
   for (const auto& c : cases) {
     c.script(term);

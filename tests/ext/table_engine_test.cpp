@@ -219,6 +219,18 @@ TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
   EXPECT_EQ(globals.RecordAction, 4);
 }
 
+TEST_F(TableEngineTest, BothLegendsEndWithTheirWayOutInsideTheScreen) {
+  const std::pair<int, const char*> cases[] = {{0, "Esc=exit"}, {4, "F7,Esc=quit"}};
+  for (auto [action, way_out] : cases) {
+    FillNames(names, 3);
+    term.Key(kDown);
+    EXPECT_FALSE(Run(action));
+    const std::string legend = term.Text(25, 1, 80);
+    const std::string shown = legend.substr(0, legend.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(shown.ends_with(way_out)) << legend;
+  }
+}
+
 TEST_F(TableEngineTest, DeletingTheOnlyRecordShowsTheEmptyMessage) {
   FillNames(names, 1);
   term.Key(kDel);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "accounts/postings.h"
 #include "data/dates.h"
 #include "ext/headless_program.h"
 #include "shell/register.h"
@@ -219,6 +220,27 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
   EXPECT_EQ(t.hp.term.Text(12, 25, 25), Pad("First pay", 25));
 }
 
+// With nothing listed there is no posting to change or delete: the forms must not
+// take up a posting of another account that happens to be in the buffer.
+TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
+  MainRun t({7});
+  accounts::RegisterPostings(t.hp.procs);
+  t.Balance(7, 100);
+  t.Balance(3, 50);
+  t.Post(3, DayNumber(1992, 1, 1), "", "Pay", 20);
+  t.Post(3, DayNumber(1992, 1, 2), "Someone else", "", 10);
+  for (const char letter : {'E', 'N', 'L', 'G'})
+    t.hp.term.Key(Alt(letter)).Key(kEnter).Type("Y").Key(kEnter);
+  EXPECT_FALSE(t.Run());
+  data::Ledger& L = t.hp.p.L;
+  EXPECT_EQ(L.POSTIT.Records(), 2u);
+  for (const auto& [account, balance] : {std::pair{7, 100.0}, {3, 50.0}}) {
+    L.BA.ACTNO = account;
+    ASSERT_TRUE(L.BAL.GetKey(data::BA_BY_ACTNO).ok());
+    EXPECT_EQ(L.BA.BALANCE, balance) << account;
+  }
+}
+
 TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
   struct Case {
     const char* typed;
@@ -241,6 +263,16 @@ TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
     EXPECT_EQ(t.Bar(), 1);
     EXPECT_EQ(t.hp.term.Text(7, 2, 8), c.typed);
   }
+}
+
+TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
+  MainRun t({1});
+  for (int d = 1; d <= 20; ++d) t.Post(1, DayNumber(1992, 3, d), "March");
+  t.hp.procs.SYSSETUP = [](ext::Program&) {};
+  t.hp.term.Type("03/02/92").Wait(600).Key(Alt('S')).Type("03/12/92").Wait(600);
+  EXPECT_FALSE(t.Run());
+  EXPECT_EQ(t.hp.term.Text(7, 2, 8), "03/12/92");
+  EXPECT_EQ(t.Entry(1, 0), Pad("03/12/92", 20)) << t.hp.term.Dump();
 }
 
 // Each command word: its key and the cells a click on it takes, what it calls and the

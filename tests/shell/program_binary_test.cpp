@@ -111,12 +111,23 @@ class ProgramOnPty {
   size_t seen_ = 0;
 };
 
-TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupReminder) {
+// The built program in a data directory of its own, removed afterwards.
+class ProgramBinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
+    char pattern[] = "/tmp/qp_binary_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    if (!dir.empty()) fs::remove_all(dir);
+  }
   const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
-  ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
-  char pattern[] = "/tmp/qp_binary_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  std::string dir;
+};
+
+TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupReminder) {
   {
     // One account, so that the main screen has postings to show.
     ext::HeadlessProgram seed(dir);
@@ -146,15 +157,22 @@ TEST(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupRem
     EXPECT_EQ(run.WaitExit(), 0) << run.output();
   }
   EXPECT_TRUE(fs::exists(dir + "/POSTIT.dat"));
-  fs::remove_all(dir);
 }
 
-TEST(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
-  const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
-  ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
-  char pattern[] = "/tmp/qp_binary_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+TEST_F(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
+  {
+    ProgramOnPty first(binary, dir);
+    ASSERT_TRUE(first.WaitFor("Password")) << first.output();
+    ProgramOnPty second(binary, dir);
+    ASSERT_TRUE(second.WaitFor("File Error: POSTIT: SHARING VIOLATION")) << second.output();
+    second.Send("\x1b");
+    EXPECT_EQ(second.WaitExit(), 1) << second.output();
+    first.Signal(SIGHUP);
+    first.WaitExit();
+  }
+}
+
+TEST_F(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
   {
     ProgramOnPty run(binary, dir);
     ASSERT_TRUE(run.started());
@@ -163,7 +181,9 @@ TEST(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
     EXPECT_EQ(run.WaitExit(), 128 + SIGHUP) << run.output();
     EXPECT_TRUE(run.WaitFor("\x1b[?1049l", 0));  // the alternate screen left
   }
-  fs::remove_all(dir);
+  // The report file made for the run goes with it.
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
 }
 
 }  // namespace

@@ -196,6 +196,15 @@ TEST(SetPassTest, AClickPastTheCurrentPasswordSavesNothing) {
                                      << hp.term.cursor_col();  // sent back to the current password
 }
 
+TEST(SetPassTest, CalledFromTheMainScreenItShowsNoRecordModeText) {
+  HeadlessProgram hp;
+  hp.g.RecordAction = 2;  // as the main screen calls the setup menu
+  hp.term.Key(kEnter);
+  EXPECT_FALSE(hp.Run(SET_PASS));
+  int row = 0, col = 0;
+  EXPECT_FALSE(hp.term.Find("Editing an existing record", &row, &col)) << hp.term.Dump();
+}
+
 TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
   struct Case {
     const char* what;

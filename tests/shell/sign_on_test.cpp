@@ -53,19 +53,36 @@ TEST(SignOnTest, TypedPasswordIsCheckedAgainstTheStoredOne) {
     EXPECT_EQ(static_cast<int>(t.main_screens.size()), c.signed_on);
     for (const std::string& field : t.main_screens) EXPECT_EQ(field, std::string(10, ' '));
     EXPECT_EQ(t.hp.term.Text(1, 26, 26) == kWrongPassword, c.wrong_shown);
-    // The field shows one asterisk per character, never the characters.
-    const std::string last = c.typed.back();
-    const std::string shown = c.wrong_shown ? std::string(last.size(), '*') : "";
-    EXPECT_EQ(t.hp.term.Text(5, 36, 10), shown + std::string(10 - shown.size(), ' '));
-    if (last.size() >= 5) EXPECT_EQ(t.hp.term.Dump().find(last), std::string::npos);
+    // A wrong password is not kept: the field is empty for the next try.
+    EXPECT_EQ(t.hp.term.Text(5, 36, 10), std::string(10, ' '));
+    EXPECT_TRUE(t.hp.p.v.TypedPassword.empty());
   }
+}
+
+TEST(SignOnTest, AfterAWrongPasswordTheNextTryStartsAfresh) {
+  ShellRun t;
+  t.StorePassword(*ext::HashPassword("pw"));
+  // Backspace first, as someone clearing the field would: nothing hidden is left in it.
+  t.hp.term.Type("abcde").Key(kEnter).Key(kBackspace).Type("pw").Key(kEnter);
+  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_EQ(t.main_screens.size(), 1u);
+}
+
+TEST(SignOnTest, TheWrongPasswordMessageGoesWhenTheRightOneIsTyped) {
+  ShellRun t;
+  t.StorePassword(*ext::HashPassword("pw"));
+  std::string message;  // row 1 while the main screen (and its account choice) opens
+  t.hp.procs.QPMAIN = [&message](ext::Program& p) { message = p.con.screen().Text(1, 26, 30); };
+  t.hp.term.Type("x").Key(kEnter).Type("pw").Key(kEnter);
+  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_EQ(message, std::string(30, ' '));
 }
 
 TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
   for (ui::KeyCode leave : {kF7, kEsc}) {
     ShellRun t;
     t.hp.term.Type("ab");
-    if (leave == kEsc) t.hp.term.Key(kEsc).Key(kEsc);  // undo the typing, back to field 1
+    if (leave == kEsc) t.hp.term.Key(kEsc);  // undo the typing; the next Esc leaves
     t.hp.term.Key(leave);
     EXPECT_TRUE(t.hp.Run([&](ext::Program& p) {
       PASSWORD(p);

@@ -39,6 +39,8 @@ TEST(FieldEditorTest, KeysEditTheText) {
       {"Backspace deletes before", 8, "abc", Keys({kEnd, kBackspace}), "ab", 2},
       {"Del deletes at the cursor", 8, "abc", Keys({kHome, kDel}), "bc", 0},
       {"Backspace at the start does nothing", 8, "abc", Keys({kHome, kBackspace}), "abc", 0},
+      // A number shown right-aligned: a Backspace that removes nothing keeps it replaceable.
+      {"Backspace first removes nothing", 2, " 5", Join(Keys({kBackspace}), Chars("2")), "2", 1},
       {"Left stops at the start", 8, "abc", Keys({kLeft, kLeft}), "abc", 0},
       {"Right may go into blanks", 8, "a", Join(Keys({kRight, kRight}), Chars("c")), "a c", 3},
       {"full field refuses more", 3, "", Chars("abcd"), "abc", 3},
