@@ -164,11 +164,17 @@ class DataDir::Impl {
   std::vector<std::string> notes_;
 
  private:
-  Status Replay(const ByteBuffer& bytes);
+  // Applies the committed `frames` (decoded from `bytes`), then restarts the journal.
+  Status Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames);
+  // Writes a fresh header with a new salt and syncs it: every frame before is void.
+  Status RestartJournal();
   Status SetAside(const std::string& why);
 
   std::unique_ptr<File> journal_;
-  uint64_t journal_size_ = 0;
+  uint64_t journal_size_ = 0;   // where the next frame goes
+  uint64_t journal_alloc_ = 0;  // bytes of the journal file written so far
+  uint64_t salt_ = 0;           // of the frames since the last restart
+  bool restarted_ = false;      // the journal's header holds salt_
   uint64_t step_no_ = 0;
   int depth_ = 0;
   Status broken_;
