@@ -16,6 +16,7 @@
 #include "data/data_dir.h"
 #include "data/data_file.h"
 #include "data/env.h"
+#include "data/file_image.h"
 #include "data/journal.h"
 #include "data/key_codec.h"
 #include "data/key_index.h"
@@ -123,7 +124,7 @@ class RecordFile::Impl : public StepParticipant {
   bool closing_ = false;
   bool keys_valid_ = false;
   bool key_file_current_ = false;
-  ByteBuffer image_;
+  FileImage image_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;

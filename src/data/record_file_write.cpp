@@ -77,7 +77,7 @@ void RecordFile::Impl::SetSlot(uint32_t recno, uint8_t status, uint64_t seq,
                                const uint8_t* record) {
   if (recno > hdr_.slot_count) {
     hdr_.slot_count = recno;
-    image_.resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size(), 0);
+    image_.Resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
   } else {
     if (recno <= hdr_before_.slot_count && !undo_.count(recno)) {
       const uint8_t* s = Slot(recno);
@@ -185,7 +185,7 @@ void RecordFile::Impl::AbortStep() {
     IndexSlot(recno, true);
   }
   hdr_ = hdr_before_;
-  image_.resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
+  image_.Resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
   EncodeHeader(hdr_, image_.data());
   DeriveFreeList();
   if (!Used(current_)) current_ = 0;
