@@ -15,6 +15,7 @@ constexpr size_t kOldFrameHead = 24;
 constexpr uint8_t kHeaderMagic[8] = {'Q', 'P', 'J', 'R', 'N', 'L', '0', '2'};
 constexpr uint32_t kJournalVersion = 2;
 constexpr size_t kHeaderBytes = 32;
+constexpr uint32_t kHeaderPageUsed = kHeaderCopyOffset[1] + kHeaderCopyBytes;
 
 void Append(std::vector<uint8_t>* out, const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -65,6 +66,9 @@ void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out) {
 void EncodeFrame(uint64_t salt, uint64_t step, const std::vector<FileStep>& files,
                  std::vector<uint8_t>* out) {
   size_t start = out->size();
+  size_t need = kFrameHead + 12;
+  for (const FileStep& f : files) need += 64 + f.name.size() + f.pages.size() * (12 + kPageSize);
+  out->reserve(start + need);
   out->resize(start + kFrameHead);
   AppendU64(out, step);
   AppendU32(out, static_cast<uint32_t>(files.size()));
@@ -79,6 +83,8 @@ void EncodeFrame(uint64_t salt, uint64_t step, const std::vector<FileStep>& file
     for (uint32_t page : f.pages) {
       uint64_t off = uint64_t{page} * kPageSize;
       uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kPageSize, f.length - off));
+      // The header page holds only its two header copies; the rest of it stays zero.
+      if (page == 0) n = std::min(n, kHeaderPageUsed);
       AppendU64(out, page);
       AppendU32(out, n);
       Append(out, f.image + off, n);

@@ -16,7 +16,8 @@
 // Payload: u64 step number | u32 file count | per file: u16 name length, name
 //          ("BAL.dat"), u8[16] file id, u64 change counter before, u64 after,
 //          u64 file length after, u32 page count, per page: u64 page index,
-//          u32 byte count (<= 4096), the bytes.
+//          u32 byte count (<= 4096), the bytes. Page 0 carries its first 640 bytes
+//          only (the two header copies; the rest of the header page is zero).
 
 #include <cstdint>
 #include <string>

@@ -96,7 +96,9 @@ TEST(FileFormatTest, JournalHeaderAndFramesSitWhereDocumented) {
     ASSERT_LE(pos + 32 + len, j.size());
     EXPECT_EQ(GetU64(h + 24), Checksum64(h + 32, len, len ^ salt));
     EXPECT_EQ(GetU32(h + 40), 1u);  // one file in the step, then its name
-    EXPECT_EQ(std::string(h + 46, h + 46 + GetU16(h + 44)), "BALS.dat");
+    ASSERT_EQ(std::string(h + 46, h + 46 + GetU16(h + 44)), "BALS.dat");
+    EXPECT_EQ(GetU64(h + 98), 0u);     // first page: the header page,
+    EXPECT_EQ(GetU32(h + 106), 640u);  // as far as its second header copy
     pos += 32 + len;
   }
   // Written ahead with zeros, whole pages, so that commits do not change the size.
