@@ -162,11 +162,18 @@ void RecordFile::Impl::PrepareStep(FileStep* out) {
 
 Status RecordFile::Impl::ApplyStep() {
   Status result;
-  for (uint32_t page : dirty_pages_) {
-    uint64_t off = uint64_t{page} * kPageSize;
-    uint64_t n = std::min<uint64_t>(kPageSize, image_.size() - off);
-    Status s = file_->WriteAt(off, image_.data() + off, n);
+  // Runs of neighbouring pages in one write each; of the header page only the part that
+  // holds the header copies.
+  for (size_t i = 0; i < dirty_pages_.size();) {
+    size_t j = i + 1;
+    while (j < dirty_pages_.size() && dirty_pages_[j] == dirty_pages_[j - 1] + 1) ++j;
+    uint64_t off = uint64_t{dirty_pages_[i]} * kPageSize;
+    uint64_t end = std::min<uint64_t>(uint64_t{dirty_pages_[j - 1] + 1} * kPageSize, image_.size());
+    if (j - i == 1 && off == 0)
+      end = std::min<uint64_t>(end, kHeaderCopyOffset[1] + kHeaderCopyBytes);
+    Status s = file_->WriteAt(off, image_.data() + off, end - off);
     if (!s.ok() && result.ok()) result = s;
+    i = j;
   }
   in_step_ = false;
   undo_.clear();
