@@ -1,6 +1,7 @@
 #pragma once
-// Internal: the state behind RecordFile. The whole data file is held in memory (image_)
-// as it is on disk after the last committed step plus the changes of the open step;
+// Internal: the state behind RecordFile. The whole data file is held in memory (image_,
+// mapped privately where the Env can: see file_image.h) as it is on disk after the last
+// committed step plus the changes of the open step;
 // one KeyIndex per key orders the records. Changes join the directory's step
 // (DataDir::Impl) and reach the disk through its journal.
 //

@@ -72,17 +72,28 @@ Status RecordFile::Impl::LoadKeys() {
   if (hdr_.dirty) return Status(Code::kKeyFileMustBeRebuilt, "not closed cleanly");
   std::unique_ptr<File> f;
   Status s = dir_->env()->Open(key_path_, OpenMode::kReadOnly, &f);
-  // The indexes read their entries in place, from the mapped file or a copy.
+  // The indexes read their entries in place: from the key file mapped and locked for as
+  // long as they need it (so that it is not shortened under them), or from a copy.
+  struct Mapped {
+    std::unique_ptr<File> file;
+    uint8_t* region = nullptr;
+    uint64_t size = 0;
+    ~Mapped() {
+      if (region) UnmapRegion(region, size);
+    }
+  };
   std::shared_ptr<const void> owner;
   const uint8_t* data = nullptr;
   uint64_t size = 0;
   if (s.ok()) s = f->Size(&size);
   uint8_t* region = nullptr;
-  if (s.ok() && size > 0 && f->MapPrivate(size, size, &region).ok()) {
-    owner.reset(region, [size](const void* p) {
-      UnmapRegion(static_cast<uint8_t*>(const_cast<void*>(p)), size);
-    });
+  if (s.ok() && size > 0 && f->LockExclusive().ok() && f->MapPrivate(size, size, &region).ok()) {
     data = region;
+    auto m = std::make_shared<Mapped>();
+    m->file = std::move(f);
+    m->region = region;
+    m->size = size;
+    owner = std::move(m);
   } else if (s.ok()) {
     auto bytes = std::make_shared<ByteBuffer>();
     s = ReadAll(f.get(), bytes.get());
