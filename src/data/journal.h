@@ -84,11 +84,13 @@ class StepParticipant {
   virtual ~StepParticipant() = default;
   // Describes this file's changes of the step about to be written to the journal.
   virtual void PrepareStep(FileStep* out) = 0;
-  // The step is in the journal: write its pages to the data file (no sync).
+  // The step is in the journal: its pages are to reach the data file, at the latest
+  // when SyncData is called.
   virtual Status ApplyStep() = 0;
   // The step is given up: restore the state from before it, in memory.
   virtual void AbortStep() = 0;
-  // Makes the data file durable (checkpoint); kOk when the file is not open.
+  // Writes the pages of the steps so far to the data file and makes it durable
+  // (checkpoint); kOk when the file is not open.
   virtual Status SyncData() = 0;
 };
 

@@ -62,6 +62,8 @@ class RecordFile::Impl : public StepParticipant {
   Status ApplyStep() override;
   void AbortStep() override;
   Status SyncData() override;
+  // Writes the pages of committed steps to the data file (no sync).
+  Status WriteBack();
 
   DataDir* dir_;
   FileDef def_;
@@ -135,6 +137,8 @@ class RecordFile::Impl : public StepParticipant {
   DataHeader hdr_before_;
   std::unordered_map<uint32_t, std::vector<uint8_t>> undo_;
   std::vector<uint32_t> dirty_pages_;
+  // Pages of committed steps not yet written to the data file (the journal holds them).
+  std::vector<uint32_t> unwritten_;
 };
 
 // Internal: the state behind DataDir, used by the record files of the directory.

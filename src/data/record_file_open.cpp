@@ -22,6 +22,7 @@ void RecordFile::Impl::DropState() {
   image_.Clear();
   for (KeyIndex& idx : indexes_) idx.Clear();
   free_.clear();
+  unwritten_.clear();
   current_ = 0;
   cursor_ = Cursor{};
 }
@@ -148,7 +149,7 @@ Status RecordFile::Impl::SaveCleanState() {
   Status s;
   if (hdr_.dirty) {
     // The records must be durable before the header says the key file matches them.
-    s = file_->Sync();
+    s = SyncData();
     if (s.ok()) {
       hdr_.dirty = false;
       ++hdr_.header_seq;
@@ -174,7 +175,7 @@ Status RecordFile::Impl::DoClose() {
       s = SaveCleanState();
     } else if (hdr_.dirty) {
       // Committed steps must be on disk before a checkpoint may drop them from the journal.
-      s = file_->Sync();
+      s = SyncData();
       if (!s.ok()) dir_->impl()->MarkBroken(s);
     }
   }

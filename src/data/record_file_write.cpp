@@ -161,27 +161,37 @@ void RecordFile::Impl::PrepareStep(FileStep* out) {
 }
 
 Status RecordFile::Impl::ApplyStep() {
-  Status result;
-  // Runs of neighbouring pages in one write each; of the header page only the part that
-  // holds the header copies.
-  for (size_t i = 0; i < dirty_pages_.size();) {
-    size_t j = i + 1;
-    while (j < dirty_pages_.size() && dirty_pages_[j] == dirty_pages_[j - 1] + 1) ++j;
-    uint64_t off = uint64_t{dirty_pages_[i]} * kPageSize;
-    uint64_t end = std::min<uint64_t>(uint64_t{dirty_pages_[j - 1] + 1} * kPageSize, image_.size());
-    if (j - i == 1 && off == 0)
-      end = std::min<uint64_t>(end, kHeaderCopyOffset[1] + kHeaderCopyBytes);
-    Status s = file_->WriteAt(off, image_.data() + off, end - off);
-    if (!s.ok() && result.ok()) result = s;
-    i = j;
-  }
+  // The pages are in the journal, which is synced: they reach the data file at the next
+  // checkpoint or close, off the path of the step.
+  unwritten_.insert(unwritten_.end(), dirty_pages_.begin(), dirty_pages_.end());
   in_step_ = false;
   undo_.clear();
   dirty_pages_.clear();
   key_file_current_ = false;
-  if (!result.ok()) dir_->impl()->MarkBroken(result);
   if (closing_) DoClose();
-  return result;
+  return Status::Ok();
+}
+
+Status RecordFile::Impl::WriteBack() {
+  std::sort(unwritten_.begin(), unwritten_.end());
+  unwritten_.erase(std::unique(unwritten_.begin(), unwritten_.end()), unwritten_.end());
+  // Runs of neighbouring pages in one write each; of the header page only the part that
+  // holds the header copies.
+  for (size_t i = 0; i < unwritten_.size();) {
+    size_t j = i + 1;
+    while (j < unwritten_.size() && unwritten_[j] == unwritten_[j - 1] + 1) ++j;
+    uint64_t off = uint64_t{unwritten_[i]} * kPageSize;
+    uint64_t end = std::min<uint64_t>(uint64_t{unwritten_[j - 1] + 1} * kPageSize, image_.size());
+    if (j - i == 1 && off == 0)
+      end = std::min<uint64_t>(end, kHeaderCopyOffset[1] + kHeaderCopyBytes);
+    if (off < end) {
+      Status s = file_->WriteAt(off, image_.data() + off, end - off);
+      if (!s.ok()) return s;
+    }
+    i = j;
+  }
+  unwritten_.clear();
+  return Status::Ok();
 }
 
 void RecordFile::Impl::AbortStep() {
@@ -203,7 +213,9 @@ void RecordFile::Impl::AbortStep() {
 }
 
 Status RecordFile::Impl::SyncData() {
-  return file_ ? file_->Sync() : Status::Ok();
+  if (!file_) return Status::Ok();
+  Status s = WriteBack();
+  return s.ok() ? file_->Sync() : s;
 }
 
 uint32_t RecordFile::Impl::DeriveFreeList() {
