@@ -1,5 +1,5 @@
 // The ledger's record files against SQLite on the same postings, side by side in one
-// run. SQLite gets the nine posting keys as nine indexes, WAL and synchronous FULL.
+// run. SQLite gets the ten posting keys as ten indexes, WAL and synchronous FULL.
 // After the run a table of ratios (SQLite time / ledger time) is printed.
 //
 //   ledger_bench [--dir=PATH] [benchmark flags]
@@ -124,7 +124,8 @@ struct Lite {
         "CREATE INDEX po_checkno ON postit(checkno);"
         "CREATE INDEX po_actxd ON postit(postdate, payto COLLATE NOCASE);"
         "CREATE INDEX po_actdd ON postit(postdate, from_ COLLATE NOCASE);"
-        "CREATE INDEX po_actpdt ON postit(postdate, actno);");
+        "CREATE INDEX po_actpdt ON postit(postdate, actno);"
+        "CREATE INDEX po_act_date ON postit(actno, postdate);");
   }
   void Exec(const std::string& sql) {
     char* err = nullptr;

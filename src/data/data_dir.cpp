@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include "data/record_file_impl.h"
 
@@ -10,7 +11,18 @@ namespace qp::data {
 
 namespace {
 constexpr uint64_t kCheckpointBytes = 8u << 20;  // journal size that triggers a checkpoint
+constexpr uint64_t kMinGrowth = 64u << 10;       // the journal grows by at least this
+
+// How far the journal is written (with zeros past the frame) when a frame ending at `end`
+// does not fit in `alloc` bytes: doubling, so that growing is rare, up to a little past
+// the size at which a checkpoint starts it again from the beginning.
+uint64_t GrownSize(uint64_t alloc, uint64_t end) {
+  uint64_t want =
+      std::min(std::max(alloc * 2, kMinGrowth), kCheckpointBytes + kCheckpointBytes / 8);
+  want = std::max(want, end);
+  return (want + kPageSize - 1) / kPageSize * kPageSize;
 }
+}  // namespace
 
 DataDir::DataDir() = default;
 
@@ -99,13 +111,25 @@ Status DataDir::Impl::Commit() {
   if (files.empty()) return Status::Ok();
   Status s = broken_;
   if (s.ok()) {
+    // A journal found empty at open gets its header with the first step, so that
+    // opening writes nothing.
+    if (!restarted_) s = RestartJournal();
+  }
+  if (s.ok()) {
     std::vector<FileStep> parts(files.size());
     for (size_t i = 0; i < files.size(); ++i) files[i]->PrepareStep(&parts[i]);
     std::vector<uint8_t> frame;
-    EncodeFrame(++step_no_, parts, &frame);
+    EncodeFrame(salt_, ++step_no_, parts, &frame);
+    uint64_t end = journal_size_ + frame.size();
+    // Past the written part of the file the sync would also have to write its new size:
+    // write zeros ahead now, so the commits that follow overwrite blocks only.
+    if (end > journal_alloc_) frame.resize(GrownSize(journal_alloc_, end) - journal_size_);
     s = journal_->WriteAt(journal_size_, frame.data(), frame.size());
     if (s.ok()) s = journal_->Sync();
-    if (s.ok()) journal_size_ += frame.size();
+    if (s.ok()) {
+      journal_alloc_ = std::max(journal_alloc_, journal_size_ + frame.size());
+      journal_size_ = end;
+    }
   }
   if (!s.ok()) {
     MarkBroken(s);
@@ -121,7 +145,7 @@ Status DataDir::Impl::Commit() {
 
 Status DataDir::Impl::Checkpoint() {
   if (!broken_.ok()) return broken_;
-  if (journal_size_ == 0) return Status::Ok();
+  if (journal_size_ <= kJournalStart) return Status::Ok();
   for (StepParticipant* p : files_) {
     Status s = p->SyncData();
     if (!s.ok()) {
@@ -129,13 +153,26 @@ Status DataDir::Impl::Checkpoint() {
       return s;
     }
   }
-  Status s = journal_->Truncate(0);
+  Status s = RestartJournal();
+  if (!s.ok()) MarkBroken(s);
+  return s;
+}
+
+Status DataDir::Impl::RestartJournal() {
+  std::random_device rd;
+  uint64_t salt;
+  do {
+    salt = (uint64_t{rd()} << 32) ^ rd();
+  } while (salt == salt_ || salt == 0);
+  std::vector<uint8_t> header;
+  EncodeJournalHeader(salt, &header);
+  Status s = journal_->WriteAt(0, header.data(), header.size());
   if (s.ok()) s = journal_->Sync();
-  if (!s.ok()) {
-    MarkBroken(s);
-    return s;
-  }
-  journal_size_ = 0;
+  if (!s.ok()) return s;
+  salt_ = salt;
+  restarted_ = true;
+  journal_size_ = kJournalStart;
+  journal_alloc_ = std::max(journal_alloc_, kJournalStart);
   return s;
 }
 
@@ -146,8 +183,14 @@ Status DataDir::Impl::OpenJournal() {
   if (s.ok()) s = journal_->LockExclusive();
   ByteBuffer bytes;
   if (s.ok()) s = ReadAll(journal_.get(), &bytes);
-  if (s.ok() && !bytes.empty()) s = Replay(bytes);
-  return s;
+  if (!s.ok()) return s;
+  journal_alloc_ = bytes.size();
+  std::vector<JournalFrame> frames;
+  JournalKind kind = DecodeJournal(bytes, &salt_, &frames);
+  if (kind == JournalKind::kForeign) return SetAside("it is not a journal of this program");
+  if (!frames.empty()) return Replay(bytes, frames);
+  journal_size_ = kJournalStart;  // the header is written with the first step
+  return Status::Ok();
 }
 
 }  // namespace qp::data

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -95,6 +96,27 @@ class PosixFile : public File {
       if (errno == EINTR) continue;
       return FromErrno(errno, path_, Code::kSharingViolation);
     }
+    return Status::Ok();
+  }
+
+  Status MapPrivate(uint64_t length, uint64_t capacity, uint8_t** out) override {
+    const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    const uint64_t file_part = (length + page - 1) / page * page;  // ends in the last page
+    if (length == 0 || capacity < length) return Status(Code::kReadFailed, path_ + ": map");
+    void* region = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) return FromErrno(errno, path_, Code::kReadFailed);
+    // Read-only while the pages are brought in: populating a writable private mapping
+    // would copy every page.
+    void* m = ::mmap(region, std::min(file_part, capacity), PROT_READ,
+                     MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd_, 0);
+    if (m == MAP_FAILED ||
+        ::mprotect(region, std::min(file_part, capacity), PROT_READ | PROT_WRITE) != 0) {
+      int err = errno;
+      ::munmap(region, capacity);
+      return FromErrno(err, path_, Code::kReadFailed);
+    }
+    *out = static_cast<uint8_t*>(region);
     return Status::Ok();
   }
 
@@ -195,6 +217,14 @@ void FreeLarge(void* p, size_t bytes) {
     return;
   }
   ::munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+Status File::MapPrivate(uint64_t, uint64_t, uint8_t**) {
+  return Status(Code::kReadFailed, "this file cannot be mapped");
+}
+
+void UnmapRegion(uint8_t* region, uint64_t capacity) {
+  ::munmap(region, capacity);
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -37,7 +37,17 @@ class File {
   // any other descriptor of the same file does not drop it). kSharingViolation when
   // someone else holds it. Released when the File is destroyed.
   virtual Status LockExclusive() = 0;
+  // Maps the first `length` bytes of the file (1 <= length <= the size Size() gave)
+  // privately at the start of a writable region of `capacity` bytes (capacity >=
+  // length); past the file's last page the region is zero. The pages are those the
+  // system already holds for the file (no copy); a page is copied on its first write,
+  // and writes to the region never reach the file. *out is the region; free it with
+  // UnmapRegion(*out, capacity). The file must not shrink while mapped (it is locked).
+  // kReadFailed when the file cannot be mapped (the default): read it instead.
+  virtual Status MapPrivate(uint64_t length, uint64_t capacity, uint8_t** out);
 };
+
+void UnmapRegion(uint8_t* region, uint64_t capacity);
 
 enum class OpenMode {
   kReadOnly,        // existing file

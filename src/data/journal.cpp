@@ -8,8 +8,14 @@
 namespace qp::data {
 
 namespace {
-constexpr uint8_t kFrameMagic[4] = {'Q', 'P', 'J', '1'};
-constexpr size_t kFrameHead = 24;
+constexpr uint8_t kFrameMagic[4] = {'Q', 'P', 'J', '2'};
+constexpr uint8_t kOldFrameMagic[4] = {'Q', 'P', 'J', '1'};
+constexpr size_t kFrameHead = 32;
+constexpr size_t kOldFrameHead = 24;
+constexpr uint8_t kHeaderMagic[8] = {'Q', 'P', 'J', 'R', 'N', 'L', '0', '2'};
+constexpr uint32_t kJournalVersion = 2;
+constexpr size_t kHeaderBytes = 32;
+constexpr uint32_t kHeaderPageUsed = kHeaderCopyOffset[1] + kHeaderCopyBytes;
 
 void Append(std::vector<uint8_t>* out, const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -48,8 +54,21 @@ struct Reader {
 };
 }  // namespace
 
-void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<uint8_t>* out) {
+void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out) {
+  out->assign(kJournalStart, 0);
+  uint8_t* h = out->data();
+  std::memcpy(h, kHeaderMagic, 8);
+  PutU32(h + 8, kJournalVersion);
+  PutU64(h + 16, salt);
+  PutU64(h + 24, Checksum64(h, 24, 0));
+}
+
+void EncodeFrame(uint64_t salt, uint64_t step, const std::vector<FileStep>& files,
+                 std::vector<uint8_t>* out) {
   size_t start = out->size();
+  size_t need = kFrameHead + 12;
+  for (const FileStep& f : files) need += 64 + f.name.size() + f.pages.size() * (12 + kPageSize);
+  out->reserve(start + need);
   out->resize(start + kFrameHead);
   AppendU64(out, step);
   AppendU32(out, static_cast<uint32_t>(files.size()));
@@ -64,6 +83,8 @@ void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<
     for (uint32_t page : f.pages) {
       uint64_t off = uint64_t{page} * kPageSize;
       uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(kPageSize, f.length - off));
+      // The header page holds only its two header copies; the rest of it stays zero.
+      if (page == 0) n = std::min(n, kHeaderPageUsed);
       AppendU64(out, page);
       AppendU32(out, n);
       Append(out, f.image + off, n);
@@ -73,20 +94,25 @@ void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<
   uint8_t* h = out->data() + start;
   std::memcpy(h, kFrameMagic, 4);
   PutU32(h + 4, 0);
-  PutU64(h + 8, len);
-  PutU64(h + 16, Checksum64(h + kFrameHead, len, len));
+  PutU64(h + 8, salt);
+  PutU64(h + 16, len);
+  PutU64(h + 24, Checksum64(h + kFrameHead, len, len ^ salt));
 }
 
-std::vector<JournalFrame> DecodeFrames(const ByteBuffer& bytes) {
+namespace {
+// The frames from `pos` on, of the current layout (salted) or of the first one.
+std::vector<JournalFrame> DecodeFramesFrom(const ByteBuffer& bytes, size_t pos, bool old,
+                                           uint64_t salt) {
+  const size_t head = old ? kOldFrameHead : kFrameHead;
   std::vector<JournalFrame> frames;
-  size_t pos = 0;
-  while (bytes.size() - pos >= kFrameHead) {
+  while (pos <= bytes.size() && bytes.size() - pos >= head) {
     const uint8_t* h = bytes.data() + pos;
-    if (std::memcmp(h, kFrameMagic, 4) != 0) break;
-    uint64_t len = GetU64(h + 8);
-    if (len > bytes.size() - pos - kFrameHead) break;
-    if (GetU64(h + 16) != Checksum64(h + kFrameHead, len, len)) break;
-    Reader r{bytes.data(), pos + kFrameHead, pos + kFrameHead + len};
+    if (std::memcmp(h, old ? kOldFrameMagic : kFrameMagic, 4) != 0) break;
+    if (!old && GetU64(h + 8) != salt) break;  // left from before a checkpoint
+    uint64_t len = GetU64(h + head - 16);
+    if (len > bytes.size() - pos - head) break;
+    if (GetU64(h + head - 8) != Checksum64(h + head, len, old ? len : len ^ salt)) break;
+    Reader r{bytes.data(), pos + head, pos + head + len};
     JournalFrame frame;
     frame.step = r.U(8);
     uint64_t nfiles = r.U(4);
@@ -114,9 +140,29 @@ std::vector<JournalFrame> DecodeFrames(const ByteBuffer& bytes) {
     }
     if (!r.ok || r.pos != r.end) break;  // checksummed yet malformed: stop here
     frames.push_back(std::move(frame));
-    pos += kFrameHead + len;
+    pos += head + len;
   }
   return frames;
+}
+}  // namespace
+
+JournalKind DecodeJournal(const ByteBuffer& bytes, uint64_t* salt,
+                          std::vector<JournalFrame>* frames) {
+  frames->clear();
+  *salt = 0;
+  if (bytes.size() >= kOldFrameHead && std::memcmp(bytes.data(), kOldFrameMagic, 4) == 0) {
+    *frames = DecodeFramesFrom(bytes, 0, true, 0);
+    return JournalKind::kOld;
+  }
+  const uint8_t* h = bytes.data();
+  if (bytes.size() >= kHeaderBytes && std::memcmp(h, kHeaderMagic, 8) == 0 &&
+      GetU32(h + 8) == kJournalVersion && GetU64(h + 24) == Checksum64(h, 24, 0)) {
+    *salt = GetU64(h + 16);
+    *frames = DecodeFramesFrom(bytes, kJournalStart, false, *salt);
+    return JournalKind::kCurrent;
+  }
+  bool zero = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
+  return zero ? JournalKind::kEmpty : JournalKind::kForeign;
 }
 
 }  // namespace qp::data

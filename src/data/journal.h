@@ -1,15 +1,23 @@
 #pragma once
-// The write-ahead (redo) journal of a data directory, JOURNAL.wal: a sequence of frames,
-// one per committed step, each holding the after-images of every page the step changed
-// in every file it touched. A frame is committed once it is wholly on disk with a valid
-// checksum; a reader stops at the first torn or damaged frame (an uncommitted tail).
+// The write-ahead (redo) journal of a data directory, JOURNAL.wal: a header page, then a
+// sequence of frames, one per committed step, each holding the after-images of every page
+// the step changed in every file it touched. A frame is committed once it is wholly on
+// disk with a valid checksum and the salt of the header; a reader stops at the first
+// torn, damaged or older frame (an uncommitted tail, or frames from before a checkpoint:
+// the file is written over from its start after every checkpoint, under a new salt, so
+// that a commit's sync writes data blocks only and never the file's size).
 //
-// Frame:   u32 magic "QPJ1" | u32 zero | u64 payload length | u64 Checksum64(payload,
-//          seed = payload length) | payload
+// Header:  8 bytes magic "QPJRNL02" | u32 version 2 | u32 zero | u64 salt |
+//          u64 Checksum64(bytes 0..23, seed 0) | zero up to 4096 bytes
+// Frame:   u32 magic "QPJ2" | u32 zero | u64 salt | u64 payload length |
+//          u64 Checksum64(payload, seed = payload length XOR salt) | payload
+// A journal of the first layout (no header, frames "QPJ1" with no salt, checksum seed =
+// payload length, from offset 0) is still read, so that it can be replayed once.
 // Payload: u64 step number | u32 file count | per file: u16 name length, name
 //          ("BAL.dat"), u8[16] file id, u64 change counter before, u64 after,
 //          u64 file length after, u32 page count, per page: u64 page index,
-//          u32 byte count (<= 4096), the bytes.
+//          u32 byte count (<= 4096), the bytes. Page 0 carries its first 640 bytes
+//          only (the two header copies; the rest of the header page is zero).
 
 #include <cstdint>
 #include <string>
@@ -34,7 +42,13 @@ struct FileStep {
   std::vector<uint32_t> pages;     // indexes of the changed pages, ascending, no repeats
 };
 
-void EncodeFrame(uint64_t step, const std::vector<FileStep>& files, std::vector<uint8_t>* out);
+inline constexpr uint64_t kJournalStart = 4096;  // offset of the first frame
+
+// The header page of a journal whose frames carry `salt` (kJournalStart bytes).
+void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out);
+// Appends one frame to *out.
+void EncodeFrame(uint64_t salt, uint64_t step, const std::vector<FileStep>& files,
+                 std::vector<uint8_t>* out);
 
 struct JournalPage {
   uint64_t index;
@@ -54,8 +68,15 @@ struct JournalFrame {
   std::vector<JournalFilePart> files;
 };
 
-// The committed frames of `bytes`, in order.
-std::vector<JournalFrame> DecodeFrames(const ByteBuffer& bytes);
+enum class JournalKind {
+  kEmpty,    // no bytes, or zeros only: nothing committed
+  kCurrent,  // a valid header; *frames are its committed frames
+  kOld,      // the first layout; *frames are its committed frames
+  kForeign,  // neither: not a journal this program wrote whole
+};
+// What `bytes` hold, the header's salt (kCurrent) and the committed frames in order.
+JournalKind DecodeJournal(const ByteBuffer& bytes, uint64_t* salt,
+                          std::vector<JournalFrame>* frames);
 
 // A file that takes part in steps: the record file engine implements it.
 class StepParticipant {
@@ -63,11 +84,13 @@ class StepParticipant {
   virtual ~StepParticipant() = default;
   // Describes this file's changes of the step about to be written to the journal.
   virtual void PrepareStep(FileStep* out) = 0;
-  // The step is in the journal: write its pages to the data file (no sync).
+  // The step is in the journal: its pages are to reach the data file, at the latest
+  // when SyncData is called.
   virtual Status ApplyStep() = 0;
   // The step is given up: restore the state from before it, in memory.
   virtual void AbortStep() = 0;
-  // Makes the data file durable (checkpoint); kOk when the file is not open.
+  // Writes the pages of the steps so far to the data file and makes it durable
+  // (checkpoint); kOk when the file is not open.
   virtual Status SyncData() = 0;
 };
 

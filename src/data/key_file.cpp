@@ -46,13 +46,12 @@ void FinishKeyFile(std::vector<uint8_t>* out) {
   PutU64(out->data() + out->size() - 8, sum);
 }
 
-Status DecodeKeyFile(const ByteBuffer& bytes, const DataHeader& h, uint64_t key_signature,
+Status DecodeKeyFile(const uint8_t* p, size_t size, const DataHeader& h, uint64_t key_signature,
                      const std::vector<uint32_t>& widths, std::vector<KeyFileList>* lists) {
   const uint32_t key_count = static_cast<uint32_t>(widths.size());
-  const uint8_t* p = bytes.data();
-  if (bytes.size() < kHead + 8 || std::memcmp(p, kMagic, 8) != 0 || GetU32(p + 8) != 1)
+  if (size < kHead + 8 || std::memcmp(p, kMagic, 8) != 0 || GetU32(p + 8) != 1)
     return Status(Code::kInvalidKeyFile, "not a key file");
-  size_t body = bytes.size() - 8;
+  size_t body = size - 8;
   if (GetU64(p + body) != Checksum64(p, body, 0)) return Status(Code::kInvalidKeyFile, "checksum");
   if (std::memcmp(p + 16, h.id.data(), 16) != 0)
     return Status(Code::kKeyFileMustBeRebuilt, "key file of another data file");

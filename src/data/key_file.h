@@ -35,11 +35,11 @@ void BeginKeyFile(const DataHeader& h, uint64_t key_signature, uint32_t key_coun
 void AppendKeyList(const KeyIndex& index, std::vector<uint8_t>* out);
 void FinishKeyFile(std::vector<uint8_t>* out);
 
-// Checks stamps and checksum and points into `bytes` for each key's entries; `widths`
-// are the entry widths the key declarations give.
-// kInvalidKeyFile when damaged or truncated, kKeyFileMustBeRebuilt when it belongs to
-// another file, another state of this file, or other key declarations.
-Status DecodeKeyFile(const ByteBuffer& bytes, const DataHeader& h, uint64_t key_signature,
+// Checks stamps and checksum and points into the `size` bytes at `p` for each key's entries;
+// `widths` are the entry widths the key declarations give. kInvalidKeyFile when damaged or
+// truncated, kKeyFileMustBeRebuilt when it belongs to another file, another state of this file, or
+// other key declarations.
+Status DecodeKeyFile(const uint8_t* p, size_t size, const DataHeader& h, uint64_t key_signature,
                      const std::vector<uint32_t>& widths, std::vector<KeyFileList>* lists);
 
 }  // namespace qp::data

@@ -1,6 +1,7 @@
 #pragma once
-// Internal: the state behind RecordFile. The whole data file is held in memory (image_)
-// as it is on disk after the last committed step plus the changes of the open step;
+// Internal: the state behind RecordFile. The whole data file is held in memory (image_,
+// mapped privately where the Env can: see file_image.h) as it is on disk after the last
+// committed step plus the changes of the open step;
 // one KeyIndex per key orders the records. Changes join the directory's step
 // (DataDir::Impl) and reach the disk through its journal.
 //
@@ -16,6 +17,7 @@
 #include "data/data_dir.h"
 #include "data/data_file.h"
 #include "data/env.h"
+#include "data/file_image.h"
 #include "data/journal.h"
 #include "data/key_codec.h"
 #include "data/key_index.h"
@@ -60,6 +62,8 @@ class RecordFile::Impl : public StepParticipant {
   Status ApplyStep() override;
   void AbortStep() override;
   Status SyncData() override;
+  // Writes the pages of committed steps to the data file (no sync).
+  Status WriteBack();
 
   DataDir* dir_;
   FileDef def_;
@@ -123,7 +127,7 @@ class RecordFile::Impl : public StepParticipant {
   bool closing_ = false;
   bool keys_valid_ = false;
   bool key_file_current_ = false;
-  ByteBuffer image_;
+  FileImage image_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;
@@ -133,6 +137,8 @@ class RecordFile::Impl : public StepParticipant {
   DataHeader hdr_before_;
   std::unordered_map<uint32_t, std::vector<uint8_t>> undo_;
   std::vector<uint32_t> dirty_pages_;
+  // Pages of committed steps not yet written to the data file (the journal holds them).
+  std::vector<uint32_t> unwritten_;
 };
 
 // Internal: the state behind DataDir, used by the record files of the directory.
@@ -164,11 +170,17 @@ class DataDir::Impl {
   std::vector<std::string> notes_;
 
  private:
-  Status Replay(const ByteBuffer& bytes);
+  // Applies the committed `frames` (decoded from `bytes`), then restarts the journal.
+  Status Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames);
+  // Writes a fresh header with a new salt and syncs it: every frame before is void.
+  Status RestartJournal();
   Status SetAside(const std::string& why);
 
   std::unique_ptr<File> journal_;
-  uint64_t journal_size_ = 0;
+  uint64_t journal_size_ = 0;   // where the next frame goes
+  uint64_t journal_alloc_ = 0;  // bytes of the journal file written so far
+  uint64_t salt_ = 0;           // of the frames since the last restart
+  bool restarted_ = false;      // the journal's header holds salt_
   uint64_t step_no_ = 0;
   int depth_ = 0;
   Status broken_;

@@ -19,10 +19,10 @@ Status RecordFile::Impl::EnsureOpen() {
 void RecordFile::Impl::DropState() {
   file_.reset();
   open_ = closing_ = keys_valid_ = key_file_current_ = false;
-  image_.clear();
-  image_.shrink_to_fit();
+  image_.Clear();
   for (KeyIndex& idx : indexes_) idx.Clear();
   free_.clear();
+  unwritten_.clear();
   current_ = 0;
   cursor_ = Cursor{};
 }
@@ -39,7 +39,7 @@ Status RecordFile::Impl::Open() {
   std::unique_ptr<File> f;
   s = env->Open(dat_path_, OpenMode::kReadWrite, &f);
   if (s.ok()) s = f->LockExclusive();
-  if (s.ok()) s = ReadAll(f.get(), &image_);
+  if (s.ok()) s = image_.Load(f.get());
   if (s.ok()) s = DecodeHeader(image_.data(), image_.size(), &hdr_);
   if (s.ok() &&
       (hdr_.layout_signature != def_.LayoutSignature() || hdr_.record_size != def_.record_size))
@@ -49,7 +49,7 @@ Status RecordFile::Impl::Open() {
     if (image_.size() < need)
       s = Status(Code::kInvalidDataFile, dat_path_ + ": truncated");
     else
-      image_.resize(need);
+      image_.Resize(need);
   }
   uint32_t bad = 0;
   if (s.ok() && (bad = DeriveFreeList()) != 0)
@@ -73,12 +73,39 @@ Status RecordFile::Impl::LoadKeys() {
   if (hdr_.dirty) return Status(Code::kKeyFileMustBeRebuilt, "not closed cleanly");
   std::unique_ptr<File> f;
   Status s = dir_->env()->Open(key_path_, OpenMode::kReadOnly, &f);
-  auto bytes = std::make_shared<ByteBuffer>();  // the indexes read their entries in place
-  if (s.ok()) s = ReadAll(f.get(), bytes.get());
+  // The indexes read their entries in place: from the key file mapped and locked for as
+  // long as they need it (so that it is not shortened under them), or from a copy.
+  struct Mapped {
+    std::unique_ptr<File> file;
+    uint8_t* region = nullptr;
+    uint64_t size = 0;
+    ~Mapped() {
+      if (region) UnmapRegion(region, size);
+    }
+  };
+  std::shared_ptr<const void> owner;
+  const uint8_t* data = nullptr;
+  uint64_t size = 0;
+  if (s.ok()) s = f->Size(&size);
+  uint8_t* region = nullptr;
+  if (s.ok() && size > 0 && f->LockExclusive().ok() && f->MapPrivate(size, size, &region).ok()) {
+    data = region;
+    auto m = std::make_shared<Mapped>();
+    m->file = std::move(f);
+    m->region = region;
+    m->size = size;
+    owner = std::move(m);
+  } else if (s.ok()) {
+    auto bytes = std::make_shared<ByteBuffer>();
+    s = ReadAll(f.get(), bytes.get());
+    data = bytes->data();
+    size = bytes->size();
+    owner = std::move(bytes);
+  }
   std::vector<KeyFileList> lists;
   std::vector<uint32_t> widths;
   for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
-  if (s.ok()) s = DecodeKeyFile(*bytes, hdr_, def_.KeySignature(), widths, &lists);
+  if (s.ok()) s = DecodeKeyFile(data, size, hdr_, def_.KeySignature(), widths, &lists);
   if (!s.ok()) return s;
   std::vector<Status> results(lists.size());
   RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
@@ -92,7 +119,7 @@ Status RecordFile::Impl::LoadKeys() {
       }
     }
     indexes_[k].Clear();
-    if (!indexes_[k].LoadSorted(l.entries, l.count, bytes))
+    if (!indexes_[k].LoadSorted(l.entries, l.count, owner))
       results[k] = Status(Code::kInvalidKeyFile, "out of order");
   });
   for (const Status& r : results)
@@ -122,7 +149,7 @@ Status RecordFile::Impl::SaveCleanState() {
   Status s;
   if (hdr_.dirty) {
     // The records must be durable before the header says the key file matches them.
-    s = file_->Sync();
+    s = SyncData();
     if (s.ok()) {
       hdr_.dirty = false;
       ++hdr_.header_seq;
@@ -148,7 +175,7 @@ Status RecordFile::Impl::DoClose() {
       s = SaveCleanState();
     } else if (hdr_.dirty) {
       // Committed steps must be on disk before a checkpoint may drop them from the journal.
-      s = file_->Sync();
+      s = SyncData();
       if (!s.ok()) dir_->impl()->MarkBroken(s);
     }
   }
@@ -182,7 +209,7 @@ Status RecordFile::Impl::Create() {
   hdr_.key_signature = def_.KeySignature();
   hdr_.record_size = def_.record_size;
   hdr_.slot_size = slot_size();
-  image_.assign(kSlotsStart, 0);
+  image_.AssignZero(kSlotsStart);
   EncodeHeader(hdr_, image_.data());
   s = f->WriteAt(0, image_.data(), image_.size());
   if (s.ok()) s = f->Sync();

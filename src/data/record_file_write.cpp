@@ -77,7 +77,7 @@ void RecordFile::Impl::SetSlot(uint32_t recno, uint8_t status, uint64_t seq,
                                const uint8_t* record) {
   if (recno > hdr_.slot_count) {
     hdr_.slot_count = recno;
-    image_.resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size(), 0);
+    image_.Resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
   } else {
     if (recno <= hdr_before_.slot_count && !undo_.count(recno)) {
       const uint8_t* s = Slot(recno);
@@ -161,20 +161,37 @@ void RecordFile::Impl::PrepareStep(FileStep* out) {
 }
 
 Status RecordFile::Impl::ApplyStep() {
-  Status result;
-  for (uint32_t page : dirty_pages_) {
-    uint64_t off = uint64_t{page} * kPageSize;
-    uint64_t n = std::min<uint64_t>(kPageSize, image_.size() - off);
-    Status s = file_->WriteAt(off, image_.data() + off, n);
-    if (!s.ok() && result.ok()) result = s;
-  }
+  // The pages are in the journal, which is synced: they reach the data file at the next
+  // checkpoint or close, off the path of the step.
+  unwritten_.insert(unwritten_.end(), dirty_pages_.begin(), dirty_pages_.end());
   in_step_ = false;
   undo_.clear();
   dirty_pages_.clear();
   key_file_current_ = false;
-  if (!result.ok()) dir_->impl()->MarkBroken(result);
   if (closing_) DoClose();
-  return result;
+  return Status::Ok();
+}
+
+Status RecordFile::Impl::WriteBack() {
+  std::sort(unwritten_.begin(), unwritten_.end());
+  unwritten_.erase(std::unique(unwritten_.begin(), unwritten_.end()), unwritten_.end());
+  // Runs of neighbouring pages in one write each; of the header page only the part that
+  // holds the header copies.
+  for (size_t i = 0; i < unwritten_.size();) {
+    size_t j = i + 1;
+    while (j < unwritten_.size() && unwritten_[j] == unwritten_[j - 1] + 1) ++j;
+    uint64_t off = uint64_t{unwritten_[i]} * kPageSize;
+    uint64_t end = std::min<uint64_t>(uint64_t{unwritten_[j - 1] + 1} * kPageSize, image_.size());
+    if (j - i == 1 && off == 0)
+      end = std::min<uint64_t>(end, kHeaderCopyOffset[1] + kHeaderCopyBytes);
+    if (off < end) {
+      Status s = file_->WriteAt(off, image_.data() + off, end - off);
+      if (!s.ok()) return s;
+    }
+    i = j;
+  }
+  unwritten_.clear();
+  return Status::Ok();
 }
 
 void RecordFile::Impl::AbortStep() {
@@ -185,7 +202,7 @@ void RecordFile::Impl::AbortStep() {
     IndexSlot(recno, true);
   }
   hdr_ = hdr_before_;
-  image_.resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
+  image_.Resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
   EncodeHeader(hdr_, image_.data());
   DeriveFreeList();
   if (!Used(current_)) current_ = 0;
@@ -196,7 +213,9 @@ void RecordFile::Impl::AbortStep() {
 }
 
 Status RecordFile::Impl::SyncData() {
-  return file_ ? file_->Sync() : Status::Ok();
+  if (!file_) return Status::Ok();
+  Status s = WriteBack();
+  return s.ok() ? file_->Sync() : s;
 }
 
 uint32_t RecordFile::Impl::DeriveFreeList() {

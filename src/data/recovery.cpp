@@ -30,12 +30,12 @@ Status DataDir::Impl::SetAside(const std::string& why) {
   journal_.reset();
   s = env_->Open(from, OpenMode::kCreateTruncate, &journal_);
   if (s.ok()) s = journal_->LockExclusive();
-  journal_size_ = 0;
+  journal_alloc_ = 0;
+  if (s.ok()) s = RestartJournal();
   return s;
 }
 
-Status DataDir::Impl::Replay(const ByteBuffer& bytes) {
-  std::vector<JournalFrame> frames = DecodeFrames(bytes);
+Status DataDir::Impl::Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames) {
   std::map<std::string, Target> targets;
   for (const JournalFrame& f : frames)
     for (const JournalFilePart& part : f.files) targets[part.name].parts.push_back(&part);
@@ -92,10 +92,7 @@ Status DataDir::Impl::Replay(const ByteBuffer& bytes) {
   if (applied > 0)
     notes_.push_back("Recovered " + std::to_string(applied) +
                      " unfinished file changes from the journal.");
-  Status s = journal_->Truncate(0);
-  if (s.ok()) s = journal_->Sync();
-  journal_size_ = 0;
-  return s;
+  return RestartJournal();
 }
 
 }  // namespace qp::data

@@ -22,7 +22,7 @@ enum class Fault { kNone, kFailWrite, kCrash };
 
 struct Filed {
   int balances = 0, postings = 0;
-  uint64_t writes = 0;  // writes the opening made
+  uint64_t writes = 0;  // writes the opening and the close after it made
 };
 
 // Opens account 3 with 250.00 in a new data directory, with the n-th write of the
@@ -34,13 +34,14 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
   Filed out;
   {
     data::FaultEnv env(&posix);
+    uint64_t start = 0;
     {
       ext::HeadlessProgram hp(dir, &env);
       hp.p.L.ACCTS.Clear();
       hp.p.L.AC.ACTNO = 3;
       hp.p.L.AC.ACCTNAME = "Household";
       EXPECT_TRUE(hp.p.L.ACCTS.Add().ok());
-      const uint64_t start = env.writes();
+      start = env.writes();
       if (fault == Fault::kFailWrite) env.FailWrite(n);
       if (fault == Fault::kCrash) env.CrashAfterWrite(n);
       // After a failure the stop box is answered with Enter, then the form is left.
@@ -49,8 +50,8 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
       hp.p.g.RecordAction = 1;
       hp.p.L.BAL.Clear();
       hp.Run(OP_BAL);
-      out.writes = env.writes() - start;
     }
+    out.writes = env.writes() - start;  // the closing writes the pages of the step
     if (fault == Fault::kCrash) EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
   }
   {

@@ -2,8 +2,8 @@
 // can read and write the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "data/checksum.h"
 #include "data/data_file.h"
@@ -11,6 +11,11 @@
 
 namespace qp::data {
 namespace {
+
+std::vector<uint8_t> Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
 TEST(FileFormatTest, ChecksumTestValues) {
   const std::string forty = "0123456789012345678901234567890123456789";
@@ -34,13 +39,7 @@ TEST(FileFormatTest, HeaderSlotsAndKeyFileSitWhereDocumented) {
       ASSERT_TRUE(f.Add().ok());
     }
   }
-  auto slurp = [&](const std::string& name) {
-    std::ifstream in(tmp.File(name), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string s = ss.str();
-    return std::vector<uint8_t>(s.begin(), s.end());
-  };
+  auto slurp = [&](const std::string& name) { return Slurp(tmp.File(name)); };
   std::vector<uint8_t> dat = slurp("BALS.dat");
   const uint32_t slot = 16 + 14;
   ASSERT_EQ(dat.size(), 4096u + 2 * slot);
@@ -63,6 +62,52 @@ TEST(FileFormatTest, HeaderSlotsAndKeyFileSitWhereDocumented) {
   EXPECT_EQ(std::vector<uint8_t>(key.begin() + 72, key.begin() + 84),
             (std::vector<uint8_t>{0x7F, 0xFE, 0, 0, 0, 1,     // -2: sign bit flipped, record 1
                                   0x80, 0x05, 0, 0, 0, 2}));  // 5, record 2
+}
+
+TEST(FileFormatTest, JournalHeaderAndFramesSitWhereDocumented) {
+  testing::TempDir tmp;
+  PosixEnv env;
+  std::vector<uint8_t> j;
+  {
+    std::unique_ptr<DataDir> dir;
+    ASSERT_TRUE(DataDir::Open(&env, tmp.path(), &dir).ok());
+    RecordFile f(dir.get(), testing::BalanceDef());
+    ASSERT_TRUE(f.Create().ok());
+    for (int16_t actno : {1, 2}) {
+      f.Clear();
+      testing::SetNum<int16_t>(f, 0, actno);
+      ASSERT_TRUE(f.Add().ok());
+    }
+    j = Slurp(tmp.File("JOURNAL.wal"));
+  }
+  ASSERT_GE(j.size(), 4096u + 2 * 32);
+  EXPECT_EQ(std::string(j.begin(), j.begin() + 8), "QPJRNL02");
+  EXPECT_EQ(GetU32(j.data() + 8), 2u);
+  EXPECT_EQ(GetU64(j.data() + 24), Checksum64(j.data(), 24, 0));
+  const uint64_t salt = GetU64(j.data() + 16);
+  size_t pos = 4096;
+  for (int n = 0; n < 2; ++n) {  // the two adds
+    SCOPED_TRACE(n);
+    ASSERT_LE(pos + 32, j.size());
+    const uint8_t* h = j.data() + pos;
+    EXPECT_EQ(std::string(h, h + 4), "QPJ2");
+    EXPECT_EQ(GetU64(h + 8), salt);
+    const uint64_t len = GetU64(h + 16);
+    ASSERT_LE(pos + 32 + len, j.size());
+    EXPECT_EQ(GetU64(h + 24), Checksum64(h + 32, len, len ^ salt));
+    EXPECT_EQ(GetU32(h + 40), 1u);  // one file in the step, then its name
+    ASSERT_EQ(std::string(h + 46, h + 46 + GetU16(h + 44)), "BALS.dat");
+    EXPECT_EQ(GetU64(h + 98), 0u);     // first page: the header page,
+    EXPECT_EQ(GetU32(h + 106), 640u);  // as far as its second header copy
+    pos += 32 + len;
+  }
+  // Written ahead with zeros, whole pages, so that commits do not change the size.
+  EXPECT_EQ(j.size() % 4096, 0u);
+  EXPECT_TRUE(std::all_of(j.begin() + pos, j.end(), [](uint8_t b) { return b == 0; }));
+  // The close checkpointed: same size, a new salt voids every frame.
+  std::vector<uint8_t> after = Slurp(tmp.File("JOURNAL.wal"));
+  ASSERT_EQ(after.size(), j.size());
+  EXPECT_NE(GetU64(after.data() + 16), salt);
 }
 
 }  // namespace

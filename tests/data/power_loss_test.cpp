@@ -76,8 +76,10 @@ TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
     const char* what;
     std::function<void(FaultEnv&)> arm;
   } cases[] = {
-      {"8th write fails", [](FaultEnv& e) { e.FailWrite(8); }},
-      {"20th write fails", [](FaultEnv& e) { e.FailWrite(20); }},
+      // A step writes the journal, then the balance file closed inside it writes its
+      // pages, header and key file at the commit.
+      {"journal write fails", [](FaultEnv& e) { e.FailWrite(1); }},
+      {"data write at a close fails", [](FaultEnv& e) { e.FailWrite(6); }},
       {"disk full", [](FaultEnv& e) { e.SetSpaceLeft(30000); }},
       {"sync fails", [](FaultEnv& e) { e.FailSyncs(true); }},
   };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -215,6 +216,12 @@ TEST_F(RecordFileTest, WritesKeepKeysAndRecordNumbers) {
 
 TEST_F(RecordFileTest, StepsCommitWholeOrAbortToTheStateBefore) {
   ASSERT_TRUE(Add("keep", 1, 0, 0).ok());
+  Reopen();  // the records as loaded from the file, not as written
+  auto on_disk = [&] {
+    std::ifstream in(tmp_.File("ITEMS.dat"), std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<char> before = on_disk();
   ASSERT_TRUE(dir_->Begin().ok());
   ASSERT_TRUE(Add("gone1", 2, 0, 0).ok());
   ASSERT_TRUE(file_->Get(1).ok());
@@ -222,6 +229,7 @@ TEST_F(RecordFileTest, StepsCommitWholeOrAbortToTheStateBefore) {
   ASSERT_TRUE(file_->Put().ok());
   ASSERT_TRUE(file_->Delete().ok());
   ASSERT_TRUE(Add("gone2", 3, 0, 0).ok());
+  EXPECT_EQ(on_disk(), before);  // until the step commits its changes are in memory only
   dir_->Abort();
   EXPECT_EQ(Order(kByName), std::vector<uint32_t>{1});
   EXPECT_EQ(Order(kByNum), std::vector<uint32_t>{1});

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <random>
 
+#include "data/checksum.h"
 #include "engine_fixture.h"
 
 namespace qp::data {
@@ -54,6 +55,16 @@ class RecoveryTest : public ::testing::Test {
     Status s = file_->Set(0);
     while (s.ok() && (s = file_->Next()).ok()) steps->push_back(GetNum<int32_t>(*file_, 1));
     return s.code() == Code::kRecordNotAvailable ? Status::Ok() : s;
+  }
+  // Rewrites the amount of record `recno` (a step that changes no key).
+  void SetAmount(uint32_t recno, double amount) {
+    ASSERT_TRUE(file_->Get(recno).ok());
+    SetNum<double>(*file_, 3, amount);
+    ASSERT_TRUE(file_->Put().ok());
+  }
+  std::vector<uint8_t> Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
   std::vector<int32_t> Range(int from, int to) {
     std::vector<int32_t> v;
@@ -276,6 +287,77 @@ TEST_F(RecoveryTest, JournalOfAnotherTimeIsSetAsideNotApplied) {
   std::vector<int32_t> steps;
   ASSERT_TRUE(ReadSteps(&steps).ok());
   EXPECT_EQ(steps, Range(1, 2));
+}
+
+TEST_F(RecoveryTest, FramesFromBeforeACheckpointAreNeverReplayed) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  ASSERT_TRUE(dir_->Checkpoint().ok());
+  // Steps of one size, so that the frame after the next checkpoint falls exactly on the
+  // older one it writes over; the older frames behind it are still whole on disk.
+  for (double amount : {10.0, 20.0, 30.0}) SetAmount(1, amount);
+  ASSERT_TRUE(dir_->Checkpoint().ok());
+  SetAmount(1, 40.0);
+  testing::TempDir crash;  // what a crash leaves: the files as they are now
+  for (const char* n : {"POSTS.dat", "JOURNAL.wal"}) fs::copy_file(tmp_.File(n), crash.File(n));
+  CloseAll();
+  std::unique_ptr<DataDir> dir;
+  ASSERT_TRUE(DataDir::Open(&env_, crash.path(), &dir).ok());
+  ASSERT_EQ(dir->recovery_notes().size(), 1u);
+  EXPECT_EQ(dir->recovery_notes()[0], "Recovered 1 unfinished file changes from the journal.");
+  RecordFile f(dir.get(), testing::PostingDef());
+  ASSERT_EQ(f.Open().code(), Code::kKeyFileMustBeRebuilt);
+  ASSERT_TRUE(f.Rebuild().ok());
+  ASSERT_TRUE(f.Get(1).ok());
+  EXPECT_EQ(GetNum<double>(f, 3), 40.0);
+}
+
+// The journal of the first layout: no header page, frames "QPJ1" without salt from the
+// start. Made here from the frames of a current journal.
+std::vector<uint8_t> FirstLayoutJournal(const std::vector<uint8_t>& current) {
+  std::vector<uint8_t> old;
+  const uint64_t salt = GetU64(current.data() + 16);
+  for (size_t pos = 4096; pos + 32 <= current.size();) {
+    const uint8_t* h = current.data() + pos;
+    if (std::memcmp(h, "QPJ2", 4) != 0 || GetU64(h + 8) != salt) break;
+    const uint64_t len = GetU64(h + 16);
+    uint8_t head[24] = {'Q', 'P', 'J', '1'};
+    PutU64(head + 8, len);
+    PutU64(head + 16, Checksum64(h + 32, len, len));
+    old.insert(old.end(), head, head + 24);
+    old.insert(old.end(), h + 32, h + 32 + len);
+    pos += 32 + len;
+  }
+  return old;
+}
+
+TEST_F(RecoveryTest, JournalOfTheFirstLayoutIsReplayedOnce) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  ASSERT_TRUE(dir_->Checkpoint().ok());
+  fs::copy_file(tmp_.File("POSTS.dat"), tmp_.File("before"));
+  SetAmount(2, 10.0);
+  SetAmount(3, 20.0);
+  std::vector<uint8_t> old = FirstLayoutJournal(Slurp(tmp_.File("JOURNAL.wal")));
+  CloseAll();
+  ASSERT_GT(old.size(), 0u);
+  fs::copy_file(tmp_.File("before"), tmp_.File("POSTS.dat"), fs::copy_options::overwrite_existing);
+  std::ofstream(tmp_.File("JOURNAL.wal"), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(old.data()), static_cast<std::streamsize>(old.size()));
+  ASSERT_EQ(OpenPosts(), Code::kKeyFileMustBeRebuilt);
+  ASSERT_EQ(dir_->recovery_notes().size(), 1u);
+  EXPECT_EQ(dir_->recovery_notes()[0], "Recovered 2 unfinished file changes from the journal.");
+  ASSERT_TRUE(file_->Rebuild().ok());
+  for (auto [recno, amount] : {std::pair{2u, 10.0}, std::pair{3u, 20.0}}) {
+    ASSERT_TRUE(file_->Get(recno).ok());
+    EXPECT_EQ(GetNum<double>(*file_, 3), amount);
+  }
+  // Written over in the current layout: nothing of it is replayed a second time.
+  std::vector<uint8_t> now = Slurp(tmp_.File("JOURNAL.wal"));
+  EXPECT_EQ(std::string(now.begin(), now.begin() + 8), "QPJRNL02");
+  CloseAll();
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  EXPECT_TRUE(dir_->recovery_notes().empty());
 }
 
 }  // namespace

@@ -63,12 +63,23 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
   fsys::create_symlink("linked.txt", target / "ACCTS.dat.copying");
 
   const fsys::path journal = fsys::path(hp.dir) / data::kJournalName;
-  ASSERT_GT(fsys::file_size(journal), 0u);  // the name is still only in the journal's care
+  // Committed steps in the journal's care only, until a checkpoint.
+  auto steps_in_journal = [&] {
+    std::unique_ptr<data::File> f;
+    data::ByteBuffer bytes;
+    uint64_t salt = 0;
+    std::vector<data::JournalFrame> frames;
+    if (data::PosixEnv().Open(journal.string(), data::OpenMode::kReadOnly, &f).ok() &&
+        data::ReadAll(f.get(), &bytes).ok())
+      data::DecodeJournal(bytes, &salt, &frames);
+    return frames.size();
+  };
+  ASSERT_GT(steps_in_journal(), 0u);  // the name is still only in the journal's care
 
   hp.term.Key(kEnter).Type("Y").Key(kEnter);
   EXPECT_TRUE(hp.Run(BACKUP));
   EXPECT_EQ(hp.p.v.BackupAnswer, "Y");
-  EXPECT_EQ(fsys::file_size(journal), 0u);  // checkpointed before the copies were made
+  EXPECT_EQ(steps_in_journal(), 0u);  // checkpointed before the copies were made
 
   int copied = 0;
   for (const auto& e : fsys::directory_iterator(hp.dir)) {

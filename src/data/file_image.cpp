@@ -1,0 +1,62 @@
+#include "data/file_image.h"
+
+#include <cstring>
+
+namespace qp::data {
+
+namespace {
+// Room to grow in place after a mapped load: adding records writes into zero pages of
+// the region until the file has doubled.
+uint64_t MapCapacity(uint64_t size) {
+  return size * 2 + (16u << 20);
+}
+}  // namespace
+
+Status FileImage::Load(File* file) {
+  Clear();
+  uint64_t size = 0;
+  Status s = file->Size(&size);
+  if (!s.ok()) return s;
+  uint8_t* region = nullptr;
+  if (size > 0 && file->MapPrivate(size, MapCapacity(size), &region).ok()) {
+    map_ = region;
+    size_ = size;
+    capacity_ = MapCapacity(size);
+    return s;
+  }
+  return ReadAll(file, &buf_);
+}
+
+void FileImage::Resize(size_t n) {
+  if (!map_) {
+    buf_.resize(n, 0);
+    return;
+  }
+  if (n <= capacity_) {
+    if (n > size_) std::memset(map_ + size_, 0, n - size_);
+    size_ = n;
+    return;
+  }
+  // Past the region: on in memory of its own.
+  ByteBuffer grown;
+  grown.resize(n);
+  std::memcpy(grown.data(), map_, size_);
+  std::memset(grown.data() + size_, 0, n - size_);
+  Clear();
+  buf_.swap(grown);
+}
+
+void FileImage::AssignZero(size_t n) {
+  Clear();
+  buf_.assign(n, 0);
+}
+
+void FileImage::Clear() {
+  if (map_) UnmapRegion(map_, capacity_);
+  map_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+  ByteBuffer().swap(buf_);
+}
+
+}  // namespace qp::data
