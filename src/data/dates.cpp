@@ -4,10 +4,6 @@
 
 namespace qp::data {
 
-namespace {
-
-// Days from 1 January 1970 of a proleptic Gregorian date (valid for any month/day
-// inside its month).
 int64_t DaysFromCivil(int64_t y, int m, int d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -28,6 +24,8 @@ CivilDate CivilFromDays(int64_t z) {
   const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
   return {static_cast<int>(yoe + era * 400 + (m <= 2)), m, d};
 }
+
+namespace {
 
 // Day 0 of the ledger's count: 28 December 1800.
 const int64_t kDayZero = DaysFromCivil(1800, 12, 28);

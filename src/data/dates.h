@@ -31,6 +31,11 @@ struct CivilDate {
   bool operator==(const CivilDate&) const = default;
 };
 
+// Days from 1 January 1970 of a date of the proleptic Gregorian calendar, for any year
+// (the day of the month must lie inside its month), and back.
+int64_t DaysFromCivil(int64_t year, int month, int day);
+CivilDate CivilFromDays(int64_t days);
+
 bool IsLeapYear(int year);
 // Days of `month` (1..12) in `year`; 0 for a month outside 1..12.
 int DaysInMonth(int year, int month);

@@ -4,30 +4,10 @@
 #include <ctime>
 #include <thread>
 
+#include "data/dates.h"
+
 namespace qp::ext {
 namespace {
-
-// Days between 1 January 1970 and the given civil date (proleptic Gregorian).
-int64_t DaysFromCivil(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int* y, int* m, int* d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  *d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  *m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  *y = static_cast<int>(yoe + era * 400 + (*m <= 2));
-}
 
 constexpr int64_t kMsPerDay = 86'400'000;
 
@@ -72,7 +52,7 @@ void FakeClock::Advance(int64_t ms) {
 }
 
 void FakeClock::SetNow(const ui::LocalDateTime& now) {
-  base_ms_ = DaysFromCivil(now.year, now.month, now.day) * kMsPerDay +
+  base_ms_ = data::DaysFromCivil(now.year, now.month, now.day) * kMsPerDay +
              ((now.hour * 60 + now.minute) * 60 + now.second) * 1000LL + now.hundredths * 10LL;
   set_at_ms_ = monotonic_ms_;
 }
@@ -83,7 +63,10 @@ ui::LocalDateTime FakeClock::Now() {
   int64_t rest = ms % kMsPerDay;
   if (rest < 0) rest += kMsPerDay, --days;
   ui::LocalDateTime t;
-  CivilFromDays(days, &t.year, &t.month, &t.day);
+  const data::CivilDate date = data::CivilFromDays(days);
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
   t.hour = static_cast<int>(rest / 3'600'000);
   t.minute = static_cast<int>(rest / 60'000 % 60);
   t.second = static_cast<int>(rest / 1000 % 60);
