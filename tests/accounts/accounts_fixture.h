@@ -9,6 +9,7 @@
 
 #include "data/layouts.h"
 #include "ext/headless_program.h"
+#include "fixture/all_records.h"
 
 namespace qp::accounts {
 
@@ -40,10 +41,7 @@ class AccountsTest : public ::testing::Test {
   // Every record of the file, in record-number order.
   template <class Rec>
   static std::vector<Rec> All(data::Table<Rec>& t) {
-    std::vector<Rec> out;
-    t.SetRecordOrder();
-    while (t.Next().ok()) out.push_back(t.rec);
-    return out;
+    return fixture::AllRecords(t);
   }
 
   bool Run(void (*procedure)(ext::Program&)) { return hp.Run(procedure); }

@@ -11,6 +11,7 @@
 #include "budget/budget.h"
 #include "data/layouts.h"
 #include "ext/headless_program.h"
+#include "fixture/all_records.h"
 
 namespace qp::budget {
 
@@ -43,10 +44,7 @@ class BudgetTest : public ::testing::Test {
   // Every record of the file, in record-number order.
   template <class Rec>
   static std::vector<Rec> All(data::Table<Rec>& t) {
-    std::vector<Rec> out;
-    t.SetRecordOrder();
-    while (t.Next().ok()) out.push_back(t.rec);
-    return out;
+    return fixture::AllRecords(t);
   }
 
   // Runs `procedure` with `action` in RecordAction; false when the script ran out with

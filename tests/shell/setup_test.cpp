@@ -13,6 +13,7 @@
 #include "data/fault_env.h"
 #include "ext/headless_program.h"
 #include "ext/password.h"
+#include "fixture/all_records.h"
 #include "shell/setup_screens.h"
 #include "ui/screen_check.h"
 
@@ -22,14 +23,7 @@ namespace {
 using namespace ui::key;
 using ext::HeadlessProgram;
 
-// Every record of a file in record order.
-template <class Rec>
-std::vector<Rec> Records(data::Table<Rec>& table) {
-  std::vector<Rec> out;
-  table.SetRecordOrder();
-  while (table.Next().ok()) out.push_back(table.rec);
-  return out;
-}
+using fixture::AllRecords;
 
 data::FnamRecord Fnam(const char* name, const char* alert) {
   data::FnamRecord r;
@@ -120,7 +114,7 @@ TEST(SetNameTest, ANameDifferingOnlyInCaseIsRefused) {
   EXPECT_FALSE(hp.Run(SETNAME));
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find("This key already exists", &row, &col)) << hp.term.Dump();
-  EXPECT_EQ(Records(hp.p.L.FNAM).size(), 1u);
+  EXPECT_EQ(AllRecords(hp.p.L.FNAM).size(), 1u);
   EXPECT_EQ(hp.p.v.FamilyName, "");
 }
 
@@ -130,7 +124,7 @@ TEST(SetNameTest, AChangedNameIsWrittenAndUsedAtOnce) {
   hp.term.Key(kEnter).Key(kEnter).Type("Jones").Key(kEnter).Key(F(7));
   EXPECT_TRUE(hp.Run(SETNAME));
   EXPECT_EQ(hp.p.v.FamilyName, "Jones");
-  const auto recs = Records(hp.p.L.FNAM);
+  const auto recs = AllRecords(hp.p.L.FNAM);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0], Fnam("Jones", "1"));
 }
@@ -169,7 +163,7 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
         EXPECT_TRUE(t.empty() || !hp.term.Find(t, &row, &col)) << c.what << ": " << t << " shown";
       }
     }
-    const auto recs = Records(hp.p.L.PWD);
+    const auto recs = AllRecords(hp.p.L.PWD);
     if (*c.password_after == 0) {
       EXPECT_TRUE(recs.empty()) << c.what;
       continue;
@@ -189,7 +183,7 @@ TEST(SetPassTest, AClickPastTheCurrentPasswordSavesNothing) {
   ASSERT_TRUE(hp.p.L.PWD.Add().ok());
   hp.term.Click(9, 52).Wait(600).Type("new1").Key(kEnter).Key(kEnter);
   EXPECT_FALSE(hp.Run(SET_PASS));
-  const auto recs = Records(hp.p.L.PWD);
+  const auto recs = AllRecords(hp.p.L.PWD);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_TRUE(ext::PasswordMatches(recs[0].PW1.str(), "secret"));
   EXPECT_EQ(hp.term.cursor_row(), 8) << hp.term.Dump() << hp.speaker.beeps().size() << " col "
@@ -224,7 +218,7 @@ TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
     hp.term.Key(kEnter).Type(c.typed).Key(kEnter);
     EXPECT_EQ(hp.Run(SETALERT), !c.stays) << c.what;
     if (c.stays) EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
-    EXPECT_EQ(Records(hp.p.L.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
+    EXPECT_EQ(AllRecords(hp.p.L.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
   }
 }
 
@@ -243,7 +237,7 @@ TEST(SetAlertTest, AFailedWriteNeverLosesTheNameRecord) {
     }
     {
       HeadlessProgram next_start(dir);
-      const auto recs = Records(next_start.p.L.FNAM);
+      const auto recs = AllRecords(next_start.p.L.FNAM);
       ASSERT_EQ(recs.size(), 1u) << n;
       EXPECT_EQ(recs[0].FNAME.str(), "Smith") << n;
     }
