@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "budget/budget.h"
 #include "data/dates.h"
 #include "ext/password.h"
 #include "ext/pc_charset.h"
@@ -50,16 +51,7 @@ void ReadFamilySettings(ext::Program& p) {
 
 // Lists the expense items due tomorrow when there are any.
 void DueDateAlert(ext::Program& p) {
-  data::Ledger& L = p.L;
-  const int tomorrow = data::CivilFromDay(p.clock.Today() + 1).day;
-  L.EXITEMS.Clear();
-  L.EX.DUEDATE = static_cast<int16_t>(tomorrow);
-  if (L.EXITEMS.Set(data::EX_BY_DUEDATE).ok() && L.EXITEMS.Next().ok() &&
-      L.EX.DUEDATE == tomorrow) {
-    ext::Call(p, p.procs.DOALERT);
-  } else {
-    L.EXITEMS.Close();
-  }
+  if (budget::ItemsDueTomorrow(p)) ext::Call(p, p.procs.DOALERT);
 }
 
 // The stored password into p.v.StoredPassword. An empty file means no password; a
