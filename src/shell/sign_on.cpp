@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "budget/budget.h"
-#include "data/dates.h"
 #include "ext/password.h"
 #include "ext/pc_charset.h"
 #include "ui/stop_box.h"
