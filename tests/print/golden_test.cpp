@@ -2,15 +2,18 @@
 // byte with the files in tests/print/golden/. After a deliberate change of a layout,
 // write the files anew and review the difference before committing:
 //
-//   QP_UPDATE_GOLDEN=1 build/dev/tests/print_tests --gtest_filter='Golden*'
+//   scripts/update-print-golden
 //   git diff --text tests/print/golden
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "household.h"
 
@@ -69,6 +72,28 @@ TEST_F(GoldenTest, EveryReport) {
     ASSERT_EQ(p.outcome.result, RunOutcome::Result::kCompleted) << r.name << p.outcome.message;
     ExpectGolden(std::string(r.name), p.bytes);
   }
+}
+
+// The sixteen, each with the question asked before it runs; the golden files above
+// cover exactly these.
+TEST(ReportRegistryTest, SixteenReportsWithTheirQuestions) {
+  const std::vector<std::pair<const char*, Question>> expected = {
+      {"PR_XSORS", Question::kNone},         {"PR_XCATS", Question::kNone},
+      {"PR_XDATE", Question::kNone},         {"PR_XACCT", Question::kNone},
+      {"PR_XPICK", Question::kAccount},      {"PR_XBYX", Question::kExpenseItem},
+      {"PR_XCAT1", Question::kExpenseCategory}, {"PR_DSORS", Question::kNone},
+      {"PR_DCATS", Question::kNone},         {"PR_DDATE", Question::kNone},
+      {"PR_DACCT", Question::kNone},         {"PR_DPICK", Question::kAccount},
+      {"PR_BALS", Question::kNone},          {"PR_1ACCT", Question::kAccount},
+      {"NOCLEARX", Question::kAccount},      {"NOCLEARI", Question::kAccount},
+  };
+  ASSERT_EQ(Reports().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(Reports()[i].name, expected[i].first);
+    EXPECT_EQ(Reports()[i].question, expected[i].second) << expected[i].first;
+    EXPECT_EQ(FindReport(expected[i].first), &Reports()[i]);
+  }
+  EXPECT_EQ(FindReport("PR_NONE"), nullptr);
 }
 
 TEST_F(GoldenTest, BothCheckForms) {
