@@ -90,7 +90,7 @@ std::string ReportFileMessage(const data::Status& status, const std::string& pat
 }
 
 std::string DataFileMessage(const data::Status& status) {
-  std::string file = status.detail().substr(0, status.detail().find(':'));
+  const std::string file = BaseName(status.detail().substr(0, status.detail().find(':')));
   std::string what = file.empty() ? std::string(status.text()) : file + ": " + status.text();
   return "The report stopped: a data file could not be read (" + what +
          "). Restart the program to have the data files checked.";

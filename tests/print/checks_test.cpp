@@ -127,6 +127,44 @@ TEST_F(ChecksTest, PrintingChangesNothingOnFile) {
   EXPECT_EQ(L().XQP.Records(), 0u);
 }
 
+// The payee's address comes from the expense item with the payee's whole name, found
+// without regard to letter case as every name key finds it.
+TEST_F(ChecksTest, PayeeLinesFromTheExpenseItemOfTheSameName) {
+  AddAccount(1, "Household Checking", "0042-118877");
+  AddItem({"Corner Market", 400, 0, "Groceries", "", "18 Elm Row", "", "Mapleton, OH 44101"});
+  AddItem({"Corner Market Deli", 50, 0, "Groceries", "", "20 Elm Row", "", "Mapleton, OH 44101"});
+  struct Case {
+    const char* payee;
+    const char* payee_line;  // row 4, 25 positions
+    const char* address;     // row 5, 30 positions
+  } cases[] = {
+      {"Corner Market", "Corner Market", "18 Elm Row"},
+      {"Corner Market Deli", "Corner Market Deli", "20 Elm Row"},
+      {"CORNER MARKET", "Corner Market", "18 Elm Row"},
+      {"Corner", "", ""},
+  };
+  int32_t number = 1;
+  for (const Case& c : cases) {
+    AddPosting({.account = 1, .date = kDay, .payto = c.payee, .category = "Groceries",
+                .amount = 12.5, .check = number++});
+  }
+  PrintTest::Printed p = RunCheckForms({CheckStyle::kStyle1, 1, kDay, 0, 9999});
+  // The rows of the forms, without the carriage returns around them.
+  std::vector<std::string> rows;
+  std::string row;
+  for (char b : p.bytes) {
+    if (b == '\n') rows.push_back(row), row.clear();
+    if (b != '\n' && b != '\r') row += b;
+  }
+  ASSERT_EQ(rows.size(), 17 * std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].payee);
+    EXPECT_EQ(rows[17 * i + 2].substr(0, 22), data::FixedString<22>(cases[i].payee).view());
+    EXPECT_EQ(rows[17 * i + 4].substr(25), data::FixedString<25>(cases[i].payee_line).view());
+    EXPECT_EQ(rows[17 * i + 5].substr(25), data::FixedString<30>(cases[i].address).view());
+  }
+}
+
 TEST_F(ChecksTest, CancelDeliversNothing) {
   AddAccount(1, "Household Checking", "0042-118877");
   Check(7);

@@ -253,5 +253,19 @@ TEST_F(ReportRunTest, AWriteFailureStopsReading) {
   EXPECT_FALSE(ReportFileExists());
 }
 
+TEST_F(ReportRunTest, ADataFileThatCannotBeReadStopsTheRun) {
+  AddAccount(1, "Household Checking", "0042-118877");
+  Deposits(1, 1, 3);
+  ASSERT_TRUE(L().POSTIT.Close().ok());
+  ASSERT_TRUE(posix_.Remove(L().dir().path() + "/POSTIT.dat").ok());
+  Printed p = RunNamed("PR_1ACCT", Inputs());
+  EXPECT_EQ(p.outcome.result, RunOutcome::Result::kFailed);
+  EXPECT_EQ(p.outcome.message,
+            "The report stopped: a data file could not be read (POSTIT.dat: FILE NOT FOUND). "
+            "Restart the program to have the data files checked.");
+  EXPECT_EQ(p.deliveries, 0);
+  EXPECT_FALSE(ReportFileExists());
+}
+
 }  // namespace
 }  // namespace qp::print
