@@ -13,8 +13,8 @@ namespace {
 // case; five-digit amounts count the ten thousands in digits when they are 10..19.
 constexpr std::string_view kUnitsUpper[] = {"",     "ONE", "TWO",   "THREE", "FOUR",
                                             "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
-constexpr std::string_view kTeensUpper[] = {"TEN",      " ELEVEN",   " TWELVE",   " THIRTEEN",
-                                            " FOURTEEN", " FIFTEEN", " SIXTEEN",  " SEVENTEEN",
+constexpr std::string_view kTeensUpper[] = {"TEN",       " ELEVEN",  " TWELVE",  " THIRTEEN",
+                                            " FOURTEEN", " FIFTEEN", " SIXTEEN", " SEVENTEEN",
                                             " EIGHTEEN", " NINETEEN"};
 constexpr std::string_view kTensUpper[] = {"",      "",      "TWENTY",  "THIRTY", "FORTY",
                                            "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
@@ -29,20 +29,34 @@ constexpr int kThousandsFill = 8;
 
 constexpr std::string_view kUnits[] = {"",      "-One", "-Two",   "-Three", "-Four",
                                        "-Five", "-Six", "-Seven", "-Eight", "-Nine"};
-constexpr std::string_view kTeens[] = {" Ten",      " Eleven",  " Twelve",    " Thirteen",
-                                       " Fourteen", " Fifteen", " Sixteen",   " Seventeen",
+constexpr std::string_view kTeens[] = {" Ten",      " Eleven",  " Twelve",  " Thirteen",
+                                       " Fourteen", " Fifteen", " Sixteen", " Seventeen",
                                        " Eighteen", " Nineteen"};
 constexpr std::string_view kTens[] = {"",       "",       " Twenty",  " Thirty", " Forty",
                                       " Fifty", " Sixty", " Seventy", " Eighty", " Ninety"};
 // The ten thousands of a five-digit amount from 20 up: the tens word without its blank.
 constexpr std::string_view kTenThousands[] = {"",      "",      "Twenty",  "Thirty", "Forty",
                                               "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
-constexpr std::string_view kHundredWords[] = {
-    "",            "One-Hundred",   "Two-Hundred", "Three-Hundred", "Four-Hundred",
-    "Five-Hundred", "Six-Hundred", "Seven-Hundred", "Eight-Hundred", "Nine-Hundred"};
-constexpr std::string_view kThousandWords[] = {
-    "",              "One-Thousand",   "Two-Thousand", "Three-Thousand", "Four-Thousand",
-    "Five-Thousand", "Six-Thousand", "Seven-Thousand", "Eight-Thousand", "Nine-Thousand"};
+constexpr std::string_view kHundredWords[] = {"",
+                                              "One-Hundred",
+                                              "Two-Hundred",
+                                              "Three-Hundred",
+                                              "Four-Hundred",
+                                              "Five-Hundred",
+                                              "Six-Hundred",
+                                              "Seven-Hundred",
+                                              "Eight-Hundred",
+                                              "Nine-Hundred"};
+constexpr std::string_view kThousandWords[] = {"",
+                                               "One-Thousand",
+                                               "Two-Thousand",
+                                               "Three-Thousand",
+                                               "Four-Thousand",
+                                               "Five-Thousand",
+                                               "Six-Thousand",
+                                               "Seven-Thousand",
+                                               "Eight-Thousand",
+                                               "Nine-Thousand"};
 
 // The last two digits of an amount of three or more digits: " Twenty-Five",
 // " Fifteen", "-Five" (no tens), "" (00).
@@ -96,8 +110,8 @@ std::string AmountInWords(int64_t cents) {
       fill = kHundredsFill;
       break;
     case 4:
-      words = std::string(kThousandWords[d(0)]) + InnerHundreds(d(1), false) +
-              TensAndUnits(d(2), d(3));
+      words =
+          std::string(kThousandWords[d(0)]) + InnerHundreds(d(1), false) + TensAndUnits(d(2), d(3));
       fill = kThousandsFill;
       break;
     case 5:

@@ -51,23 +51,21 @@ Part<PO> Style1Form() {
 }
 
 Part<PO> Style2Form() {
-  return Rows<PO>(kFormLines,
-                  {{0,
-                    {{1, Date(&PO::POSTDATE)},
-                     {16, Whole(&PO::CHECKNO, kN4)},
-                     {67, Date(&PO::POSTDATE)}}},
-                   {2,
-                    {{7, "$"},
-                     {8, Amount(&PO::AMTPOST, kA12)},
-                     {28, Text(&PO::PAYTO)},
-                     {65, Amount(&PO::AMTPOST, kA12)}}},
-                   {3, {{26, AmountLine()}}},
-                   {5, {{0, Text(&PO::PAYTO, kStubWidth)}, {30, PayeeField(&EX::ENAME)}}},
-                   {6, {{30, PayeeField(&EX::ADDRS1)}}},
-                   {7, {{30, PayeeField(&EX::ADDRS2)}}},
-                   {8, {{0, Text(&PO::ACTMEM, kStubWidth)}, {30, PayeeField(&EX::CITYSTATEZIP)}}},
-                   {9, {{6, Text(&PO::ECAT)}, {30, Text(&PO::ACTMEM)}}},
-                   {11, {{2, Text(&PO::ACTNAME)}}}});
+  return Rows<PO>(
+      kFormLines,
+      {{0, {{1, Date(&PO::POSTDATE)}, {16, Whole(&PO::CHECKNO, kN4)}, {67, Date(&PO::POSTDATE)}}},
+       {2,
+        {{7, "$"},
+         {8, Amount(&PO::AMTPOST, kA12)},
+         {28, Text(&PO::PAYTO)},
+         {65, Amount(&PO::AMTPOST, kA12)}}},
+       {3, {{26, AmountLine()}}},
+       {5, {{0, Text(&PO::PAYTO, kStubWidth)}, {30, PayeeField(&EX::ENAME)}}},
+       {6, {{30, PayeeField(&EX::ADDRS1)}}},
+       {7, {{30, PayeeField(&EX::ADDRS2)}}},
+       {8, {{0, Text(&PO::ACTMEM, kStubWidth)}, {30, PayeeField(&EX::CITYSTATEZIP)}}},
+       {9, {{6, Text(&PO::ECAT)}, {30, Text(&PO::ACTMEM)}}},
+       {11, {{2, Text(&PO::ACTNAME)}}}});
 }
 
 ReportDefinition<PO> CheckRun(const CheckSelection& sel) {
@@ -80,10 +78,11 @@ ReportDefinition<PO> CheckRun(const CheckSelection& sel) {
       .key = data::PO_BY_CHECKNO,
       .start = [sel](PO* r, const ReportInputs&) { r->CHECKNO = sel.first_check; },
       .stop = [sel](const PO& r, const ReportInputs&) { return r.CHECKNO > sel.last_check; },
-      .select = [sel](const PO& r, const ReportInputs&) {
-        return r.POSTDATE == sel.date && r.ACTNO == sel.account &&
-               sel.first_check <= r.CHECKNO && r.CHECKNO <= sel.last_check;
-      },
+      .select =
+          [sel](const PO& r, const ReportInputs&) {
+            return r.POSTDATE == sel.date && r.ACTNO == sel.account &&
+                   sel.first_check <= r.CHECKNO && r.CHECKNO <= sel.last_check;
+          },
       .lookup = Prepare,
       .lookup_every_record = true,
       .body_length = kFormLines,

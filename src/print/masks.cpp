@@ -16,8 +16,9 @@ std::string Apply(std::string_view picture, int64_t value, int decimals) {
   const size_t point = picture.find('.');
   const std::string_view whole_part = picture.substr(0, point);
   const int picture_decimals =
-      point == std::string_view::npos ? 0 : static_cast<int>(picture.size() - point - 1 -
-                                                             (picture.back() == ')'));
+      point == std::string_view::npos
+          ? 0
+          : static_cast<int>(picture.size() - point - 1 - (picture.back() == ')'));
   if (picture_decimals != decimals) std::abort();
   const bool negative = value < 0;
   if (negative && picture.find('(') == std::string_view::npos) return stars;

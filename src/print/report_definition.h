@@ -19,7 +19,6 @@
 
 #include "data/dates.h"
 #include "data/ledger.h"
-#include "data/money.h"
 #include "print/masks.h"
 #include "print/report_run.h"
 
@@ -152,9 +151,9 @@ ContextValue AccountBalance(Mask);  // BA:BALANCE of that account
 
 template <class Rec>
 struct ReportDefinition {
-  std::string_view name = {};                 // "PR_DDATE"
+  std::string_view name = {};                      // "PR_DDATE"
   data::Table<Rec> data::Ledger::*file = nullptr;  // &Ledger::POSTIT
-  data::Key<Rec> key = {};                    // the order it is read in
+  data::Key<Rec> key = {};                         // the order it is read in
   // Puts the key value to start at into a cleared record; empty: from the start.
   std::function<void(Rec*, const ReportInputs&)> start = {};
   // True for the record at which reading ends; empty: reading ends at the end of the file.
@@ -176,7 +175,7 @@ struct ReportDefinition {
   std::function<int64_t(const Rec&)> amount = {};
   int body_length = 0;
   Part<Rec> header = {}, group_header = {}, detail = {}, group_footer = {}, totals = {},
-      footer = {};
+            footer = {};
 };
 
 // Reads the record of `table` whose `key` value is in its buffer. When there is none
@@ -256,7 +255,8 @@ class DefinedReport : public ReportSource {
     const FieldContext ctx{current_lookups_, inputs_, page};
     for (const Line<Rec>& line : p.lines) {
       items_.clear();
-      for (const Cell<Rec>& cell : line) items_.emplace_back(cell.column, cell.Value(current_, ctx));
+      for (const Cell<Rec>& cell : line)
+        items_.emplace_back(cell.column, cell.Value(current_, ctx));
       AppendLine(out, items_);
     }
     out->append(p.end);

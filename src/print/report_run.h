@@ -63,9 +63,9 @@ struct RunOutcome {
 
 // The page counters that parts can show.
 struct PageState {
-  int page = 0;        // PageNumber: the page being built
-  int line = 0;        // LineNumber: the line being built
-  int64_t total = 0;   // the report's total so far, in cents
+  int page = 0;       // PageNumber: the page being built
+  int line = 0;       // LineNumber: the line being built
+  int64_t total = 0;  // the report's total so far, in cents
 };
 
 enum class PartKind { kPageHeader, kGroupHeader, kDetail, kGroupFooter, kTotals, kPageFooter };

@@ -126,10 +126,8 @@ ReportDefinition<SO> IncomeSources() {
           {{6, {{30, "Amount"}, {49, "Income Category"}}},
            {7, {{1, "Source of Income"}, {30, "Expected"}, {49, "Type of Income"}}},
            {8, {{0, Rule(kSingleRule, 80)}}}}),
-      .detail = Rows<SO>(2, {{0,
-                              {{1, Text(&SO::INAME)},
-                               {30, Amount(&SO::IAMT, kI9)},
-                               {49, Text(&SO::ICAT)}}}}),
+      .detail = Rows<SO>(
+          2, {{0, {{1, Text(&SO::INAME)}, {30, Amount(&SO::IAMT, kI9)}, {49, Text(&SO::ICAT)}}}}),
       .totals = Rows<SO>(2, {{0, {{29, Rule(kDoubleRule, 15)}}},
                              {1, {{9, "TOTAL OF ALL INCOME:"}, {29, Total(kT11)}}}}),
       .footer = StandardFooter<SO>(),
@@ -147,13 +145,14 @@ ReportDefinition<CT> Categories(bool income) {
       .key = income ? data::CT_BY_ICAT : data::CT_BY_ECAT,
       .body_length = 50,
       .header = Rows<CT>(
-          8, {{0, {{0, Rule(kDoubleRule, rule)}}},
-              {1, {{3, FamilyName()}}},
-              {2, {{3, ReportDate()}}},
-              {4, {{3, "The following is a listing of"}}},
-              {5, {{3, income ? "Income Categories or types of" : "Expense Categories or types of"}}},
-              {6, {{3, income ? "income." : "expenses."}}},
-              {7, {{0, Rule(kSingleRule, rule)}}}}),
+          8,
+          {{0, {{0, Rule(kDoubleRule, rule)}}},
+           {1, {{3, FamilyName()}}},
+           {2, {{3, ReportDate()}}},
+           {4, {{3, "The following is a listing of"}}},
+           {5, {{3, income ? "Income Categories or types of" : "Expense Categories or types of"}}},
+           {6, {{3, income ? "income." : "expenses."}}},
+           {7, {{0, Rule(kSingleRule, rule)}}}}),
       .detail = Rows<CT>(1, {{0, {{7, Text(income ? &CT::ICAT : &CT::ECAT)}}}}),
       .footer = footer,
   };
@@ -168,17 +167,16 @@ ReportDefinition<PO> DepositsByDate() {
       .select = [](const PO& r, const ReportInputs& in) { return IsDeposit(r) && InWindow(r, in); },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 49,
-      .header = StandardHeader<PO>(
-          "Deposits by date", 32,
-          {{5, {{13, "Sys"}}},
-           {6, {{13, "No."}}},
-           {7,
-            {{0, "Deposit Date"},
-             {14, "#"},
-             {18, "From what source"},
-             {45, "Type of Income"},
-             {63, "Amount Deposited"}}},
-           {8, {{0, Rule(kSingleRule, 80)}}}}),
+      .header = StandardHeader<PO>("Deposits by date", 32,
+                                   {{5, {{13, "Sys"}}},
+                                    {6, {{13, "No."}}},
+                                    {7,
+                                     {{0, "Deposit Date"},
+                                      {14, "#"},
+                                      {18, "From what source"},
+                                      {45, "Type of Income"},
+                                      {63, "Amount Deposited"}}},
+                                    {8, {{0, Rule(kSingleRule, 80)}}}}),
       .detail = Rows<PO>(2, {{0,
                               {{0, Date(&PO::POSTDATE)},
                                {13, Whole(&PO::ACTNO, kN2)},
@@ -198,23 +196,21 @@ ReportDefinition<PO> DepositsByAccount(bool single) {
           .name = single ? "PR_DPICK" : "PR_DACCT",
           .select = [](const PO& r, const ReportInputs&) { return IsDeposit(r); },
           .header = Rows<PO>(
-              7, {{0, {{single ? 29 : 31, FamilyName()}}},
-                  {1, {{single ? 20 : 27, single ? "Listing of Deposits for a single Account"
-                                                 : "Listing of Deposits by Account"}}},
-                  {2, {{single ? 31 : 32, "Printed:"}, {single ? 40 : 41, ReportDate()}}},
-                  {4,
-                   {{0, "Sys Account"},
-                    {13, "Date"},
-                    {23, "Income"},
-                    {39, "Income"},
-                    {66, "Amount"}}},
-                  {5,
-                   {{0, "ID# Name"},
-                    {13, "Posted"},
-                    {23, "Category"},
-                    {39, "From"},
-                    {66, "Deposited"}}},
-                  {6, {{0, Rule('_', 75)}}}}),
+              7,
+              {{0, {{single ? 29 : 31, FamilyName()}}},
+               {1,
+                {{single ? 20 : 27, single ? "Listing of Deposits for a single Account"
+                                           : "Listing of Deposits by Account"}}},
+               {2, {{single ? 31 : 32, "Printed:"}, {single ? 40 : 41, ReportDate()}}},
+               {4,
+                {{0, "Sys Account"}, {13, "Date"}, {23, "Income"}, {39, "Income"}, {66, "Amount"}}},
+               {5,
+                {{0, "ID# Name"},
+                 {13, "Posted"},
+                 {23, "Category"},
+                 {39, "From"},
+                 {66, "Deposited"}}},
+               {6, {{0, Rule('_', 75)}}}}),
           .detail = Rows<PO>(1, {{0,
                                   {{13, Date(&PO::POSTDATE)},
                                    {23, Text(&PO::ICAT)},
@@ -255,9 +251,8 @@ ReportDefinition<PO> ExpensesByDate() {
       .file = &Ledger::POSTIT,
       .key = data::PO_BY_ACTXD,
       .start = StartOfWindow,
-      .select = [](const PO& r, const ReportInputs& in) {
-        return IsWithdrawal(r) && InWindow(r, in);
-      },
+      .select = [](const PO& r,
+                   const ReportInputs& in) { return IsWithdrawal(r) && InWindow(r, in); },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 49,
       .header = StandardHeader<PO>("Report of Expenses by date", 27,
@@ -275,10 +270,10 @@ ReportDefinition<PO> ExpensesByDate() {
                                {17, Text(&PO::PAYTO)},
                                {44, Text(&PO::ECAT)},
                                {65, Amount(&PO::AMTPOST, kA12)}}}}),
-      .totals = Rows<PO>(2, {{0, {{64, Rule(kDoubleRule, 14)}}},
-                             {1, {{52, "Grand total:"}, {64, Total(kT11)}}}}),
-      .footer = Rows<PO>(2, {{0, {{0, Rule(kDoubleRule, 80)}}}, {1, {{36, PageNumber()}}}},
-                         kFormFeed),
+      .totals = Rows<PO>(
+          2, {{0, {{64, Rule(kDoubleRule, 14)}}}, {1, {{52, "Grand total:"}, {64, Total(kT11)}}}}),
+      .footer =
+          Rows<PO>(2, {{0, {{0, Rule(kDoubleRule, 80)}}}, {1, {{36, PageNumber()}}}}, kFormFeed),
   };
 }
 
@@ -289,21 +284,20 @@ ReportDefinition<PO> ExpensesByAccount(bool single) {
       {
           .name = single ? "PR_XPICK" : "PR_XACCT",
           .select = [](const PO& r, const ReportInputs&) { return IsWithdrawal(r); },
-          .header = Rows<PO>(7, {{0, {{31, FamilyName()}}},
-                                 {1, {{27, "Listing of Expenses by Account"}}},
-                                 {2, {{33, "Printed:"}, {42, ReportDate()}}},
-                                 {4,
-                                  {{0, "Sys Acct Date"},
-                                   {18, "Expense"},
-                                   {34, "Paid to the"},
-                                   {60, "Check Amount"}}},
-                                 {5,
-                                  {{0, "ID# Name Posted"},
-                                   {18, "Category"},
-                                   {34, "Order of:/For:"},
-                                   {62, "#"},
-                                   {66, "Posted"}}},
-                                 {6, {{0, Rule('_', 77)}}}}),
+          .header = Rows<PO>(
+              7,
+              {{0, {{31, FamilyName()}}},
+               {1, {{27, "Listing of Expenses by Account"}}},
+               {2, {{33, "Printed:"}, {42, ReportDate()}}},
+               {4,
+                {{0, "Sys Acct Date"}, {18, "Expense"}, {34, "Paid to the"}, {60, "Check Amount"}}},
+               {5,
+                {{0, "ID# Name Posted"},
+                 {18, "Category"},
+                 {34, "Order of:/For:"},
+                 {62, "#"},
+                 {66, "Posted"}}},
+               {6, {{0, Rule('_', 77)}}}}),
           .detail = Rows<PO>(3, {{0,
                                   {{9, Date(&PO::POSTDATE)},
                                    {18, Text(&PO::ECAT)},
@@ -320,9 +314,10 @@ ReportDefinition<PO> SingleExpenseItem() {
       .name = "PR_XBYX",
       .file = &Ledger::POSTIT,
       .key = data::PO_BY_PAYTO,
-      .select = [](const PO& r, const ReportInputs& in) {
-        return IsWithdrawal(r) && r.PAYTO == Held<25>(in.payee);
-      },
+      .select =
+          [](const PO& r, const ReportInputs& in) {
+            return IsWithdrawal(r) && r.PAYTO == Held<25>(in.payee);
+          },
       .answers = [](PO* r, const ReportInputs& in) { r->PAYTO = in.payee; },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 46,
@@ -345,8 +340,8 @@ ReportDefinition<PO> SingleExpenseItem() {
                                {59, Amount(&PO::AMTPOST, kA12)}}}}),
       .totals = Rows<PO>(2, {{0, {{57, Rule(kDoubleRule, 14)}}},
                              {1, {{24, "Total Spent on this Expense item:"}, {57, Total(kT11)}}}}),
-      .footer = Rows<PO>(2, {{0, {{0, Rule(kDoubleRule, 79)}}}, {1, {{37, PageNumber()}}}},
-                         kFormFeed),
+      .footer =
+          Rows<PO>(2, {{0, {{0, Rule(kDoubleRule, 79)}}}, {1, {{37, PageNumber()}}}}, kFormFeed),
   };
 }
 
@@ -355,26 +350,24 @@ ReportDefinition<PO> SingleExpenseCategory() {
       .name = "PR_XCAT1",
       .file = &Ledger::POSTIT,
       .key = data::PO_BY_ECAT,
-      .select = [](const PO& r, const ReportInputs& in) {
-        return IsWithdrawal(r) && r.ECAT == Held<15>(in.category);
-      },
+      .select =
+          [](const PO& r, const ReportInputs& in) {
+            return IsWithdrawal(r) && r.ECAT == Held<15>(in.category);
+          },
       .answers = [](PO* r, const ReportInputs& in) { r->ECAT = in.category; },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 48,
-      .header = Rows<PO>(11, {{0, {{0, Rule(kDoubleRule, 80)}}},
-                              {1, {{30, FamilyName()}}},
-                              {2, {{23, "Report on a Single Expense Category"}}},
-                              {4, {{33, "Date:"}, {39, ReportDate()}}},
-                              {6, {{32, "Expense Category:"}}},
-                              {7, {{33, Text(&PO::ECAT)}}},
-                              {8, {{75, "Sys"}}},
-                              {9,
-                               {{0, "Paid to:"},
-                                {26, "For what:"},
-                                {52, "Check Amt:"},
-                                {65, "When?"},
-                                {75, "ID"}}},
-                              {10, {{0, Rule(kSingleRule, 80)}}}}),
+      .header = Rows<PO>(
+          11,
+          {{0, {{0, Rule(kDoubleRule, 80)}}},
+           {1, {{30, FamilyName()}}},
+           {2, {{23, "Report on a Single Expense Category"}}},
+           {4, {{33, "Date:"}, {39, ReportDate()}}},
+           {6, {{32, "Expense Category:"}}},
+           {7, {{33, Text(&PO::ECAT)}}},
+           {8, {{75, "Sys"}}},
+           {9, {{0, "Paid to:"}, {26, "For what:"}, {52, "Check Amt:"}, {65, "When?"}, {75, "ID"}}},
+           {10, {{0, Rule(kSingleRule, 80)}}}}),
       .detail = Rows<PO>(2, {{0,
                               {{0, Text(&PO::PAYTO)},
                                {26, Text(&PO::ACTMEM)},
@@ -415,9 +408,10 @@ ReportDefinition<BA> Balances() {
                                {35, Amount(&BA::BALANCE, kB14)},
                                {55, Date(&BA::DATE)},
                                {67, Time(&BA::TIME)}}}}),
-      .footer = Rows<BA>(4, {{0, {{35, Rule(kDoubleRule, 12)}}},
-                             {1, {{6, "TOTAL AMOUNT IN ALL ACCOUNTS:"}, {35, Total(kP12)}}},
-                             {2, {{0, Rule(kDoubleRule, 79)}}}},
+      .footer = Rows<BA>(4,
+                         {{0, {{35, Rule(kDoubleRule, 12)}}},
+                          {1, {{6, "TOTAL AMOUNT IN ALL ACCOUNTS:"}, {35, Total(kP12)}}},
+                          {2, {{0, Rule(kDoubleRule, 79)}}}},
                          kFormFeed),
   };
 }
@@ -462,9 +456,10 @@ ReportDefinition<PO> AccountActivity() {
                                {16, Text(&PO::PAYTO)},
                                {42, Text(&PO::FROM)},
                                {68, Amount(&PO::AMTPOST, kA12)}}}}),
-      .footer = Rows<PO>(5, {{0, {{64, Rule(kDoubleRule, 15)}}},
-                             {1, {{48, "Account Balance:"}, {64, "$"}, {65, AccountBalance(kB14)}}},
-                             {3, {{0, Rule(kDoubleRule, 79)}}}},
+      .footer = Rows<PO>(5,
+                         {{0, {{64, Rule(kDoubleRule, 15)}}},
+                          {1, {{48, "Account Balance:"}, {64, "$"}, {65, AccountBalance(kB14)}}},
+                          {3, {{0, Rule(kDoubleRule, 79)}}}},
                          kFormFeed),
   };
 }
@@ -476,37 +471,36 @@ ReportDefinition<PO> Uncleared(bool deposits) {
       .name = deposits ? "NOCLEARI" : "NOCLEARX",
       .file = &Ledger::POSTIT,
       .key = data::PO_BY_POSTDATE,
-      .select = [deposits](const PO& r, const ReportInputs& in) {
-        return r.ACTNO == in.account && !(deposits ? r.FROM : r.PAYTO).blank() &&
-               !(r.CLEAR == "X");
-      },
+      .select =
+          [deposits](const PO& r, const ReportInputs& in) {
+            return r.ACTNO == in.account && !(deposits ? r.FROM : r.PAYTO).blank() &&
+                   !(r.CLEAR == "X");
+          },
       .answers = AtAccount,
       .lookup = [](Ledger& L, const PO& r, Lookups* out) { return LookUpAccount(L, r.ACTNO, out); },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 39,
-      .header = Rows<PO>(
-          15, {{0, {{0, Rule(kDoubleRule, 79)}}},
-               {1, {{30, FamilyName()}}},
-               {2,
-                {{19, deposits ? "Uncleared Deposit Items of Single Accounts"
-                               : "Uncleared Expense Items of Single Accounts"}}},
-               {3, {{36, ReportDate()}}},
-               {6, {{1, "The following items have not cleared this account:"}}},
-               {7, {{0, Rule(kSingleRule, 79)}}},
-               AccountHeadings(8),
-               AccountRow(9),
-               {10, {{0, Rule(kSingleRule, 47)}}},
-               {12, {{0, "Transaction"}}},
-               {14, {{0, Rule(kSingleRule, 79)}}}}),
+      .header = Rows<PO>(15, {{0, {{0, Rule(kDoubleRule, 79)}}},
+                              {1, {{30, FamilyName()}}},
+                              {2,
+                               {{19, deposits ? "Uncleared Deposit Items of Single Accounts"
+                                              : "Uncleared Expense Items of Single Accounts"}}},
+                              {3, {{36, ReportDate()}}},
+                              {6, {{1, "The following items have not cleared this account:"}}},
+                              {7, {{0, Rule(kSingleRule, 79)}}},
+                              AccountHeadings(8),
+                              AccountRow(9),
+                              {10, {{0, Rule(kSingleRule, 47)}}},
+                              {12, {{0, "Transaction"}}},
+                              {14, {{0, Rule(kSingleRule, 79)}}}}),
       .footer = Rows<PO>(6, {{0, {{64, Rule(kDoubleRule, 15)}}}, {4, {{0, Rule(kDoubleRule, 79)}}}},
                          kFormFeed),
   };
   if (deposits) {
     d.header.lines[13] = {{1, "Date"}, {39, "Received from:"}, {67, "Amount Posted"}};
-    d.detail = Rows<PO>(1, {{0,
-                             {{0, Date(&PO::POSTDATE)},
-                              {39, Text(&PO::FROM)},
-                              {67, Amount(&PO::AMTPOST, kA12)}}}});
+    d.detail = Rows<PO>(
+        1,
+        {{0, {{0, Date(&PO::POSTDATE)}, {39, Text(&PO::FROM)}, {67, Amount(&PO::AMTPOST, kA12)}}}});
     d.footer.lines[1] = {{52, "TOTAL DEPOSIT:"}, {66, Total(kP13)}};
   } else {
     d.header.lines[13] = {{1, "Date"}, {9, "CkNo Paid to:"}, {67, "Amount Posted"}};

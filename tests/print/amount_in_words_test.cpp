@@ -40,8 +40,8 @@ TEST(AmountInWordsTest, AmountsAgainstTheirLines) {
       {45, Line("FORTY-FIVE AND 00/100", 27)},
       {99.99, Line("NINETY-NINE AND 99/100", 26)},
       {1, Line("ONE AND 00/100", 34)},
-      {12.5, Line(" TWELVE AND 50/100", 29)},  // one decimal: cents "50"
-      {12, Line(" TWELVE AND 00/100", 29)},    // whole: cents "00"
+      {12.5, Line(" TWELVE AND 50/100", 29)},    // one decimal: cents "50"
+      {12, Line(" TWELVE AND 00/100", 29)},      // whole: cents "00"
       {12.345, Line(" TWELVE AND 35/100", 29)},  // rounded to cents first
       {1015, Line("One-Thousand Fifteen & 00/100", 8)},
       {2040.01, Line("Two-Thousand Forty & 01/100", 8)},

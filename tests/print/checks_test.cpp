@@ -21,8 +21,12 @@ const int32_t kDay = data::DayNumber(2026, 3, 13);
 class ChecksTest : public PrintTest {
  protected:
   void Check(int32_t number, int16_t account = 1, int32_t date = kDay) {
-    AddPosting({.account = account, .date = date, .payto = "Corner Market",
-                .category = "Groceries", .amount = 12.5, .check = number,
+    AddPosting({.account = account,
+                .date = date,
+                .payto = "Corner Market",
+                .category = "Groceries",
+                .amount = 12.5,
+                .check = number,
                 .memo = "memo " + std::to_string(number)});
   }
   // The check numbers printed, form by form, read from the memos.
@@ -57,10 +61,12 @@ TEST_F(ChecksTest, Selection) {
        },
        {CheckStyle::kStyle2, 1, kDay, 100, 103},
        {100, 101, 102, 103}},
-      {"up to check number 0 prints nothing", [&] { Check(5); },
+      {"up to check number 0 prints nothing",
+       [&] { Check(5); },
        {CheckStyle::kStyle2, 1, kDay, 0, 0},
        {}},
-      {"a range that runs backwards prints nothing", [&] { Check(5); },
+      {"a range that runs backwards prints nothing",
+       [&] { Check(5); },
        {CheckStyle::kStyle1, 1, kDay, 6, 4},
        {}},
       {"ascending check numbers whatever the order of entry",
@@ -72,8 +78,12 @@ TEST_F(ChecksTest, Selection) {
       {"postings without a check number are never printed",
        [&] {
          Check(0);
-         AddPosting({.account = 1, .date = kDay, .from = "Acme Tooling Payroll",
-                     .category = "Salary", .amount = 2150, .memo = "memo 0"});
+         AddPosting({.account = 1,
+                     .date = kDay,
+                     .from = "Acme Tooling Payroll",
+                     .category = "Salary",
+                     .amount = 2150,
+                     .memo = "memo 0"});
          Check(2);
        },
        {CheckStyle::kStyle1, 1, kDay, 0, 9999},
@@ -145,8 +155,12 @@ TEST_F(ChecksTest, PayeeLinesFromTheExpenseItemOfTheSameName) {
   };
   int32_t number = 1;
   for (const Case& c : cases) {
-    AddPosting({.account = 1, .date = kDay, .payto = c.payee, .category = "Groceries",
-                .amount = 12.5, .check = number++});
+    AddPosting({.account = 1,
+                .date = kDay,
+                .payto = c.payee,
+                .category = "Groceries",
+                .amount = 12.5,
+                .check = number++});
   }
   PrintTest::Printed p = RunCheckForms({CheckStyle::kStyle1, 1, kDay, 0, 9999});
   // The rows of the forms, without the carriage returns around them.

@@ -78,14 +78,22 @@ TEST_F(GoldenTest, EveryReport) {
 // cover exactly these.
 TEST(ReportRegistryTest, SixteenReportsWithTheirQuestions) {
   const std::vector<std::pair<const char*, Question>> expected = {
-      {"PR_XSORS", Question::kNone},         {"PR_XCATS", Question::kNone},
-      {"PR_XDATE", Question::kNone},         {"PR_XACCT", Question::kNone},
-      {"PR_XPICK", Question::kAccount},      {"PR_XBYX", Question::kExpenseItem},
-      {"PR_XCAT1", Question::kExpenseCategory}, {"PR_DSORS", Question::kNone},
-      {"PR_DCATS", Question::kNone},         {"PR_DDATE", Question::kNone},
-      {"PR_DACCT", Question::kNone},         {"PR_DPICK", Question::kAccount},
-      {"PR_BALS", Question::kNone},          {"PR_1ACCT", Question::kAccount},
-      {"NOCLEARX", Question::kAccount},      {"NOCLEARI", Question::kAccount},
+      {"PR_XSORS", Question::kNone},
+      {"PR_XCATS", Question::kNone},
+      {"PR_XDATE", Question::kNone},
+      {"PR_XACCT", Question::kNone},
+      {"PR_XPICK", Question::kAccount},
+      {"PR_XBYX", Question::kExpenseItem},
+      {"PR_XCAT1", Question::kExpenseCategory},
+      {"PR_DSORS", Question::kNone},
+      {"PR_DCATS", Question::kNone},
+      {"PR_DDATE", Question::kNone},
+      {"PR_DACCT", Question::kNone},
+      {"PR_DPICK", Question::kAccount},
+      {"PR_BALS", Question::kNone},
+      {"PR_1ACCT", Question::kAccount},
+      {"NOCLEARX", Question::kAccount},
+      {"NOCLEARI", Question::kAccount},
   };
   ASSERT_EQ(Reports().size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {

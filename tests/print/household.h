@@ -36,7 +36,8 @@ class HouseholdTest : public PrintTest {
 
     for (const char* c : {"Salary", "Rent Income", "Interest", "Gifts", "OPEN"})
       AddCategory('I', c);
-    for (const char* c : {"Groceries", "Utilities", "Mortgage", "Insurance", "Dining Out", "Medical"})
+    for (const char* c :
+         {"Groceries", "Utilities", "Mortgage", "Insurance", "Dining Out", "Medical"})
       AddCategory('E', c);
 
     AddSource("Acme Tooling Payroll", 2150, "Salary");
@@ -54,22 +55,52 @@ class HouseholdTest : public PrintTest {
              "Toledo, OH 43604"});
 
     const int32_t start = Today() - 90;
-    AddPosting({.account = 1, .date = start, .from = "Opening Balance", .category = "OPEN",
-                .amount = 3200, .cleared = true});
-    AddPosting({.account = 2, .date = start, .from = "Opening Balance", .category = "OPEN",
-                .amount = 15000, .cleared = true});
-    AddPosting({.account = 3, .date = start, .from = "Opening Balance", .category = "OPEN",
-                .amount = 0, .cleared = true});
-    // Just outside and just inside the 60-day window.
-    AddPosting({.account = 1, .date = Today() - 61, .from = "County Schools", .category = "Salary",
-                .amount = 1480.25, .cleared = true});
-    AddPosting({.account = 1, .date = Today() - 61, .payto = "Corner Market",
-                .category = "Groceries", .amount = 61.61, .check = 990, .memo = "61 days",
+    AddPosting({.account = 1,
+                .date = start,
+                .from = "Opening Balance",
+                .category = "OPEN",
+                .amount = 3200,
                 .cleared = true});
-    AddPosting({.account = 1, .date = Today() - 60, .from = "County Schools", .category = "Salary",
-                .amount = 1480.25, .cleared = true});
-    AddPosting({.account = 1, .date = Today() - 60, .payto = "Corner Market",
-                .category = "Groceries", .amount = 60.6, .check = 991, .memo = "60 days",
+    AddPosting({.account = 2,
+                .date = start,
+                .from = "Opening Balance",
+                .category = "OPEN",
+                .amount = 15000,
+                .cleared = true});
+    AddPosting({.account = 3,
+                .date = start,
+                .from = "Opening Balance",
+                .category = "OPEN",
+                .amount = 0,
+                .cleared = true});
+    // Just outside and just inside the 60-day window.
+    AddPosting({.account = 1,
+                .date = Today() - 61,
+                .from = "County Schools",
+                .category = "Salary",
+                .amount = 1480.25,
+                .cleared = true});
+    AddPosting({.account = 1,
+                .date = Today() - 61,
+                .payto = "Corner Market",
+                .category = "Groceries",
+                .amount = 61.61,
+                .check = 990,
+                .memo = "61 days",
+                .cleared = true});
+    AddPosting({.account = 1,
+                .date = Today() - 60,
+                .from = "County Schools",
+                .category = "Salary",
+                .amount = 1480.25,
+                .cleared = true});
+    AddPosting({.account = 1,
+                .date = Today() - 60,
+                .payto = "Corner Market",
+                .category = "Groceries",
+                .amount = 60.6,
+                .check = 991,
+                .memo = "60 days",
                 .cleared = true});
 
     // Two months, oldest first: pay every other week, rent and interest monthly, a
@@ -82,45 +113,92 @@ class HouseholdTest : public PrintTest {
       const int32_t date = Today() - day;
       const bool cleared = day > 10;
       if (day % 14 == 2) {
-        AddPosting({.account = 1, .date = date, .from = "Acme Tooling Payroll",
-                    .category = "Salary", .amount = 2150, .cleared = cleared});
+        AddPosting({.account = 1,
+                    .date = date,
+                    .from = "Acme Tooling Payroll",
+                    .category = "Salary",
+                    .amount = 2150,
+                    .cleared = cleared});
       }
       if (day % 14 == 9) {
-        AddPosting({.account = 2, .date = date, .from = "Riverside Rentals",
-                    .category = "Rent Income", .amount = 725, .cleared = cleared});
-        AddPosting({.account = 2, .date = date, .from = "Mapleton Bank", .category = "Interest",
-                    .amount = 3.17 + day / 10, .cleared = cleared});
+        AddPosting({.account = 2,
+                    .date = date,
+                    .from = "Riverside Rentals",
+                    .category = "Rent Income",
+                    .amount = 725,
+                    .cleared = cleared});
+        AddPosting({.account = 2,
+                    .date = date,
+                    .from = "Mapleton Bank",
+                    .category = "Interest",
+                    .amount = 3.17 + day / 10,
+                    .cleared = cleared});
       }
       if (day % 3 == 0) {
-        AddPosting({.account = 1, .date = date, .from = "Gift from Aunt Mae",
-                    .category = "Gifts", .amount = 20.0 + day, .cleared = cleared});
+        AddPosting({.account = 1,
+                    .date = date,
+                    .from = "Gift from Aunt Mae",
+                    .category = "Gifts",
+                    .amount = 20.0 + day,
+                    .cleared = cleared});
       }
       if (day % 2 == 1) {
         const int k = day / 2 % 5;
-        AddPosting({.account = 1, .date = date, .payto = payees[k], .category = categories[k],
-                    .amount = 14 + 7.35 * day, .check = check, .memo = "check " + std::to_string(check),
+        AddPosting({.account = 1,
+                    .date = date,
+                    .payto = payees[k],
+                    .category = categories[k],
+                    .amount = 14 + 7.35 * day,
+                    .check = check,
+                    .memo = "check " + std::to_string(check),
                     .cleared = cleared});
         ++check;
       }
       if (day % 7 == 4) {
-        AddPosting({.account = 3, .date = date, .payto = "Bistro Lumiere",
-                    .category = "Dining Out", .amount = 86.4 + day, .memo = "dinner",
+        AddPosting({.account = 3,
+                    .date = date,
+                    .payto = "Bistro Lumiere",
+                    .category = "Dining Out",
+                    .amount = 86.4 + day,
+                    .memo = "dinner",
                     .cleared = cleared});
       }
     }
-    AddPosting({.account = 1, .date = Today() - 20, .payto = "First Federal Mortgage",
-                .category = "Mortgage", .amount = 1310, .check = 1500, .memo = "march payment",
+    AddPosting({.account = 1,
+                .date = Today() - 20,
+                .payto = "First Federal Mortgage",
+                .category = "Mortgage",
+                .amount = 1310,
+                .check = 1500,
+                .memo = "march payment",
                 .cleared = true});
     // Too large for its column; with it the deposit total has seven digits.
-    AddPosting({.account = 2, .date = Today() - 12, .from = "State Lottery", .category = "Gifts",
+    AddPosting({.account = 2,
+                .date = Today() - 12,
+                .from = "State Lottery",
+                .category = "Gifts",
                 .amount = 1234567});
     // The checks of the check golden files: one payee without an expense item.
-    AddPosting({.account = 1, .date = CheckDay(), .payto = "Evergreen Mutual",
-                .category = "Insurance", .amount = 1234.56, .check = 2002, .memo = "policy HV-31"});
-    AddPosting({.account = 1, .date = CheckDay(), .payto = "Dr. Okafor Pediatrics",
-                .category = "Medical", .amount = 14, .check = 2001, .memo = "well child visit"});
-    AddPosting({.account = 1, .date = CheckDay(), .payto = "City Power & Light",
-                .category = "Utilities", .amount = 87.4, .check = 2003,
+    AddPosting({.account = 1,
+                .date = CheckDay(),
+                .payto = "Evergreen Mutual",
+                .category = "Insurance",
+                .amount = 1234.56,
+                .check = 2002,
+                .memo = "policy HV-31"});
+    AddPosting({.account = 1,
+                .date = CheckDay(),
+                .payto = "Dr. Okafor Pediatrics",
+                .category = "Medical",
+                .amount = 14,
+                .check = 2001,
+                .memo = "well child visit"});
+    AddPosting({.account = 1,
+                .date = CheckDay(),
+                .payto = "City Power & Light",
+                .category = "Utilities",
+                .amount = 87.4,
+                .check = 2003,
                 .memo = "acct 55-2091 february"});
 
     AddBalances(Today() - 1, data::TimeFromParts(18, 30, 5, 0));

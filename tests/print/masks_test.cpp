@@ -65,7 +65,7 @@ TEST(MasksTest, WholeNumbersDueDaysAndText) {
     Mask mask;
     const char* printed;
   } cases[] = {
-      {7, kN2, " 7"}, {0, kN2, "  "},   {99, kN2, "99"},       {100, kN2, "**"},
+      {7, kN2, " 7"},  {0, kN2, "  "},  {99, kN2, "99"},     {100, kN2, "**"},
       {-1, kN2, "**"}, {1, kN3, "  1"}, {1001, kN4, "1001"}, {12345, kN4, "****"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatWhole(c.value, c.mask), c.printed) << c.value;

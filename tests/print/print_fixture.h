@@ -90,7 +90,8 @@ class PrintTest : public ::testing::Test {
   }
   // The running balances AddPosting kept, as balance records.
   void AddBalances(int32_t date, int32_t time) {
-    for (const auto& [account, cents] : balances_) AddBalance(account, data::FromCents(cents), date, time);
+    for (const auto& [account, cents] : balances_)
+      AddBalance(account, data::FromCents(cents), date, time);
   }
   void AddSource(const std::string& name, double amount, const std::string& category) {
     L().SORCE.Clear();

@@ -48,12 +48,19 @@ class ReportRunTest : public PrintTest {
     return in;
   }
   void Deposit(int16_t account, int n, int days_old) {
-    AddPosting({.account = account, .date = kToday - days_old, .from = Name(n),
-                .category = "Salary", .amount = 10.0 * n});
+    AddPosting({.account = account,
+                .date = kToday - days_old,
+                .from = Name(n),
+                .category = "Salary",
+                .amount = 10.0 * n});
   }
   void Withdrawal(int16_t account, int n, int days_old) {
-    AddPosting({.account = account, .date = kToday - days_old, .payto = Name(n),
-                .category = "Groceries", .amount = 1.0 * n, .check = 100 + n});
+    AddPosting({.account = account,
+                .date = kToday - days_old,
+                .payto = Name(n),
+                .category = "Groceries",
+                .amount = 1.0 * n,
+                .check = 100 + n});
   }
   void Deposits(int16_t account, int from, int to) {
     for (int n = from; n <= to; ++n) Deposit(account, n, 50 - n % 50);
@@ -69,58 +76,96 @@ TEST_F(ReportRunTest, PageEdges) {
     const char* report;
     int16_t account;
     std::function<void()> fill;
-    const char* heading;  // on every page
+    const char* heading;                          // on every page
     std::vector<std::vector<std::string>> pages;  // the items printed on each page
   } cases[] = {
-      {"a page exactly full", "PR_1ACCT", 1, [&] { Deposits(1, 1, 43); },
-       "Statement of Single Accounts", {Names(1, 43)}},
-      {"one detail more begins a page", "PR_1ACCT", 1, [&] { Deposits(1, 1, 44); },
-       "Statement of Single Accounts", {Names(1, 43), {Name(44)}}},
-      {"a two-line detail never splits", "PR_DDATE", 1, [&] { Deposits(1, 1, 25); },
-       "Deposits by date", {Names(1, 24), {Name(25)}}},
-      {"the group header takes a line of the page", "PR_XACCT", 1,
-       [&] { Withdrawals(1, 1, 18); }, "Listing of Expenses by Account",
+      {"a page exactly full",
+       "PR_1ACCT",
+       1,
+       [&] { Deposits(1, 1, 43); },
+       "Statement of Single Accounts",
+       {Names(1, 43)}},
+      {"one detail more begins a page",
+       "PR_1ACCT",
+       1,
+       [&] { Deposits(1, 1, 44); },
+       "Statement of Single Accounts",
+       {Names(1, 43), {Name(44)}}},
+      {"a two-line detail never splits",
+       "PR_DDATE",
+       1,
+       [&] { Deposits(1, 1, 25); },
+       "Deposits by date",
+       {Names(1, 24), {Name(25)}}},
+      {"the group header takes a line of the page",
+       "PR_XACCT",
+       1,
+       [&] { Withdrawals(1, 1, 18); },
+       "Listing of Expenses by Account",
        {Names(1, 17), {Name(18)}}},
-      {"a new group header may end a page", "PR_DACCT", 1,
+      {"a new group header may end a page",
+       "PR_DACCT",
+       1,
        [&] {
          Deposits(1, 1, 50);
          Deposits(2, 51, 52);
        },
-       "Listing of Deposits by Account", {Names(1, 50), Names(51, 52)}},
-      {"deposits 60 days old are in, 61 days old out", "PR_DDATE", 1,
+       "Listing of Deposits by Account",
+       {Names(1, 50), Names(51, 52)}},
+      {"deposits 60 days old are in, 61 days old out",
+       "PR_DDATE",
+       1,
        [&] {
          Deposit(1, 61, 61);
          Deposit(1, 60, 60);
          Deposit(1, 59, 59);
        },
-       "Deposits by date", {{Name(60), Name(59)}}},
-      {"withdrawals 60 days old are in, 61 days old out", "PR_XDATE", 1,
+       "Deposits by date",
+       {{Name(60), Name(59)}}},
+      {"withdrawals 60 days old are in, 61 days old out",
+       "PR_XDATE",
+       1,
        [&] {
          Withdrawal(1, 61, 61);
          Withdrawal(1, 60, 60);
          Withdrawal(2, 59, 59);
        },
-       "Report of Expenses by date", {{Name(60), Name(59)}}},
-      {"single account deposits stop at the next account", "PR_DPICK", 2,
+       "Report of Expenses by date",
+       {{Name(60), Name(59)}}},
+      {"single account deposits stop at the next account",
+       "PR_DPICK",
+       2,
        [&] {
          Deposits(1, 1, 2);
          Deposits(2, 3, 4);
          Withdrawals(2, 5, 5);
          Deposits(3, 6, 7);
        },
-       "Listing of Deposits for a single Account", {Names(3, 4)}},
-      {"single account withdrawals stop at the next account", "PR_XPICK", 2,
+       "Listing of Deposits for a single Account",
+       {Names(3, 4)}},
+      {"single account withdrawals stop at the next account",
+       "PR_XPICK",
+       2,
        [&] {
          Withdrawals(1, 1, 2);
          Withdrawals(2, 3, 4);
          Deposits(2, 5, 5);
          Withdrawals(3, 6, 7);
        },
-       "Listing of Expenses by Account", {Names(3, 4)}},
-      {"an account without postings", "PR_DPICK", 5, [&] { Deposits(1, 1, 2); },
-       "Listing of Deposits for a single Account", {{}}},
-      {"an empty report prints its header, totals and footer", "PR_DSORS", 1, [] {},
-       "TOTAL OF ALL INCOME:$       .00", {{}}},
+       "Listing of Expenses by Account",
+       {Names(3, 4)}},
+      {"an account without postings",
+       "PR_DPICK",
+       5,
+       [&] { Deposits(1, 1, 2); },
+       "Listing of Deposits for a single Account",
+       {{}}},
+      {"an empty report prints its header, totals and footer",
+       "PR_DSORS",
+       1,
+       [] {},
+       "TOTAL OF ALL INCOME:$       .00",
+       {{}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
