@@ -86,6 +86,7 @@ ReportDefinition<PO> CheckRun(const CheckSelection& sel) {
       .lookup = Prepare,
       .lookup_every_record = true,
       .body_length = kFormLines,
+      .feed_empty_page = false,
       .header = CarriageReturnOnly<PO>(),
       .detail = sel.style == CheckStyle::kStyle2 ? Style2Form() : Style1Form(),
       .footer = CarriageReturnOnly<PO>(),

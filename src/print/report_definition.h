@@ -174,6 +174,7 @@ struct ReportDefinition {
   // The amount a printed record adds to the total, in cents; empty: no total.
   std::function<int64_t(const Rec&)> amount = {};
   int body_length = 0;
+  bool feed_empty_page = true;  // see ReportSource::feeds_empty_page
   Part<Rec> header = {}, group_header = {}, detail = {}, group_footer = {}, totals = {},
             footer = {};
 };
@@ -244,6 +245,7 @@ class DefinedReport : public ReportSource {
   bool grouped() const override { return static_cast<bool>(def_.group); }
   int64_t Amount() const override { return def_.amount ? def_.amount(current_) : 0; }
   int body_length() const override { return def_.body_length; }
+  bool feeds_empty_page() const override { return def_.feed_empty_page; }
 
   int Lines(PartKind kind) const override {
     const Part<Rec>& p = PartOf(kind);

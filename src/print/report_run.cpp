@@ -47,7 +47,8 @@ class Pages {
     const int body = source_.body_length();
     if (count_ > body && body > 0) return;
     out_.Write("\r");
-    if (body > count_) out_.Write(static_cast<size_t>(body - count_), '\n');
+    const bool feed = count_ > 0 || source_.feeds_empty_page();
+    if (feed && body > count_) out_.Write(static_cast<size_t>(body - count_), '\n');
     if (source_.Lines(PartKind::kPageFooter) >= 0) {
       Emit(PartKind::kPageFooter);
       count_ += source_.Lines(PartKind::kPageFooter);

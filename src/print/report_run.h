@@ -22,7 +22,8 @@
 // body line not used, the page footer) and the header of the next page printed. The
 // page number counts up as a page begins, so a header shows its own page's number.
 // When the count already exceeds the body (only a part longer than the whole body
-// can do that; no layout has one) the page ends without footer.
+// can do that; no layout has one) the page ends without footer. A page with nothing
+// below its header ends without line feeds when the source does not feed empty pages.
 //
 // Outcomes:
 //   kCompleted  the file was complete and deliver() was called;
@@ -95,6 +96,10 @@ class ReportSource {
   virtual void Render(PartKind part, const PageState& page, std::string* out) = 0;
   // The lines between page header and page footer; 0: one endless page.
   virtual int body_length() const = 0;
+  // Whether a page on which nothing was printed below the header is still fed out to
+  // its full length. Check forms say no: a run that finds no check holds only carriage
+  // returns, so no blank form leaves the printer.
+  virtual bool feeds_empty_page() const { return true; }
 };
 
 RunOutcome RunReport(ReportSource& source, const RunTarget& target);

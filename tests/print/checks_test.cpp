@@ -100,22 +100,23 @@ TEST_F(ChecksTest, Selection) {
     EXPECT_EQ(p.deliveries, 1);
     EXPECT_EQ(Printed(p.bytes), c.printed);
     // 17 lines a form, no form feeds.
-    const size_t forms = std::max<size_t>(c.printed.size(), 1);
-    EXPECT_EQ(std::count(p.bytes.begin(), p.bytes.end(), '\n'), static_cast<long>(17 * forms));
+    EXPECT_EQ(std::count(p.bytes.begin(), p.bytes.end(), '\n'),
+              static_cast<long>(17 * c.printed.size()));
     EXPECT_EQ(p.bytes.find('\f'), std::string::npos);
     EXPECT_FALSE(ReportFileExists());
   }
 }
 
-// A run without a matching check is still complete and handed over: the carriage
-// returns of the reset, the header and the footer, and the one empty form of the page.
+// A run without a matching check is still complete and handed over, and holds only
+// carriage returns (the reset, the header, the page end and the footer): no blank
+// check form is fed out.
 TEST_F(ChecksTest, ARunWithoutChecksIsStillDelivered) {
   AddAccount(1, "Household Checking", "0042-118877");
   Check(5, 2);
   PrintTest::Printed p = RunCheckForms({CheckStyle::kStyle1, 1, kDay, 0, 9999});
   EXPECT_EQ(p.outcome.result, RunOutcome::Result::kCompleted);
   EXPECT_EQ(p.deliveries, 1);
-  EXPECT_EQ(p.bytes, "\r\r\r" + std::string(17, '\n') + "\r");
+  EXPECT_EQ(p.bytes, "\r\r\r\r");
 }
 
 TEST_F(ChecksTest, PrintingChangesNothingOnFile) {
