@@ -1,0 +1,198 @@
+// Which checks a check run prints, in which order, and what it leaves on file.
+
+#include "print/checks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixture/all_records.h"
+#include "print_fixture.h"
+
+namespace qp::print {
+namespace {
+
+const int32_t kDay = data::DayNumber(2026, 3, 13);
+
+class ChecksTest : public PrintTest {
+ protected:
+  void Check(int32_t number, int16_t account = 1, int32_t date = kDay) {
+    AddPosting({.account = account,
+                .date = date,
+                .payto = "Corner Market",
+                .category = "Groceries",
+                .amount = 12.5,
+                .check = number,
+                .memo = "memo " + std::to_string(number)});
+  }
+  // The check numbers printed, form by form, read from the memos.
+  static std::vector<int> Printed(const std::string& bytes) {
+    std::vector<int> out;
+    static const std::regex stub("\n\rmemo ([0-9]+) ");
+    for (std::sregex_iterator i(bytes.begin(), bytes.end(), stub), end; i != end; ++i)
+      out.push_back(std::stoi((*i)[1]));
+    return out;
+  }
+};
+
+TEST_F(ChecksTest, Selection) {
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+    CheckSelection selection;
+    std::vector<int> printed;
+  } cases[] = {
+      {"another account or another date is not printed",
+       [&] {
+         Check(101);
+         Check(102, 2);
+         Check(103, 1, kDay + 1);
+         Check(104, 1, kDay - 1);
+       },
+       {CheckStyle::kStyle2, 1, kDay, 0, 9999},
+       {101}},
+      {"both ends of the range are printed, nothing beyond",
+       [&] {
+         for (int n = 99; n <= 104; ++n) Check(n);
+       },
+       {CheckStyle::kStyle2, 1, kDay, 100, 103},
+       {100, 101, 102, 103}},
+      {"up to check number 0 prints nothing",
+       [&] { Check(5); },
+       {CheckStyle::kStyle2, 1, kDay, 0, 0},
+       {}},
+      {"a range that runs backwards prints nothing",
+       [&] { Check(5); },
+       {CheckStyle::kStyle1, 1, kDay, 6, 4},
+       {}},
+      {"ascending check numbers whatever the order of entry",
+       [&] {
+         for (int n : {7, 3, 9, 1}) Check(n);
+       },
+       {CheckStyle::kStyle1, 1, kDay, 0, 9999},
+       {1, 3, 7, 9}},
+      {"postings without a check number are never printed",
+       [&] {
+         Check(0);
+         AddPosting({.account = 1,
+                     .date = kDay,
+                     .from = "Acme Tooling Payroll",
+                     .category = "Salary",
+                     .amount = 2150,
+                     .memo = "memo 0"});
+         Check(2);
+       },
+       {CheckStyle::kStyle1, 1, kDay, 0, 9999},
+       {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    AddAccount(1, "Household Checking", "0042-118877");
+    AddAccount(2, "Rainy Day Savings", "0042-553301");
+    c.fill();
+    PrintTest::Printed p = RunCheckForms(c.selection);
+    ASSERT_EQ(p.outcome.result, RunOutcome::Result::kCompleted) << p.outcome.message;
+    EXPECT_EQ(p.deliveries, 1);
+    EXPECT_EQ(Printed(p.bytes), c.printed);
+    // 17 lines a form, no form feeds.
+    EXPECT_EQ(std::count(p.bytes.begin(), p.bytes.end(), '\n'),
+              static_cast<long>(17 * c.printed.size()));
+    EXPECT_EQ(p.bytes.find('\f'), std::string::npos);
+    EXPECT_FALSE(ReportFileExists());
+  }
+}
+
+// A run without a matching check is still complete and handed over, and holds only
+// carriage returns (the reset, the header, the page end and the footer): no blank
+// check form is fed out.
+TEST_F(ChecksTest, ARunWithoutChecksIsStillDelivered) {
+  AddAccount(1, "Household Checking", "0042-118877");
+  Check(5, 2);
+  PrintTest::Printed p = RunCheckForms({CheckStyle::kStyle1, 1, kDay, 0, 9999});
+  EXPECT_EQ(p.outcome.result, RunOutcome::Result::kCompleted);
+  EXPECT_EQ(p.deliveries, 1);
+  EXPECT_EQ(p.bytes, "\r\r\r\r");
+}
+
+TEST_F(ChecksTest, PrintingChangesNothingOnFile) {
+  AddAccount(1, "Household Checking", "0042-118877");
+  AddItem({"Corner Market", 400, 0, "Groceries", "weekly shopping", "18 Elm Row", "",
+           "Mapleton, OH 44101"});
+  Check(7);
+  Check(8);
+  const auto postings = fixture::AllRecords(L().POSTIT);
+  const auto items = fixture::AllRecords(L().EXITEMS);
+  const auto accounts = fixture::AllRecords(L().ACCTS);
+  for (CheckStyle style : {CheckStyle::kStyle1, CheckStyle::kStyle2}) {
+    PrintTest::Printed p = RunCheckForms({style, 1, kDay, 0, 9999});
+    EXPECT_EQ(Printed(p.bytes), (std::vector<int>{7, 8}));
+  }
+  EXPECT_EQ(fixture::AllRecords(L().POSTIT), postings);
+  EXPECT_EQ(fixture::AllRecords(L().EXITEMS), items);
+  EXPECT_EQ(fixture::AllRecords(L().ACCTS), accounts);
+  EXPECT_EQ(L().XQP.Records(), 0u);
+}
+
+// The payee's address comes from the expense item with the payee's whole name, found
+// without regard to letter case as every name key finds it.
+TEST_F(ChecksTest, PayeeLinesFromTheExpenseItemOfTheSameName) {
+  AddAccount(1, "Household Checking", "0042-118877");
+  AddItem({"Corner Market", 400, 0, "Groceries", "", "18 Elm Row", "", "Mapleton, OH 44101"});
+  AddItem({"Corner Market Deli", 50, 0, "Groceries", "", "20 Elm Row", "", "Mapleton, OH 44101"});
+  struct Case {
+    const char* payee;
+    const char* payee_line;  // row 4, 25 positions
+    const char* address;     // row 5, 30 positions
+  } cases[] = {
+      {"Corner Market", "Corner Market", "18 Elm Row"},
+      {"Corner Market Deli", "Corner Market Deli", "20 Elm Row"},
+      {"CORNER MARKET", "Corner Market", "18 Elm Row"},
+      {"Corner", "", ""},
+  };
+  int32_t number = 1;
+  for (const Case& c : cases) {
+    AddPosting({.account = 1,
+                .date = kDay,
+                .payto = c.payee,
+                .category = "Groceries",
+                .amount = 12.5,
+                .check = number++});
+  }
+  PrintTest::Printed p = RunCheckForms({CheckStyle::kStyle1, 1, kDay, 0, 9999});
+  // The rows of the forms, without the carriage returns around them.
+  std::vector<std::string> rows;
+  std::string row;
+  for (char b : p.bytes) {
+    if (b == '\n') rows.push_back(row), row.clear();
+    if (b != '\n' && b != '\r') row += b;
+  }
+  ASSERT_EQ(rows.size(), 17 * std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].payee);
+    EXPECT_EQ(rows[17 * i + 2].substr(0, 22), data::FixedString<22>(cases[i].payee).view());
+    EXPECT_EQ(rows[17 * i + 4].substr(25), data::FixedString<25>(cases[i].payee_line).view());
+    EXPECT_EQ(rows[17 * i + 5].substr(25), data::FixedString<30>(cases[i].address).view());
+  }
+}
+
+TEST_F(ChecksTest, CancelDeliversNothing) {
+  AddAccount(1, "Household Checking", "0042-118877");
+  Check(7);
+  Check(8);
+  PrintTest::Printed p;
+  RunTarget t = Target(&p);
+  int polls = 0;
+  t.cancel = [&] { return ++polls == 3; };
+  p.outcome = RunChecks(L(), {CheckStyle::kStyle1, 1, kDay, 0, 9999}, t);
+  EXPECT_EQ(p.outcome.result, RunOutcome::Result::kCancelled);
+  EXPECT_EQ(p.deliveries, 0);
+  EXPECT_FALSE(ReportFileExists());
+}
+
+}  // namespace
+}  // namespace qp::print
