@@ -211,6 +211,7 @@ CommandResult PosixCommandRunner::Run(const std::vector<std::string>& argv,
   CommandResult r;
   if (argv.empty() || argv[0].empty()) {
     r.error = "no program named";
+    r.error_number = EINVAL;
     return r;
   }
   // Everything the child needs is made before the fork: it may not allocate.
@@ -231,6 +232,7 @@ CommandResult PosixCommandRunner::Run(const std::vector<std::string>& argv,
   const bool capture = options.output == CommandOptions::Output::kCapture;
   if (null_fd.get() < 0 || !MakePipe(&report_read, &report_write) ||
       !MakePipe(&err_read, &err_write) || (capture && !MakePipe(&out_read, &out_write))) {
+    r.error_number = errno;
     r.error = std::strerror(errno);
     return r;
   }
@@ -248,6 +250,7 @@ CommandResult PosixCommandRunner::Run(const std::vector<std::string>& argv,
   const int fork_errno = errno;
   ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   if (pid < 0) {
+    r.error_number = fork_errno;
     r.error = std::strerror(fork_errno);
     return r;
   }
@@ -265,6 +268,7 @@ CommandResult PosixCommandRunner::Run(const std::vector<std::string>& argv,
     r.exit_code = -1;
     r.signal = 0;
     r.error = std::strerror(exec_errno);
+    r.error_number = exec_errno;
     return r;
   }
   r.started = true;

@@ -34,6 +34,7 @@ struct CommandResult {
   int exit_code = -1;      // its exit code; 128 + the signal when a signal ended it
   int signal = 0;          // the signal that ended it; 0 when it exited by itself
   std::string error;       // why it could not be started: the system's reason
+  int error_number = 0;    // the same as an errno value (ENOENT: no such program)
   std::string output;        // standard output, when captured (the first 64 KiB)
   std::string error_output;  // standard error (the first 64 KiB)
 

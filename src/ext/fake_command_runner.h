@@ -38,8 +38,10 @@ class FakeCommandRunner : public CommandRunner {
     r.output = std::move(output);
     return r;
   }
-  static CommandResult NotStarted(std::string reason) {
+  // `error_number` is the errno value, `reason` its text.
+  static CommandResult NotStarted(int error_number, std::string reason) {
     CommandResult r;
+    r.error_number = error_number;
     r.error = std::move(reason);
     return r;
   }

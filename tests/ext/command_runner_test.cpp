@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,18 +84,20 @@ TEST_F(CommandRunnerTest, ProgramsThatCannotRunSayWhy) {
   }
   struct Case {
     std::vector<std::string> argv;
+    int error_number;
     const char* error;
   } cases[] = {
-      {{"no-such-program-qp"}, "No such file or directory"},
-      {{dir.File("no-such-program-qp")}, "No such file or directory"},
-      {{"no-exec"}, "Permission denied"},
-      {{"plain"}, "Exec format error"},
-      {{}, "no program named"},
+      {{"no-such-program-qp"}, ENOENT, "No such file or directory"},
+      {{dir.File("no-such-program-qp")}, ENOENT, "No such file or directory"},
+      {{"no-exec"}, EACCES, "Permission denied"},
+      {{"plain"}, ENOEXEC, "Exec format error"},
+      {{}, EINVAL, "no program named"},
   };
   for (const Case& c : cases) {
     CommandResult r = run.Run(c.argv);
     EXPECT_FALSE(r.started) << c.error;
     EXPECT_FALSE(r.Succeeded());
+    EXPECT_EQ(r.error_number, c.error_number) << c.error;
     EXPECT_EQ(r.error, c.error);
   }
   EXPECT_FALSE(std::filesystem::exists(marker));
