@@ -63,7 +63,8 @@ int64_t NowMs() {
 }
 
 // Where execvp would look for `name`, in its order.
-std::vector<std::string> Candidates(const std::string& name, const std::optional<std::string>& path) {
+std::vector<std::string> Candidates(const std::string& name,
+                                    const std::optional<std::string>& path) {
   if (name.find('/') != std::string::npos) return {name};
   const std::string dirs = path ? *path : "/bin:/usr/bin";
   std::vector<std::string> out;
@@ -215,7 +216,8 @@ CommandResult PosixCommandRunner::Run(const std::vector<std::string>& argv,
     return r;
   }
   // Everything the child needs is made before the fork: it may not allocate.
-  std::vector<std::string> paths = Candidates(argv[0], environment_ ? environment_("PATH") : std::nullopt);
+  std::vector<std::string> paths =
+      Candidates(argv[0], environment_ ? environment_("PATH") : std::nullopt);
   std::vector<char*> candidates;
   for (std::string& p : paths) candidates.push_back(p.data());
   std::vector<char*> args;

@@ -29,12 +29,12 @@ struct CommandOptions {
 };
 
 struct CommandResult {
-  bool started = false;    // false: the program could not be run at all (see error)
-  bool timed_out = false;  // ran past the time limit and was killed
-  int exit_code = -1;      // its exit code; 128 + the signal when a signal ended it
-  int signal = 0;          // the signal that ended it; 0 when it exited by itself
-  std::string error;       // why it could not be started: the system's reason
-  int error_number = 0;    // the same as an errno value (ENOENT: no such program)
+  bool started = false;      // false: the program could not be run at all (see error)
+  bool timed_out = false;    // ran past the time limit and was killed
+  int exit_code = -1;        // its exit code; 128 + the signal when a signal ended it
+  int signal = 0;            // the signal that ended it; 0 when it exited by itself
+  std::string error;         // why it could not be started: the system's reason
+  int error_number = 0;      // the same as an errno value (ENOENT: no such program)
   std::string output;        // standard output, when captured (the first 64 KiB)
   std::string error_output;  // standard error (the first 64 KiB)
 

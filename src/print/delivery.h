@@ -19,11 +19,11 @@
 namespace qp::print {
 
 struct DeliveryContext {
-  data::Env& fs;                     // the report and the copies are read and written here
-  ext::CommandRunner& commands;      // lp runs here
+  data::Env& fs;                       // the report and the copies are read and written here
+  ext::CommandRunner& commands;        // lp runs here
   ext::EnvironmentLookup environment;  // the ports' DI2000_LPT1 ... DI2000_COM4
-  std::string start_dir;  // the directory the program was started in: relative names
-  std::string home_dir;   // what "~/" means; empty when not known
+  std::string start_dir;               // the directory the program was started in: relative names
+  std::string home_dir;                // what "~/" means; empty when not known
   // How long lp may take to accept a job before it is stopped.
   int64_t lp_time_limit_ms = 30000;
   // How long a printer device may take nothing before the printing is given up.
@@ -58,8 +58,8 @@ struct DeliveryResult {
 // The path (UTF-8) a typed copy name (PC character set) stands for; empty, and *error
 // set, when the name is blank or cannot be placed ("~/" without a home directory).
 [[nodiscard]] std::string ResolveCopyName(const std::string& typed_name,
-                                          const std::string& start_dir,
-                                          const std::string& home_dir, std::string* error);
+                                          const std::string& start_dir, const std::string& home_dir,
+                                          std::string* error);
 
 // Printer: `copies` (1 to 999) of `report` on `port` (see print_ports.h for where
 // each port prints). A device gets the report's bytes as they are, once per copy; a

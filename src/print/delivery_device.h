@@ -22,8 +22,7 @@ namespace qp::print {
 // reason), a write refused, a stall past the limit, the report unreadable; each says
 // how many copies went out before it.
 [[nodiscard]] DeliveryResult WriteToDevice(data::Env& fs, const std::string& report,
-                                           const std::string& device,
-                                           const std::string& port_name, int copies,
-                                           int64_t stall_limit_ms);
+                                           const std::string& device, const std::string& port_name,
+                                           int copies, int64_t stall_limit_ms);
 
 }  // namespace qp::print

@@ -39,7 +39,8 @@ DeliveryResult CopyToFile(const DeliveryContext& ctx, const std::string& report,
   }
   const std::string dir = DirectoryOf(target);
   if (!dir.empty() && !ctx.fs.IsDirectory(dir)) {
-    return DeliveryResult::Failed("There is no folder " + dir + ": type the name of one that exists");
+    return DeliveryResult::Failed("There is no folder " + dir +
+                                  ": type the name of one that exists");
   }
   std::string temp;
   std::unique_ptr<data::File> out;

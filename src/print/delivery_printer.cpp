@@ -45,7 +45,8 @@ DeliveryResult WriteUtf8Copy(data::Env& fs, const std::string& report, std::stri
   if (!s.ok()) {
     (void)fs.Remove(*made);
     made->clear();
-    if (written.ok()) return DeliveryResult::Failed("Cannot read the report " + report + ": " + Reason(s));
+    if (written.ok())
+      return DeliveryResult::Failed("Cannot read the report " + report + ": " + Reason(s));
     return DeliveryResult::Failed("Cannot make the printer's copy of the report: " + Reason(s));
   }
   return DeliveryResult::Done({});
@@ -77,7 +78,8 @@ DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& repor
       dest.kind == PrintDestination::Kind::kQueue ? dest.target : "the default printer";
   if (!r.started) {
     if (r.error_number == ENOENT) {
-      return DeliveryResult::Failed("Cannot print: lp is not installed (install the CUPS client, cups-client)");
+      return DeliveryResult::Failed(
+          "Cannot print: lp is not installed (install the CUPS client, cups-client)");
     }
     return DeliveryResult::Failed("Cannot run lp: " + r.error);
   }
@@ -91,7 +93,8 @@ DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& repor
     if (r.signal != 0) {
       return DeliveryResult::Failed("lp was stopped by signal " + std::to_string(r.signal));
     }
-    return DeliveryResult::Failed("lp refused the job (exit code " + std::to_string(r.exit_code) + ")");
+    return DeliveryResult::Failed("lp refused the job (exit code " + std::to_string(r.exit_code) +
+                                  ")");
   }
   return DeliveryResult::Done("Sent " + std::to_string(copies) +
                               (copies == 1 ? " copy to " : " copies to ") + where);

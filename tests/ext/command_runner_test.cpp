@@ -123,7 +123,8 @@ TEST_F(CommandRunnerTest, ChildStartsCleanAndApart) {
   // signal, a blocked signal, the terminal.
   const int leaked = ::fcntl(::open("/dev/null", O_RDONLY), F_DUPFD, 50);
   ASSERT_GE(leaked, 50);
-  struct sigaction ignore {}, old_pipe {};
+  struct sigaction ignore {
+  }, old_pipe{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGPIPE, &ignore, &old_pipe);
   sigset_t term, old_mask;
@@ -131,13 +132,13 @@ TEST_F(CommandRunnerTest, ChildStartsCleanAndApart) {
   sigaddset(&term, SIGTERM);
   ::sigprocmask(SIG_BLOCK, &term, &old_mask);
 
-  StandIn("inspect",
-          "[ -e /proc/$$/fd/" + std::to_string(leaked) + " ] && echo leaked\n"
-          "grep -E '^Sig(Blk|Ign):' /proc/$$/status\n"
-          "set -- $(cat /proc/$$/stat)\n"
-          "[ \"$6\" = \"$$\" ] && echo own-session\n"
-          "[ \"$7\" = 0 ] && echo no-terminal\n"
-          "cat; echo \"input $?\"");
+  StandIn("inspect", "[ -e /proc/$$/fd/" + std::to_string(leaked) +
+                         " ] && echo leaked\n"
+                         "grep -E '^Sig(Blk|Ign):' /proc/$$/status\n"
+                         "set -- $(cat /proc/$$/stat)\n"
+                         "[ \"$6\" = \"$$\" ] && echo own-session\n"
+                         "[ \"$7\" = 0 ] && echo no-terminal\n"
+                         "cat; echo \"input $?\"");
   CommandOptions o;
   o.output = CommandOptions::Output::kCapture;
   CommandResult r = Runner().Run({"inspect"}, o);
@@ -205,7 +206,8 @@ TEST(CommandResultTest, FirstErrorLineSkipsBlankLines) {
     const char* line;
   } cases[] = {
       {"", ""},
-      {"\n  \n\t\nlp: Error - No default destination.  \nmore\n", "lp: Error - No default destination."},
+      {"\n  \n\t\nlp: Error - No default destination.  \nmore\n",
+       "lp: Error - No default destination."},
       {"no line end", "no line end"},
   };
   for (const Case& c : cases) {

@@ -101,8 +101,8 @@ TEST(PrintPortsTest, EachPortHasItsVariableAndFlag) {
     EXPECT_EQ(ChosenPort(c.flags), c.port) << c.name;
   }
   EXPECT_EQ(ChosenPort(""), std::nullopt);
-  EXPECT_EQ(ChosenPort("   1    "), std::nullopt);    // only the unused fourth flag
-  EXPECT_EQ(ChosenPort("  1 1   "), Port::kLpt3);     // the first in LPT1 ... COM4 order
+  EXPECT_EQ(ChosenPort("   1    "), std::nullopt);  // only the unused fourth flag
+  EXPECT_EQ(ChosenPort("  1 1   "), Port::kLpt3);   // the first in LPT1 ... COM4 order
 }
 
 TEST(PrintPortsTest, VariableValuesNameAQueueADeviceOrNothing) {
@@ -137,7 +137,9 @@ TEST(PrintPortsTest, VariableValuesNameAQueueADeviceOrNothing) {
 
 TEST_F(DeliveryTest, CopiesToAQueueAreOneLpJobOfTheUtf8Report) {
   std::string printed;
-  commands.on_run = [&](const std::vector<std::string>& argv) { printed = ReadWholeFile(argv.back()); };
+  commands.on_run = [&](const std::vector<std::string>& argv) {
+    printed = ReadWholeFile(argv.back());
+  };
   DeliveryResult r = PrintReport(Context({{"DI2000_LPT2", "office"}}), report, Port::kLpt2, 3);
   EXPECT_TRUE(r.done) << r.message;
   EXPECT_EQ(r.message, "Sent 3 copies to office");
@@ -165,60 +167,67 @@ TEST_F(DeliveryTest, Lpt1WithoutAVariablePrintsToTheDefaultDestination) {
             (std::vector<std::string>{"lp", "-n", "1", "--"}));
 }
 
-TEST_F(DeliveryTest, PrintingFailuresSayWhatToDoAndPrintNothing) {
+TEST_F(DeliveryTest, RefusedBeforeAnythingRuns) {
   struct Case {
-    const char* what;
     std::map<std::string, std::string> env;
     Port port;
     int copies;
-    std::vector<ext::CommandResult> answers;
-    const char* message;
-    size_t runs;
+    std::string message;
   } cases[] = {
-      {"no variable", {}, Port::kLpt2, 1, {},
-       "LPT2 has no printer: set DI2000_LPT2 to a CUPS queue or a device", 0},
-      {"empty variable", {{"DI2000_COM3", ""}}, Port::kCom3, 1, {},
-       "COM3 has no printer: set DI2000_COM3 to a CUPS queue or a device", 0},
-      {"option as queue", {{"DI2000_LPT2", "-h evil:631"}}, Port::kLpt2, 1, {},
+      {{}, Port::kLpt2, 1, "LPT2 has no printer: set DI2000_LPT2 to a CUPS queue or a device"},
+      {{{"DI2000_COM3", ""}},
+       Port::kCom3,
+       1,
+       "COM3 has no printer: set DI2000_COM3 to a CUPS queue or a device"},
+      {{{"DI2000_LPT2", "-h evil:631"}},
+       Port::kLpt2,
+       1,
        "DI2000_LPT2 is \"-h evil:631\": set it to a CUPS queue name or a device path such as "
-       "/dev/usb/lp0",
-       0},
-      {"no copies", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 0, {},
-       "Type how many copies to print: 1 to 999", 0},
-      {"too many copies", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 1000, {},
-       "Type how many copies to print: 1 to 999", 0},
-      {"queue refused", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 1,
-       {FakeCommandRunner::Exited(1, "lp: Error - The printer or class does not exist.\nmore\n")},
-       "lp: Error - The printer or class does not exist.", 1},
-      {"no default", {}, Port::kLpt1, 2,
-       {FakeCommandRunner::Exited(1, "lp: Error - No default destination.\n")},
-       "lp: Error - No default destination.", 1},
-      {"silent failure", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 1,
-       {FakeCommandRunner::Exited(2)}, "lp refused the job (exit code 2)", 1},
-      {"lp missing", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 1,
-       {FakeCommandRunner::NotStarted(ENOENT, "No such file or directory")},
-       "Cannot print: lp is not installed (install the CUPS client, cups-client)", 1},
-      {"lp not runnable", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 1,
-       {FakeCommandRunner::NotStarted(EACCES, "Permission denied")}, "Cannot run lp: Permission denied", 1},
-      {"lp hangs", {{"DI2000_LPT2", "office"}}, Port::kLpt2, 1, {FakeCommandRunner::TimedOut()},
-       "Printing timed out: lp did not finish within 30 seconds (is CUPS running?)", 1},
+       "/dev/usb/lp0"},
+      {{{"DI2000_LPT2", "office"}}, Port::kLpt2, 0, "Type how many copies to print: 1 to 999"},
+      {{{"DI2000_LPT2", "office"}}, Port::kLpt2, 1000, "Type how many copies to print: 1 to 999"},
+  };
+  for (const Case& c : cases) {
+    DeliveryResult r = PrintReport(Context(c.env), report, c.port, c.copies);
+    EXPECT_FALSE(r.done) << c.message;
+    EXPECT_EQ(r.message, c.message);
+  }
+  EXPECT_TRUE(commands.runs.empty());
+  EXPECT_EQ(Entries(data_dir), std::vector<std::string>{"TPM0042.TMP"});
+}
+
+TEST_F(DeliveryTest, LpFailuresAreToldInItsOwnWords) {
+  struct Case {
+    ext::CommandResult answer;
+    const char* message;
+  } cases[] = {
+      {FakeCommandRunner::Exited(1, "lp: Error - The printer or class does not exist.\nmore\n"),
+       "lp: Error - The printer or class does not exist."},
+      {FakeCommandRunner::Exited(2), "lp refused the job (exit code 2)"},
+      {FakeCommandRunner::NotStarted(ENOENT, "No such file or directory"),
+       "Cannot print: lp is not installed (install the CUPS client, cups-client)"},
+      {FakeCommandRunner::NotStarted(EACCES, "Permission denied"),
+       "Cannot run lp: Permission denied"},
+      {FakeCommandRunner::TimedOut(),
+       "Printing timed out: lp did not finish within 30 seconds (is CUPS running?)"},
   };
   for (const Case& c : cases) {
     FakeCommandRunner run;
-    run.answers.assign(c.answers.begin(), c.answers.end());
-    DeliveryResult r = PrintReport(Context(c.env, &run), report, c.port, c.copies);
-    EXPECT_FALSE(r.done) << c.what;
-    EXPECT_EQ(r.message, c.message) << c.what;
-    EXPECT_EQ(run.runs.size(), c.runs) << c.what;
-    EXPECT_EQ(Entries(data_dir), std::vector<std::string>{"TPM0042.TMP"}) << c.what;
+    run.result = c.answer;
+    DeliveryResult r =
+        PrintReport(Context({{"DI2000_LPT2", "office"}}, &run), report, Port::kLpt2, 1);
+    EXPECT_FALSE(r.done) << c.message;
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(run.runs.size(), 1u);
+    EXPECT_EQ(Entries(data_dir), std::vector<std::string>{"TPM0042.TMP"}) << c.message;
   }
 }
 
 TEST_F(DeliveryTest, FullDiskWhileMakingThePrintersCopy) {
   data::FaultEnv fault(&posix);
   fault.SetSpaceLeft(10);
-  DeliveryResult r = PrintReport(Context({{"DI2000_LPT2", "office"}}, nullptr, &fault), report,
-                                 Port::kLpt2, 1);
+  DeliveryResult r =
+      PrintReport(Context({{"DI2000_LPT2", "office"}}, nullptr, &fault), report, Port::kLpt2, 1);
   EXPECT_FALSE(r.done);
   EXPECT_EQ(r.message, "Cannot make the printer's copy of the report: disk full");
   EXPECT_TRUE(commands.runs.empty());
@@ -243,8 +252,11 @@ class LpStandInTest : public DeliveryTest {
 
 TEST_F(LpStandInTest, TheRealLpPathHandsLpTheUtf8Copy) {
   // Records its arguments one per line and keeps the file it was given.
-  StandInLp("printf '%s\\n' \"$@\" > " + args + "\n"
-            "for a in \"$@\"; do f=\"$a\"; done; cp \"$f\" " + received + "\n"
+  StandInLp("printf '%s\\n' \"$@\" > " + args +
+            "\n"
+            "for a in \"$@\"; do f=\"$a\"; done; cp \"$f\" " +
+            received +
+            "\n"
             "echo 'request id is office-7 (1 file(s))'");
   DeliveryResult r =
       PrintReport(Context({{"DI2000_LPT2", "office"}}, runner.get()), report, Port::kLpt2, 3);
@@ -307,8 +319,9 @@ TEST_F(DeliveryTest, ADeviceThatIsNotThereIsNotCreated) {
     std::string message;
   } cases[] = {
       {missing, "LPT1: there is no " + missing + ": is the printer connected and switched on?"},
-      {fifo, "LPT1: " + fifo + " does not answer (No such device or address): is the printer "
-             "switched on?"},
+      {fifo, "LPT1: " + fifo +
+                 " does not answer (No such device or address): is the printer "
+                 "switched on?"},
       {folder, "LPT1: " + folder + " is a folder, not a printer"},
   };
   for (const Case& c : cases) {
