@@ -162,15 +162,21 @@ void ReportPager::AddLine(uint64_t offset, uint32_t length) {
 std::string ReportPager::LineText(int64_t line) {
   const Line& l = lines_[static_cast<size_t>(line)];
   if (l.length == kMarker) return MarkerText(l.page);
-  std::string raw(l.length, ' ');
-  size_t got = 0;
-  data::Status s = file_->ReadAt(l.offset, raw.data(), raw.size(), &got);
-  if (!s.ok()) {
-    error_ = Reason(s);
-    got = 0;
+  // Lines are read a block at a time: the rows of a window, or the lines a search goes
+  // through, mostly lie in the block read for the line before.
+  if (l.offset < block_offset_ || l.offset + l.length > block_offset_ + block_.size()) {
+    block_.resize(std::max<size_t>(kPiece, l.length));
+    size_t got = 0;
+    data::Status s = file_->ReadAt(l.offset, block_.data(), block_.size(), &got);
+    if (!s.ok()) {
+      error_ = Reason(s);
+      got = 0;
+    }
+    block_.resize(got);
+    block_offset_ = l.offset;
+    if (l.length > got) return {};
   }
-  raw.resize(got);
-  return Render(raw);
+  return Render(std::string_view(block_.data() + (l.offset - block_offset_), l.length));
 }
 
 // --- the window

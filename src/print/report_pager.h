@@ -124,6 +124,8 @@ class ReportPager {
   bool FindFrom(int64_t line, int column);
 
   std::unique_ptr<data::File> file_;
+  std::vector<char> block_;  // bytes of the report from block_offset_ on
+  uint64_t block_offset_ = 0;
   std::vector<Line> lines_;
   std::vector<int64_t> page_first_;  // the first display line of each page
 
