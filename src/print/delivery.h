@@ -14,6 +14,7 @@
 #include "data/env.h"
 #include "ext/command_runner.h"
 #include "ext/environment.h"
+#include "ext/program.h"
 #include "print/print_ports.h"
 
 namespace qp::print {
@@ -40,6 +41,13 @@ struct DeliveryResult {
   static DeliveryResult Done(std::string message) { return {true, std::move(message)}; }
   static DeliveryResult Failed(std::string message) { return {false, std::move(message)}; }
 };
+
+// The running program's context: its file system and command runner, the directory it
+// was started in, and HOME and the ports' variables as `environment` gives them.
+DeliveryContext ContextFor(ext::Program& p, ext::EnvironmentLookup environment);
+// The report file the program's reports are written to (TempFileName in the data
+// directory).
+std::string ReportFileOf(const ext::Program& p);
 
 // Paths (`report`, start_dir, home_dir) are the system's own (UTF-8); what the user typed
 // is in the PC character set, as the dialogs keep it.

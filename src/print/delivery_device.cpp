@@ -81,7 +81,7 @@ DeliveryResult WriteToDevice(data::Env& fs, const std::string& report, const std
     if (!write_error.empty()) {
       failure = port_name + ": " + device + ": " + write_error;
     } else if (!s.ok()) {
-      failure = "Cannot read the report " + report + ": " + Reason(s);
+      failure = CannotReadReport(report, s);
     }
     if (!failure.empty()) break;
   }

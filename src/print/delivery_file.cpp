@@ -1,7 +1,5 @@
 // Disk File: the report copied, byte for byte, into a file the user names.
 
-#include <memory>
-
 #include "ext/pc_charset.h"
 #include "print/delivery.h"
 #include "print/delivery_io.h"
@@ -43,27 +41,23 @@ DeliveryResult CopyToFile(const DeliveryContext& ctx, const std::string& report,
                                   ": type the name of one that exists");
   }
   std::string temp;
-  std::unique_ptr<data::File> out;
-  data::Status s = CreateBeside(ctx.fs, target, ".tmp", &temp, &out);
-  if (!s.ok()) {
-    return DeliveryResult::Failed("Cannot write a file in " + (dir.empty() ? "." : dir) + ": " +
-                                  Reason(s));
+  CopyStep step;
+  data::Status s =
+      WriteCopyBeside(ctx.fs, report, target, ".tmp", nullptr, /*durable=*/true, &temp, &step);
+  if (s.ok()) {
+    step = CopyStep::kWrite;
+    s = ctx.fs.Rename(temp, target);
+    if (!s.ok()) (void)ctx.fs.Remove(temp);
   }
-  uint64_t offset = 0;
-  data::Status written;
-  s = ReadInPieces(ctx.fs, report, [&](std::string_view piece) {
-    written = out->WriteAt(offset, piece.data(), piece.size());
-    offset += piece.size();
-    return written;
-  });
-  const bool read_failed = !s.ok() && written.ok();
-  if (s.ok()) s = out->Sync();
-  out.reset();
-  if (s.ok()) s = ctx.fs.Rename(temp, target);
   if (!s.ok()) {
-    (void)ctx.fs.Remove(temp);
-    if (read_failed) {
-      return DeliveryResult::Failed("Cannot read the report " + report + ": " + Reason(s));
+    switch (step) {
+      case CopyStep::kCreate:
+        return DeliveryResult::Failed("Cannot write a file in " + (dir.empty() ? "." : dir) + ": " +
+                                      Reason(s));
+      case CopyStep::kRead:
+        return DeliveryResult::Failed(CannotReadReport(report, s));
+      case CopyStep::kWrite:
+        break;
     }
     return DeliveryResult::Failed("Cannot write " + target + ": " + Reason(s) +
                                   " (the file was not changed)");

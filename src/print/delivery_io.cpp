@@ -42,6 +42,36 @@ data::Status CreateBeside(data::Env& fs, const std::string& path, const std::str
   return s;
 }
 
+data::Status WriteCopyBeside(data::Env& fs, const std::string& report, const std::string& beside,
+                             const std::string& suffix, std::string (*convert)(std::string_view),
+                             bool durable, std::string* made, CopyStep* failed_step) {
+  std::unique_ptr<data::File> out;
+  *failed_step = CopyStep::kCreate;
+  data::Status s = CreateBeside(fs, beside, suffix, made, &out);
+  if (!s.ok()) return s;
+  uint64_t offset = 0;
+  data::Status written;
+  s = ReadInPieces(fs, report, [&](std::string_view piece) {
+    if (convert == nullptr) {
+      written = out->WriteAt(offset, piece.data(), piece.size());
+      offset += piece.size();
+    } else {
+      const std::string converted = convert(piece);
+      written = out->WriteAt(offset, converted.data(), converted.size());
+      offset += converted.size();
+    }
+    return written;
+  });
+  *failed_step = written.ok() ? CopyStep::kRead : CopyStep::kWrite;
+  if (s.ok() && durable) {
+    *failed_step = CopyStep::kWrite;
+    s = out->Sync();
+  }
+  out.reset();
+  if (!s.ok()) (void)fs.Remove(*made);
+  return s;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return {};
@@ -59,6 +89,10 @@ std::string Reason(const data::Status& s) {
   if (detail.empty()) return s.text();
   const size_t colon = detail.rfind(": ");
   return colon == std::string::npos ? detail : detail.substr(colon + 2);
+}
+
+std::string CannotReadReport(const std::string& report, const data::Status& s) {
+  return "Cannot read the report " + report + ": " + Reason(s);
 }
 
 DeliveryResult ForTheScreen(DeliveryResult r) {

@@ -23,6 +23,16 @@ namespace qp::print {
                                         const std::string& suffix, std::string* made,
                                         std::unique_ptr<data::File>* out);
 
+// Writes a copy of `report` (read through `fs`) into a new file made by CreateBeside
+// next to `beside`, each piece passed through `convert` when there is one (it must
+// convert byte by byte, as pieces end anywhere), synced when `durable`. *made is the
+// copy's path. On failure the copy is removed again and *failed_step says what failed.
+enum class CopyStep { kCreate, kRead, kWrite };
+[[nodiscard]] data::Status WriteCopyBeside(data::Env& fs, const std::string& report,
+                                           const std::string& beside, const std::string& suffix,
+                                           std::string (*convert)(std::string_view), bool durable,
+                                           std::string* made, CopyStep* failed_step);
+
 // The folder part of `path` ("" for a bare name) and the name part.
 std::string DirectoryOf(const std::string& path);
 std::string NameOf(const std::string& path);
@@ -30,6 +40,9 @@ std::string NameOf(const std::string& path);
 // The system's reason for a failed file operation ("Permission denied", "No space
 // left on device"), without the path the status names.
 std::string Reason(const data::Status& s);
+
+// "Cannot read the report PATH: REASON".
+std::string CannotReadReport(const std::string& report, const data::Status& s);
 
 // `r` with its message in the PC character set, as the screens draw it (the parts of a
 // message are UTF-8: paths, the system's reasons, lp's own words).

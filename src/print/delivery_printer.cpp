@@ -24,39 +24,20 @@ namespace {
 
 constexpr int kMaxCopies = 999;
 
-// The report as a CUPS text queue wants it: UTF-8, with its form feeds and line ends.
-// Written beside the report, under a name no file has; *made is its path.
-DeliveryResult WriteUtf8Copy(data::Env& fs, const std::string& report, std::string* made) {
-  std::unique_ptr<data::File> out;
-  data::Status s = CreateBeside(fs, report, ".utf8", made, &out);
-  if (!s.ok()) {
-    made->clear();
-    return DeliveryResult::Failed("Cannot make the printer's copy of the report: " + Reason(s));
-  }
-  uint64_t offset = 0;
-  data::Status written;
-  s = ReadInPieces(fs, report, [&](std::string_view piece) {
-    const std::string utf8 = ext::PcTextToUtf8(piece);  // byte by byte: pieces convert alone
-    written = out->WriteAt(offset, utf8.data(), utf8.size());
-    offset += utf8.size();
-    return written;
-  });
-  out.reset();
-  if (!s.ok()) {
-    (void)fs.Remove(*made);
-    made->clear();
-    if (written.ok())
-      return DeliveryResult::Failed("Cannot read the report " + report + ": " + Reason(s));
-    return DeliveryResult::Failed("Cannot make the printer's copy of the report: " + Reason(s));
-  }
-  return DeliveryResult::Done({});
-}
-
 DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& report,
                             const PrintDestination& dest, int copies) {
+  // The report as a CUPS text queue wants it: UTF-8, with its form feeds and line ends,
+  // beside the report. lp reads it before it returns: it need not reach the disk.
   std::string utf8_copy;
-  DeliveryResult made = WriteUtf8Copy(ctx.fs, report, &utf8_copy);
-  if (!made.done) return made;
+  CopyStep step;
+  data::Status s = WriteCopyBeside(ctx.fs, report, report, ".utf8", &ext::PcTextToUtf8,
+                                   /*durable=*/false, &utf8_copy, &step);
+  if (!s.ok()) {
+    if (step == CopyStep::kRead) {
+      return DeliveryResult::Failed(CannotReadReport(report, s));
+    }
+    return DeliveryResult::Failed("Cannot make the printer's copy of the report: " + Reason(s));
+  }
 
   std::vector<std::string> argv = {"lp"};
   if (dest.kind == PrintDestination::Kind::kQueue) {

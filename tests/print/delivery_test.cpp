@@ -16,6 +16,7 @@
 #include "data/engine_fixture.h"
 #include "data/fault_env.h"
 #include "ext/fake_command_runner.h"
+#include "ext/headless_program.h"
 #include "ext/pc_charset.h"
 #include "fixture/stand_in.h"
 #include "print/print_ports.h"
@@ -440,6 +441,29 @@ TEST_F(DeliveryTest, DiskFileInAFolderThatRefusesOrFromAReportThatIsGone) {
   EXPECT_EQ(r.message,
             "Cannot read the report " + data_dir + "/TPM9999.TMP: No such file or directory");
   EXPECT_TRUE(Entries(start_dir).empty());
+}
+
+TEST(DeliveryContextTest, TheRunningProgramsReportReachesAFileAndAPrinter) {
+  ext::HeadlessProgram hp;
+  hp.p.v.TempFileName = "TPM0042.TMP";
+  WriteFile(hp.dir + "/TPM0042.TMP", kReport);
+  std::filesystem::create_directory(hp.dir + "/home");
+  DeliveryContext ctx = ContextFor(
+      hp.p, ext::FixedEnvironment({{"HOME", hp.dir + "/home"}, {"DI2000_LPT3", "office"}}));
+  const std::string report = ReportFileOf(hp.p);
+  EXPECT_EQ(report, hp.dir + "/TPM0042.TMP");
+
+  DeliveryResult r = CopyReportToFile(ctx, report, "~/june.txt");
+  EXPECT_TRUE(r.done) << r.message;
+  EXPECT_EQ(ReadWholeFile(hp.dir + "/home/june.txt"), kReport);
+  r = CopyReportToFile(ctx, report, "july.txt");  // the start directory
+  EXPECT_TRUE(r.done) << r.message;
+  EXPECT_EQ(ReadWholeFile(hp.p.settings.start_dir + "/july.txt"), kReport);
+
+  r = PrintReport(ctx, report, Port::kLpt3, 2);
+  EXPECT_TRUE(r.done) << r.message;
+  ASSERT_EQ(hp.commands.runs.size(), 1u);
+  EXPECT_EQ(hp.commands.runs[0][2], "office");
 }
 
 }  // namespace
