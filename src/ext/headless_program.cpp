@@ -36,6 +36,7 @@ HeadlessProgram::HeadlessProgram(const std::string& data_dir, data::Env* given_e
   own_dir_ = data_dir.empty();
   settings.data_dir = dir;
   settings.backup_dir = dir + "/backup";
+  settings.start_dir = dir;
   ui::StartUpConsole(con);
   ConsoleFileCheckScreen screen(con);
   data::Status s = data::C_FILMGR(*ledger, screen, 0);

@@ -15,7 +15,7 @@
 #include "data/env.h"
 #include "data/ledger.h"
 #include "ext/clocks.h"
-#include "ext/command_runner.h"
+#include "ext/fake_command_runner.h"
 #include "ext/headless.h"
 #include "ext/program.h"
 #include "ext/program_clock.h"
@@ -49,7 +49,7 @@ class HeadlessProgram {
   ui::Console con{term, speaker, clock, g};
   ProgramVariables v;
   ProgramClock program_clock{clock};
-  RecordingCommandRunner commands;
+  FakeCommandRunner commands;
   Settings settings;
   Procedures procs;
   data::Env* env;

@@ -105,6 +105,19 @@ std::string PcToUtf8(std::string_view pc) {
   return out;
 }
 
+std::string PcTextToUtf8(std::string_view pc) {
+  std::string out;
+  out.reserve(pc.size() + pc.size() / 4);
+  for (char c : pc) {
+    if (c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+      out.push_back(c);
+    } else {
+      AppendUtf8(PcToUnicode(static_cast<uint8_t>(c)), &out);
+    }
+  }
+  return out;
+}
+
 std::string Utf8ToPc(std::string_view utf8) {
   std::string out;
   while (!utf8.empty()) {

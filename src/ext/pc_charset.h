@@ -25,6 +25,11 @@ void AppendUtf8(char32_t u, std::string* out);
 // A run of PC bytes as UTF-8.
 std::string PcToUtf8(std::string_view pc);
 
+// A printed text (a report) as UTF-8 for a printer that takes Unicode text: as
+// PcToUtf8, except that the bytes that lay out a page stay what they are: tab, line
+// feed, form feed and carriage return.
+std::string PcTextToUtf8(std::string_view pc);
+
 // UTF-8 text as PC bytes, dropping characters that have none (and malformed bytes).
 std::string Utf8ToPc(std::string_view utf8);
 

@@ -84,6 +84,8 @@ struct Settings {
   std::string data_dir;     // absolute path of the data directory
   std::string backup_dir;   // where the backup copies the data files
   std::string program_dir;  // the directory of the executable (help file lookup)
+  std::string start_dir;    // the current directory the program was started in: a file
+                            // name the user types without a folder is taken from here
 };
 
 struct Program {

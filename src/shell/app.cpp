@@ -86,6 +86,7 @@ ext::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
   else
     s.backup_dir = data::JoinPath(s.data_dir, "backup");
   s.program_dir = program_dir;
+  s.start_dir = base.lexically_normal().string();
   return s;
 }
 

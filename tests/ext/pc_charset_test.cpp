@@ -21,6 +21,14 @@ TEST(PcCharset, GlyphsTheScreensDrawWith) {
   }
 }
 
+TEST(PcCharset, PrintedTextKeepsItsPageLayoutBytes) {
+  // A report line: box rules, an accented name, a tab, LF CR, a form feed; the other
+  // control bytes show as their glyphs, as on the screen.
+  const std::string pc = "\xC9\xCD\xBB Caf\x82\tx\n\r\f\x01\x1B";
+  EXPECT_EQ(PcTextToUtf8(pc), "╔═╗ Café\tx\n\r\f☺←");
+  EXPECT_EQ(PcToUtf8("\t\n\f\r"), "○◙♀♪");  // the screen's form of the same bytes
+}
+
 TEST(PcCharset, EveryPrintableByteSurvivesTheRoundTrip) {
   // A byte typed back from its own glyph must be that byte: the table has no two bytes
   // drawn alike and no hole left by a short initialiser.

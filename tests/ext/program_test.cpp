@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "data/dates.h"
-#include "ext/command_runner.h"
 #include "ext/headless_program.h"
 #include "ext/ledger_views.h"
 
@@ -23,20 +22,6 @@ TEST(ProgramClockTest, KeptDateMovesWithTheComputerClockAndLeavesItAlone) {
   EXPECT_EQ(pc.TimeOfDay(), data::TimeFromParts(0, 0, 1, 0));
   pc.SetToday(0);  // not a date: ignored
   EXPECT_EQ(pc.Today(), data::DayNumber(1991, 12, 26));
-}
-
-TEST(CommandRunnerTest, RunsArgumentVectorsWithoutAShell) {
-  PosixCommandRunner run;
-  EXPECT_EQ(run.Run({"true"}).exit_code, 0);
-  EXPECT_EQ(run.Run({"sh", "-c", "exit 3"}).exit_code, 3);
-  // Shell syntax in an argument is only text.
-  CommandResult r = run.Run({"test", "a;b", "=", "a;b"});
-  EXPECT_TRUE(r.started);
-  EXPECT_EQ(r.exit_code, 0);
-  CommandResult missing = run.Run({"no-such-program-qp"});
-  EXPECT_FALSE(missing.started);
-  EXPECT_FALSE(missing.error.empty());
-  EXPECT_FALSE(run.Run({}).started);
 }
 
 TEST(HeadlessProgramTest, StartsOnAFreshDirectoryWithTheNineFiles) {

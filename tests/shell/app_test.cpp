@@ -67,6 +67,7 @@ TEST(AppTest, DirectoriesAreMadeAbsoluteAndTheBackupHasADefault) {
     EXPECT_EQ(s.data_dir, c.want_data);
     EXPECT_EQ(s.backup_dir, c.want_backup);
     EXPECT_EQ(s.program_dir, "/opt/qp/bin");
+    EXPECT_EQ(s.start_dir, "/home/u");  // kept: the program then moves to the data directory
   }
 }
 

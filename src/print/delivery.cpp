@@ -1,0 +1,20 @@
+#include "print/delivery.h"
+
+#include <optional>
+#include <utility>
+
+#include "print/delivery_io.h"
+
+namespace qp::print {
+
+DeliveryContext ContextFor(ext::Program& p, ext::EnvironmentLookup environment) {
+  std::optional<std::string> home = environment ? environment("HOME") : std::nullopt;
+  return DeliveryContext{p.fs, p.commands, std::move(environment), p.settings.start_dir,
+                         home.value_or("")};
+}
+
+std::string ReportFileOf(const ext::Program& p) {
+  return data::JoinPath(p.settings.data_dir, TrimBlanks(p.v.TempFileName));
+}
+
+}  // namespace qp::print
