@@ -55,7 +55,7 @@ class Pty {
   // Waits (a generous while, for a loaded machine) until `text` has been written at or
   // after offset `from` of the output.
   bool WaitFor(std::string_view text, size_t from = 0) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       if (Output().find(text, from) != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -156,9 +156,10 @@ TEST(TerminalBackend, CentresOnALargeTerminalAndWaitsOnASmallOne) {
     auto backend = OpenOn(pty);
     ASSERT_NE(backend, nullptr);
     EXPECT_TRUE(backend->too_small());
-    ASSERT_TRUE(pty.WaitFor("Make the window larger"));
+    // The notice is written first, then the request to resize the window.
+    ASSERT_TRUE(pty.WaitFor("\x1b[8;25;80t"));
+    EXPECT_NE(pty.Output().find("Make the window larger"), std::string::npos);
     EXPECT_NE(pty.Output().find("70 columns by 20 rows"), std::string::npos);
-    EXPECT_NE(pty.Output().find("\x1b[8;25;80t"), std::string::npos);
     pty.Type("x");  // not acted on while the screen cannot be seen
     ui::InputEvent e;
     EXPECT_FALSE(backend->Poll(&e, 50));
