@@ -646,7 +646,7 @@ int Main(int argc, char** argv) {
   WriteJournal(h, journal);
   std::printf(
       "history: %zu postings over %zu accounts, %zu expense items, %zu income sources; "
-      "built in %.1f s (journal %.1f MB)\n",
+      "built in %.1f s (ledger journal %.1f MB)\n",
       h.postings.size(), h.accounts.size(), h.items.size(), h.sources.size(),
       std::chrono::duration<double>(Clock::now() - t0).count(),
       static_cast<double>(fs::file_size(journal)) / 1e6);
