@@ -81,6 +81,15 @@ void KeyCodec::EncodePart(const Part& p, const uint8_t* record, uint8_t* out) co
   }
 }
 
+bool KeyCodec::PartBytes(int part, uint32_t* offset, uint32_t* width) const {
+  if (part < 0 || part >= static_cast<int>(parts_.size())) return false;
+  uint32_t at = 0;
+  for (int i = 0; i < part; ++i) at += parts_[static_cast<size_t>(i)].width;
+  *offset = at;
+  *width = parts_[static_cast<size_t>(part)].width;
+  return true;
+}
+
 void KeyCodec::EncodeKey(const uint8_t* record, uint8_t* out) const {
   for (const Part& p : parts_) {
     EncodePart(p, record, out);

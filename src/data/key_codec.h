@@ -37,6 +37,8 @@ class KeyCodec {
   void EncodeEntry(const uint8_t* record, uint64_t seq, uint32_t recno, uint8_t* out) const;
   // Record number stored in an entry.
   uint32_t EntryRecno(const uint8_t* entry) const;
+  // Where component `part` lies in the key bytes; false when the key has no such part.
+  bool PartBytes(int part, uint32_t* offset, uint32_t* width) const;
 
  private:
   struct Part {

@@ -63,6 +63,12 @@ class Table {
   Status SetEndRecordOrder() { return file_.SetEnd(kRecordOrder); }
   Status Next() { return Read(file_.Next()); }
   Status Previous() { return Read(file_.Previous()); }
+  // Next, reading only a record whose component `part` of the current key equals rec's
+  // (RecordFile::NextEqual).
+  Status NextEqual(int part) {
+    Store();
+    return Read(file_.NextEqual(part));
+  }
   Status Skip(long n) { return file_.Skip(n); }
 
   Status Add() {

@@ -174,6 +174,9 @@ Status RecordFile::Next() {
 Status RecordFile::Previous() {
   return impl_->Previous();
 }
+Status RecordFile::NextEqual(int part) {
+  return impl_->NextEqual(part);
+}
 Status RecordFile::Skip(long n) {
   return impl_->Skip(n);
 }

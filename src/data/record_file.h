@@ -106,6 +106,12 @@ class RecordFile {
   // the last record). After Set, Previous reads the last entry below the value.
   Status Next();
   Status Previous();
+  // Next in a key order, reading only a record whose value in component `part` of the
+  // key (0: the first) equals the buffer's, compared as the key compares it (letters
+  // folded): the entries in between are passed over without reading their records, so
+  // a search for one name among many costs a walk over the key entries. Outcomes as
+  // Next; kInvalidKeyDeclaration in record-number order or for a part the key lacks.
+  Status NextEqual(int part);
   // Moves `n` entries forward (negative: backward) without reading, standing on the
   // entry reached; kRecordNotAvailable (position past that end) when there are fewer.
   Status Skip(long n);

@@ -132,6 +132,35 @@ Status RecordFile::Impl::Previous() {
   return Move(false);
 }
 
+Status RecordFile::Impl::NextEqual(int part) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(cursor_.key, false);
+  if (!s.ok()) return s;
+  const KeyCodec& c = codecs_[cursor_.key];
+  uint32_t from = 0, width = 0;
+  if (!c.PartBytes(part, &from, &width))
+    return Status(Code::kInvalidKeyDeclaration,
+                  def_.name + ": no key part " + std::to_string(part));
+  scratch_.resize(c.key_width());
+  c.EncodeKey(buffer_.data(), scratch_.data());
+  uint32_t recno = 0;
+  KeyIndex::Pos pos;
+  bool found = Step(true, &recno, &pos);
+  const KeyIndex& idx = indexes_[cursor_.key];
+  while (found && std::memcmp(idx.At(pos) + from, scratch_.data() + from, width) != 0) {
+    pos = idx.Next(pos);
+    found = !idx.AtEnd(pos);
+  }
+  if (!found) {
+    cursor_.mode = Cursor::kEnd;
+    return Status(Code::kRecordNotAvailable, def_.name);
+  }
+  recno = c.EntryRecno(idx.At(pos));
+  s = ReadRecord(recno);
+  if (s.ok()) StandAt(recno, pos);
+  return s;
+}
+
 Status RecordFile::Impl::Skip(long n) {
   Status s = EnsureOpen();
   if (s.ok()) s = CheckKey(cursor_.key, true);

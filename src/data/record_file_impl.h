@@ -49,6 +49,7 @@ class RecordFile::Impl : public StepParticipant {
   Status SetEnd(int key);
   Status Next();
   Status Previous();
+  Status NextEqual(int part);
   Status Skip(long n);
 
   Status Add();

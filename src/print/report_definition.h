@@ -160,6 +160,13 @@ struct ReportDefinition {
   std::function<bool(const Rec&, const ReportInputs&)> stop = {};
   // True for a record that is printed; empty: every record read.
   std::function<bool(const Rec&, const ReportInputs&)> select = {};
+  // For a selection that requires one component of the key (`match_part`, 0: the
+  // first) to equal an answer: puts the answer into that field of the record buffer.
+  // Only records whose key entry holds that value are then read (RecordFile::NextEqual),
+  // so the records of other names are passed over in the key without being read; the
+  // selection still decides. Empty: every record in key order is read.
+  std::function<void(Rec*, const ReportInputs&)> match = {};
+  int match_part = 0;
   // Puts the answers into the cleared record that the header shows while no record
   // has been selected (the account chosen, say); empty: a blank record.
   std::function<void(Rec*, const ReportInputs&)> answers = {};
@@ -214,7 +221,8 @@ class DefinedReport : public ReportSource {
 
   data::Status ReadNext(Read* result) override {
     *result = Read::kEnd;
-    data::Status s = table_.Next();
+    if (def_.match) def_.match(&table_.rec, inputs_);
+    data::Status s = def_.match ? table_.NextEqual(def_.match_part) : table_.Next();
     if (s.code() == data::Code::kRecordNotAvailable) return data::Status::Ok();
     if (!s.ok()) return s;
     const Rec& rec = table_.rec;

@@ -73,6 +73,22 @@ bool PastAccount(const PO& r, const ReportInputs& in) {
   return r.ACTNO != in.account;
 }
 
+// The chosen account's postings in PO:BY_POSTDATE order, read through PO:BY_ACT_DATE
+// (account, then date; equal dates in order of entry in both keys), so that only the
+// account's own postings are read, not the whole file. The date key holds no posting
+// without a date, so neither does the selection; reading starts at the account's first
+// entry and ends at the first entry of a higher account number.
+ReportDefinition<PO> InAccountDateOrder(ReportDefinition<PO> d) {
+  d.file = &Ledger::POSTIT;
+  d.key = data::PO_BY_ACT_DATE;
+  d.start = AtAccount;
+  d.stop = [](const PO& r, const ReportInputs& in) { return r.ACTNO > in.account; };
+  d.select = [posting = d.select](const PO& r, const ReportInputs& in) {
+    return r.POSTDATE != 0 && posting(r, in);
+  };
+  return d;
+}
+
 // ACCTS by AC:BY_ACTNO for an account number; blank when there is none.
 data::Status LookUpAccount(Ledger& L, int16_t number, Lookups* out) {
   L.ACCTS.Clear();
@@ -318,6 +334,8 @@ ReportDefinition<PO> SingleExpenseItem() {
           [](const PO& r, const ReportInputs& in) {
             return IsWithdrawal(r) && r.PAYTO == Held<25>(in.payee);
           },
+      .match = [](PO* r, const ReportInputs& in) { r->PAYTO = in.payee; },
+      .match_part = 1,  // PO:BY_PAYTO is PO:POSTDATE, PO:PAYTO
       .answers = [](PO* r, const ReportInputs& in) { r->PAYTO = in.payee; },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 46,
@@ -354,6 +372,8 @@ ReportDefinition<PO> SingleExpenseCategory() {
           [](const PO& r, const ReportInputs& in) {
             return IsWithdrawal(r) && r.ECAT == Held<15>(in.category);
           },
+      .match = [](PO* r, const ReportInputs& in) { r->ECAT = in.category; },
+      .match_part = 1,  // PO:BY_ECAT is PO:POSTDATE, PO:ECAT
       .answers = [](PO* r, const ReportInputs& in) { r->ECAT = in.category; },
       .amount = [](const PO& r) { return Cents(r.AMTPOST); },
       .body_length = 48,
@@ -425,10 +445,8 @@ std::pair<int, Line<PO>> AccountRow(int row) {
 }
 
 ReportDefinition<PO> AccountActivity() {
-  return {
+  return InAccountDateOrder({
       .name = "PR_1ACCT",
-      .file = &Ledger::POSTIT,
-      .key = data::PO_BY_POSTDATE,
       .select = [](const PO& r, const ReportInputs& in) { return r.ACTNO == in.account; },
       .answers = AtAccount,
       .lookup = [](Ledger& L, const PO& r,
@@ -461,7 +479,7 @@ ReportDefinition<PO> AccountActivity() {
                           {1, {{48, "Account Balance:"}, {64, "$"}, {65, AccountBalance(kB14)}}},
                           {3, {{0, Rule(kDoubleRule, 79)}}}},
                          kFormFeed),
-  };
+  });
 }
 
 // The uncleared items of the chosen account: withdrawals (NOCLEARX) or deposits
@@ -469,8 +487,6 @@ ReportDefinition<PO> AccountActivity() {
 ReportDefinition<PO> Uncleared(bool deposits) {
   ReportDefinition<PO> d{
       .name = deposits ? "NOCLEARI" : "NOCLEARX",
-      .file = &Ledger::POSTIT,
-      .key = data::PO_BY_POSTDATE,
       .select =
           [deposits](const PO& r, const ReportInputs& in) {
             return r.ACTNO == in.account && !(deposits ? r.FROM : r.PAYTO).blank() &&
@@ -511,7 +527,7 @@ ReportDefinition<PO> Uncleared(bool deposits) {
                               {67, Amount(&PO::AMTPOST, kA12)}}}});
     d.footer.lines[1] = {{49, "TOTAL EXPENSES:"}, {64, Total(kP13)}};
   }
-  return d;
+  return InAccountDateOrder(d);
 }
 
 // --- the registry --------------------------------------------------------------------

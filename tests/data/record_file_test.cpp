@@ -187,6 +187,38 @@ TEST_F(RecordFileTest, PositioningReadsAndTellsTheEnds) {
   EXPECT_EQ(file_->SetAt(kByName, 7).code(), Code::kRecordNotFound);
 }
 
+TEST_F(RecordFileTest, NextEqualReadsOnlyTheEntriesWithThatPart) {
+  ASSERT_TRUE(Add("b", 1, 0, 1).ok());
+  ASSERT_TRUE(Add("c", 2, 0, 2).ok());
+  ASSERT_TRUE(Add("a", 3, 0, 2).ok());
+  ASSERT_TRUE(Add("d", 4, 0, 3).ok());
+  ASSERT_TRUE(Add("e", 5, 0, 2).ok());
+
+  // Day 2 in (day, name) order from the start of the key; no other record is read.
+  file_->Clear();
+  ASSERT_TRUE(file_->Set(kByDayName).ok());
+  const uint64_t reads = file_->stats().record_reads;
+  std::vector<uint32_t> day2;
+  Status s;
+  while ((Fill("", 0, 0, 2), s = file_->NextEqual(0)).ok()) day2.push_back(file_->Position());
+  EXPECT_EQ(s.code(), Code::kRecordNotAvailable);
+  EXPECT_EQ(day2, (std::vector<uint32_t>{3, 2, 5}));
+  EXPECT_EQ(file_->stats().record_reads - reads, 3u);
+
+  // The name part, compared as the key compares it: "E" finds "e", then nothing more.
+  Fill("E", 0, 0, 0);
+  ASSERT_TRUE(file_->Set(kByDayName).ok());
+  ASSERT_TRUE(file_->NextEqual(1).ok());
+  EXPECT_EQ(file_->Position(), 5u);
+  EXPECT_EQ(file_->NextEqual(1).code(), Code::kRecordNotAvailable);
+
+  // Record order, and a part the key does not have, are refused.
+  ASSERT_TRUE(file_->Set(kRecordOrder).ok());
+  EXPECT_EQ(file_->NextEqual(0).code(), Code::kInvalidKeyDeclaration);
+  ASSERT_TRUE(file_->Set(kByNum).ok());
+  EXPECT_EQ(file_->NextEqual(1).code(), Code::kInvalidKeyDeclaration);
+}
+
 TEST_F(RecordFileTest, WritesKeepKeysAndRecordNumbers) {
   ASSERT_TRUE(Add("a", 1, 0, 0).ok());
   ASSERT_TRUE(Add("b", 2, 0, 0).ok());

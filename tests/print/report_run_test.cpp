@@ -154,6 +154,21 @@ TEST_F(ReportRunTest, PageEdges) {
        },
        "Listing of Expenses by Account",
        {Names(3, 4)}},
+      {"one account's postings in date order, equal dates in order of entry",
+       "PR_1ACCT",
+       2,
+       [&] {
+         Deposit(2, 4, 3);
+         Deposit(1, 1, 5);
+         Withdrawal(5, 2, 5);
+         Deposit(2, 5, 5);
+         Withdrawal(2, 6, 9);
+         Withdrawal(1, 3, 9);
+         Deposit(2, 7, 5);
+         AddPosting({.account = 2, .date = 0, .from = Name(8), .amount = 8});  // no date
+       },
+       "Statement of Single Accounts",
+       {{Name(6), Name(5), Name(7), Name(4)}}},
       {"an account without postings",
        "PR_DPICK",
        5,
