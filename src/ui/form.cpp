@@ -191,6 +191,8 @@ void Form::Dispatch(KeyCode k) {
   if (current_ == confirm_field()) {
     if (k == key::kEnter || k == key::kCtrlEnter) {
       Select(save_field());
+    } else if (k == key::kUp && deleting()) {
+      // Delete mode only confirms: there is no way back into the record.
     } else if (k == key::kEsc || k == key::kUp) {
       Back();
     } else {

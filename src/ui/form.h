@@ -17,7 +17,8 @@
 //   Esc                with typing in the field: undo it; else back one field (at
 //                      field 1: leave). In delete mode: leave at once.
 //   Up                 back one field (one-row fields before the save field; a field
-//                      of several rows moves inside itself instead).
+//                      of several rows moves inside itself instead). In delete mode
+//                      the cursor stays on the confirmation field, also for clicks.
 //   F2 (Ctrl-Enter)    the save pass: every data field is completed in turn as if
 //                      Enter were pressed, until a check stops it or it reaches the
 //                      save field. A pass that does not advance stops on that field.
@@ -180,6 +181,8 @@ class Form : public FormClicks {
   int last_field() const {
     return screen_.kind == FormKind::kRecord ? confirm_field() : save_field();
   }
+  // A record form called to delete: it only asks for the confirmation.
+  bool deleting() const { return screen_.kind == FormKind::kRecord && entry_action_ == 3; }
 
   // --- FormClicks
   int FieldCount() const override { return last_field(); }

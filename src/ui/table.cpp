@@ -122,6 +122,10 @@ void Table::Delete() {
   const bool deleted = g.RecordAction == 0;
   g.RecordAction = lookup_ ? 4 : entry_action_;
   if (!deleted) return;
+  // The page is read again from its first row (the next one when the first went), so
+  // the rows below the deleted one move up to the bar and the bar keeps its row; on a
+  // page that became shorter than the bar row, the bar goes to its last row. A page
+  // that held only the deleted record gives way to the last page, the bar at its end.
   const int row = bar_;
   uint32_t anchor = 0;
   for (const Entry& e : page_)
@@ -129,11 +133,12 @@ void Table::Delete() {
       anchor = e.recno;
       break;
     }
-  if (anchor != 0)
-    FillFrom(anchor);
-  else
+  if (anchor == 0) {
     FillLast();
-  if (rows_on_page() < screen_.page_size && !first_page_) FillLast();
+    bar_ = std::max(1, rows_on_page());
+    return;
+  }
+  FillFrom(anchor);
   bar_ = std::min(row, std::max(1, rows_on_page()));
 }
 

@@ -211,15 +211,33 @@ TEST_F(FormEngineTest, DuplicateKeysAreRefusedWhereverTheyShow) {
 }
 
 TEST_F(FormEngineTest, DeleteModeOnlyAsksForTheConfirmation) {
-  const std::pair<KeyCode, FormEnd> cases[] = {{kEnter, FormEnd::kSaved}, {kEsc, FormEnd::kLeft}};
-  for (auto [k, end] : cases) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    FormEnd end;
+  };
+  const Case cases[] = {
+      {"Enter deletes", {kEnter}, FormEnd::kSaved},
+      {"a click on a field stays on the confirmation", {kNone, 'X', kEnter}, FormEnd::kSaved},
+      {"Esc leaves", {kEsc}, FormEnd::kLeft},
+      {"Up stays on the confirmation: nothing to edit", {kUp, 'X', kEnter}, FormEnd::kSaved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     store = NameStore();
     store.rows[3] = {"Gone", 0};
     store.current = 3;
-    term.Key(k);
-    EXPECT_EQ(Run(Names(), 3), end) << k;
-    EXPECT_EQ(store.rows.count(3), end == FormEnd::kSaved ? 0u : 1u) << k;
-    EXPECT_EQ(globals.RecordAction, end == FormEnd::kSaved ? 0 : 3) << k;
+    store.name = "Gone";
+    for (KeyCode k : c.keys) {
+      if (k == kNone)
+        term.Click(7, 23);  // on the name
+      else
+        term.Key(k);
+    }
+    EXPECT_EQ(Run(Names(), 3), c.end);
+    EXPECT_EQ(store.rows.count(3), c.end == FormEnd::kSaved ? 0u : 1u);
+    EXPECT_EQ(globals.RecordAction, c.end == FormEnd::kSaved ? 0 : 3);
+    EXPECT_EQ(store.name, "Gone") << term.Dump() << store.log.size();
   }
 }
 

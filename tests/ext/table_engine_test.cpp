@@ -352,17 +352,61 @@ TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
   screen.row_text = [&](int) { return file.buffer; };
   // Add "N025" (the bar lands on it, row 3), rename it to "N00" (the page is read again
   // from its first row, N01), then Down twice to N02 (the short page wraps) and delete it:
-  // the page fills up from the end and the bar keeps its row.
+  // the page is read again from its first row and N03 comes up to the bar's row.
   term.Key(kIns).Key(kEnter).Type("N025").Key(kEnter);
   term.Key(kEnter).Key(kEnter).Type("N00").Key(F(2));
   term.Key(kDown).Key(kDown).Key(kDel).Key(kEnter);
   Table table(console, screen, file);
   EXPECT_THROW(table.Run(), ext::ScriptEnded);
   EXPECT_EQ(file.records, (std::map<uint32_t, std::string>{{1, "N01"}, {3, "N03"}, {100, "N00"}}));
-  EXPECT_EQ(Shown(1), "N00");
-  EXPECT_EQ(Shown(3), "N03");
+  EXPECT_EQ(Shown(1), "N01");
+  EXPECT_EQ(Shown(2), "N03");
   EXPECT_EQ(BarRow(), 2);
   EXPECT_EQ(globals.RecordAction, 0);
+}
+
+TEST_F(TableEngineTest, DeleteRefillsThePageAtTheBarRow) {
+  // 25 records in pages of 10: PgDn twice shows N21..N25, a page that is not full.
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;  // after Home or the two PgDn
+    bool last_page;
+    std::vector<std::string> shown;  // the page afterwards
+    int bar;
+  };
+  const Case cases[] = {
+      {"a middle row of a short page: the next record comes up to the bar",
+       {kUp, kUp, kDel},
+       true,
+       {"N21", "N22", "N24", "N25"},
+       3},
+      {"Del twice walks through neighbouring records",
+       {kUp, kUp, kDel, kDel},
+       true,
+       {"N21", "N22", "N25"},
+       3},
+      {"the last row: the bar on the new last row", {kDel}, true, {"N21", "N22", "N23", "N24"}, 4},
+      {"a full page fills its last row from below",
+       {kDown, kDown, kDel},
+       false,
+       {"N01", "N02", "N04", "N05", "N06", "N07", "N08", "N09", "N10", "N11"},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillNames(names, 25);
+    if (c.last_page)
+      term.Key(kPgDn).Key(kPgDn);
+    else
+      term.Key(kHome);
+    for (KeyCode k : c.keys) term.Key(k);
+    EXPECT_FALSE(Run());
+    for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(Shown(static_cast<int>(i) + 1), c.shown[i]);
+    if (c.shown.size() < 10) {
+      EXPECT_EQ(Shown(static_cast<int>(c.shown.size()) + 1), "   ");
+    }
+    EXPECT_EQ(BarRow(), c.bar);
+  }
 }
 
 TEST_F(TableEngineTest, MarksTypedAheadAreShownOneByOne) {
