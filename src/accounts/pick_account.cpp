@@ -54,11 +54,19 @@ ui::FormScreen PickAccountScreen(ext::Program& p) {
 
 void PICKACT1(ext::Program& p) {
   const ui::FormScreen screen = PickAccountScreen(p);
-  ui::Form(p.con, screen).Run();
+  // Left without a choice (F7, Esc), a number typed there is no account to work with:
+  // the account active before stays.
+  const int16_t before = p.v.ActiveAccount;
+  if (ui::Form(p.con, screen).Run() != ui::FormEnd::kSaved) p.v.ActiveAccount = before;
 }
 
 void CHGACCT(ext::Program& p) {
+  // The new main screen is a list in its normal use, whatever the command word that
+  // called this (RecordAction 2) asked of its own procedures.
+  const int action = p.g.RecordAction;
+  p.g.RecordAction = 0;
   ext::Call(p, p.procs.QPMAIN);
+  p.g.RecordAction = action;
 }
 
 }  // namespace qp::accounts

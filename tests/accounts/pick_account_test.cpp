@@ -77,5 +77,24 @@ TEST_F(PickAccountTest, UnknownNumberOpensTheListToPickFrom) {
   }
 }
 
+TEST_F(PickAccountTest, LeavingWithoutAnAccountOnFileKeepsTheOneBefore) {
+  struct Case {
+    const char* what;
+    std::vector<ui::KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"F7 after the list was left with an unknown number", {'7', kEnter, kEsc, F(7)}},
+      {"F7 while typing a number", {'7', F(7)}},
+      {"Esc back to the first field and out", {'7', kEnter, kEsc, kEsc, kEsc}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hp.p.v.ActiveAccount = 4;
+    for (ui::KeyCode k : c.keys) hp.term.Key(k);
+    EXPECT_TRUE(Run(PICKACT1));
+    EXPECT_EQ(hp.p.v.ActiveAccount, 4);
+  }
+}
+
 }  // namespace
 }  // namespace qp::accounts

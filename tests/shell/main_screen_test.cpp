@@ -480,5 +480,22 @@ TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   EXPECT_EQ(t.hp.term.Text(9, 40, 14), "       200.00 ");
 }
 
+TEST(MainScreenTest, EveryCommandWorksOnAMainScreenOpenedFromAnotherOne) {
+  MainRun t;
+  Register(t.hp.procs);  // the real account choice, CHGACCT and deposit form
+  data::Ledger& L = t.hp.p.L;
+  for (int16_t a : {1, 2}) {
+    L.ACCTS.Clear();
+    L.AC.ACTNO = a;
+    L.AC.ACCTNAME = "Account " + std::to_string(a);
+    ASSERT_TRUE(L.ACCTS.Add().ok());
+    t.Balance(a, 100 * a);
+  }
+  t.hp.term.Type("1").Key(kEnter).Key(Alt('H')).Type("2").Key(kEnter).Key(Alt('D'));
+  EXPECT_FALSE(t.Run());
+  int row = 0, col = 0;
+  EXPECT_TRUE(t.hp.term.Find("Adding a deposit to your account", &row, &col)) << t.hp.term.Dump();
+}
+
 }  // namespace
 }  // namespace qp::shell
