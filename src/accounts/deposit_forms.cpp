@@ -67,6 +67,7 @@ void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
 ui::FormScreen DepositScreen(ext::Program& p) {
   ui::FormScreen s;
   s.name = "I_POSTU";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {8, 20, 17, 61};
   s.message_row = 9;
   s.texts = {{2, 5, "Adding a deposit to your account"},
@@ -158,6 +159,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
 ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "ICHANGE";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {7, 18, 18, 63};
   s.message_row = 11;
   s.texts = {{2, 5, "Change Income Item Already on File"},

@@ -24,6 +24,7 @@ ui::Verdict CheckNumberInRange(int32_t number) {
 ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XCHANGE";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {5, 20, 19, 61};
   s.border = ui::Border::kDouble;
   s.message_row = 4;
@@ -98,6 +99,7 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
 ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XDELETE";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {4, 20, 19, 61};
   s.message_row = 15;
   s.texts = {

@@ -210,5 +210,28 @@ TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
   }
 }
 
+TEST_F(ChangeTest, TheRecordFormsOfPostingsSayF2SavesAndTheMemoryFormsThatItIsDone) {
+  const auto [deposit, withdrawal] = FileBothKinds();
+  struct Case {
+    const char* what;
+    Procedure procedure;
+    uint32_t held;
+    const char* legend;
+  };
+  const Case cases[] = {
+      {"I_POSTU", I_POSTU, 0, "F2=save"},          {"ICHANGE", ICHANGE, deposit, "F2=save"},
+      {"XCHANGE", XCHANGE, withdrawal, "F2=save"}, {"XDELETE", XDELETE, withdrawal, "F2=save"},
+      {"IDELETE", IDELETE, deposit, "F2=done"},    {"EX_PUPD", EX_PUPD, 0, "F2=done"},
+      {"EX_MEMCK", EX_MEMCK, 0, "F2=done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.held != 0) Select(c.held);
+    EXPECT_FALSE(Run(c.procedure));  // waits for the first key
+    EXPECT_NE(hp.term.Text(25, 1, 80).find(c.legend), std::string::npos)
+        << hp.term.Text(25, 1, 80);
+  }
+}
+
 }  // namespace
 }  // namespace qp::accounts
