@@ -9,6 +9,10 @@ RowText& RowText::At(int col, std::string_view text) {
   return *this;
 }
 
+ui::Picture DueDayPicture() {
+  return ui::Picture::ZeroFilled(2);
+}
+
 ui::Verdict NameRequired(std::string_view name) {
   return name.find_first_not_of(' ') == std::string_view::npos ? ui::Verdict::Stay()
                                                                : ui::Verdict::Next();

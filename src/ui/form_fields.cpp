@@ -35,7 +35,7 @@ bool Form::IsMarkField(int n) const {
 
 void Form::SelectField(int n) {
   if (deleting()) return;  // delete mode only confirms: a click leaves the record alone
-  Commit();  // what does not fit stays behind: the variable keeps its value
+  Commit();                // what does not fit stays behind: the variable keeps its value
   Select(n);
 }
 

@@ -228,8 +228,7 @@ TEST_F(ChangeTest, TheRecordFormsOfPostingsSayF2SavesAndTheMemoryFormsThatItIsDo
     SCOPED_TRACE(c.what);
     if (c.held != 0) Select(c.held);
     EXPECT_FALSE(Run(c.procedure));  // waits for the first key
-    EXPECT_NE(hp.term.Text(25, 1, 80).find(c.legend), std::string::npos)
-        << hp.term.Text(25, 1, 80);
+    EXPECT_NE(hp.term.Text(25, 1, 80).find(c.legend), std::string::npos) << hp.term.Text(25, 1, 80);
   }
 }
 

@@ -82,5 +82,18 @@ TEST_F(BudgetTest, LeavingTheCategoryListWithoutAChoiceKeepsTheCursorOnTheCatego
   }
 }
 
+TEST_F(BudgetTest, TheDueDayShowsAsTwoDigitsInTheListAndTheForm) {
+  const std::pair<int16_t, const char*> cases[] = {{5, "05"}, {12, "12"}, {0, "00"}};
+  for (const auto& [due, shown] : cases) {
+    SCOPED_TRACE(due);
+    Fresh();
+    AddItem("Gas Co", due);
+    hp->term.Key(kEnter);  // the form over the list
+    EXPECT_FALSE(Run(EX_STBL));
+    EXPECT_EQ(hp->term.Text(6, 63, 2), shown) << hp->term.Dump();  // the list row
+    EXPECT_EQ(hp->term.Text(kBudgetRow + 1, 39, 2), shown);        // the form
+  }
+}
+
 }  // namespace
 }  // namespace qp::budget

@@ -401,7 +401,8 @@ TEST_F(TableEngineTest, DeleteRefillsThePageAtTheBarRow) {
       term.Key(kHome);
     for (KeyCode k : c.keys) term.Key(k);
     EXPECT_FALSE(Run());
-    for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(Shown(static_cast<int>(i) + 1), c.shown[i]);
+    for (size_t i = 0; i < c.shown.size(); ++i)
+      EXPECT_EQ(Shown(static_cast<int>(i) + 1), c.shown[i]);
     if (c.shown.size() < 10) {
       EXPECT_EQ(Shown(static_cast<int>(c.shown.size()) + 1), "   ");
     }
