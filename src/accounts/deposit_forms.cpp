@@ -110,7 +110,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
     p.L.PO.ICAT = p.v.DepositCategory;
     return ui::Verdict::Next();
   };
-  ui::FormField amount("DepositAmount", 6, 15, ui::Picture::Amount(11),
+  ui::FormField amount("DepositAmount", 6, 15, DepositAmountPicture(),
                        ui::BindCents(p.v.DepositAmount));
   amount.check = [&p](ui::Form&) {
     p.L.PO.AMTPOST = data::FromCents(p.v.DepositAmount);
@@ -195,7 +195,7 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
   s.fields = {date, account, name};
   AddSourceFields(p, s, 6, 17);
   s.fields.push_back(
-      {"PO:AMTPOST", 8, 17, ui::Picture::Amount(12), ui::BindDollars(p.L.PO.AMTPOST)});
+      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)});
   ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
     if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
@@ -251,8 +251,9 @@ ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
     p.v.ChangeNote = "Last chance to ABORT!";
     return ui::Verdict::Next();
   };
-  ui::FormField amount =
-      line("PO:AMTPOST", 10, 12, [&on_file] { return data::FormatMoney(on_file.AMTPOST, 12); });
+  ui::FormField amount = line("PO:AMTPOST", 10, 12, [&on_file] {
+    return AmountText(DepositAmountPicture(), on_file.AMTPOST);
+  });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {

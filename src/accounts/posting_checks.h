@@ -60,6 +60,15 @@ ui::FormField ShownLine(const char* name, int row, int col, int width,
 // The warning of the delete forms, shown while the user confirms.
 ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning);
 
+// The amount fields, the same on the add, change and delete forms of a kind: a
+// deposit's may be a negative correction (an opening balance may be negative) and
+// holds up to 999,999.99; a withdrawal's is never negative and holds up to 99,999.99
+// in its nine positions.
+ui::Picture DepositAmountPicture();
+ui::Picture WithdrawalAmountPicture();
+// An amount on file as a picture shows it.
+std::string AmountText(const ui::Picture& picture, double dollars);
+
 // An account number as the forms show it: two columns, blank for 0.
 std::string AccountText(int16_t account);
 

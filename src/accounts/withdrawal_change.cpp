@@ -86,7 +86,7 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
       {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.ACTMEM)},
       category,
       number,
-      {"PO:AMTPOST", 12, 16, ui::Picture::Amount(12), ui::BindDollars(p.L.PO.AMTPOST)},
+      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)},
       answer,
       {"ChangeNote", 13, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
@@ -129,8 +129,9 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
     return on_file.CHECKNO == 0 ? std::string() : std::to_string(on_file.CHECKNO);
   });
   number.check = [&on_file](ui::Form&) { return CheckNumberInRange(on_file.CHECKNO); };
-  ui::FormField amount =
-      line("PO:AMTPOST", 12, 12, [&on_file] { return data::FormatMoney(on_file.AMTPOST, 12); });
+  ui::FormField amount = line("PO:AMTPOST", 12, 9, [&on_file] {
+    return AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
+  });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {

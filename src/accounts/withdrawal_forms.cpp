@@ -86,7 +86,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     p.v.CheckMemo = p.L.EX.MEMO.trimmed();
     return ui::Verdict::Goto(kAccountField);
   };
-  ui::FormField amount("WithdrawAmount", 10 + d, 65, ui::Picture::Amount(9),
+  ui::FormField amount("WithdrawAmount", 10 + d, 65, WithdrawalAmountPicture(),
                        ui::BindCents(p.v.WithdrawAmount));
   amount.check = [&p](ui::Form&) {
     p.L.PO.AMTPOST = data::FromCents(p.v.WithdrawAmount);

@@ -35,11 +35,16 @@ void Form::ApplyVerdict(const Verdict& v) {
       Select(current_ + 1);
       break;
     case Verdict::kStay:
-      if (v.beep) console_.Beep();
-      if (!v.message.empty()) SetMessage(v.message);
       save_pass_ = false;
       editor_field_ = 0;
-      if (const FormField* f = Data(current_); f != nullptr && f->display_only()) Back();
+      if (v.beep)
+        Refuse(v.message);
+      else if (!v.message.empty())
+        SetMessage(v.message);
+      if (const FormField* f = Data(current_); f != nullptr && f->display_only())
+        Back();
+      else
+        select_on_edit_ = v.beep;  // the refused value is typed over
       break;
     case Verdict::kGoto:
       if (!v.message.empty()) SetMessage(v.message);
@@ -95,6 +100,47 @@ bool Form::Complete() {
   ApplyVerdict(f->check ? f->check(*this) : Verdict::Next());
   Redisplay();
   return !leave_;
+}
+
+void Form::Refuse(std::string_view why) {
+  console_.Beep();
+  ClearRefusal();
+  if (why.empty()) return;
+  refusal_shown_ = true;
+  if (screen_.message_row > 0) {
+    refusal_restore_ = globals().StatusMessage;
+    SetMessage(why);
+    DrawMessage();
+    return;
+  }
+  // No message field: a line just below the window (above it at the foot of the
+  // screen, whose last row is the key legend).
+  const Area& w = screen_.window;
+  const int row = w.bottom + 1 < kRows ? w.bottom + 1 : w.top > 1 ? w.top - 1 : w.bottom;
+  const int width = std::min(kCols, static_cast<int>(why.size()) + 2);
+  const int left = std::clamp(w.left, 1, kCols - width + 1);
+  refusal_window_.emplace(
+      console_.screen(),
+      WindowSpec{{row, left, row, left + width - 1}, kRefusalAttr, Border::kNone});
+  console_.screen().Write(row, left + 1, why, kRefusalAttr);
+}
+
+void Form::ClearRefusal() {
+  if (!refusal_shown_) return;
+  refusal_shown_ = false;
+  if (refusal_window_) {
+    refusal_window_.reset();
+    return;
+  }
+  globals().SetStatus(refusal_restore_);
+  DrawMessage();
+}
+
+void Form::RefuseTyping() {
+  const FormField* f = Data(current_);
+  Refuse(f != nullptr ? f->picture.WhyRefused(editor_.text()) : std::string());
+  editor_.Select();
+  DrawField(current_);
 }
 
 bool Form::SaveRecord() {
@@ -196,7 +242,7 @@ void Form::Dispatch(KeyCode k) {
     } else if (k == key::kEsc || k == key::kUp) {
       Back();
     } else {
-      console_.Beep();
+      Refuse(kConfirmHint);
     }
     return;
   }
@@ -211,7 +257,7 @@ void Form::Dispatch(KeyCode k) {
     } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == screen_.start_field) {
       leave_ = true;
     } else if (!Commit()) {
-      console_.Beep();
+      RefuseTyping();
     } else {
       Back();
     }
@@ -221,7 +267,7 @@ void Form::Dispatch(KeyCode k) {
                        (f != nullptr && Contains(f->extra_terminators, k));
   if (k != key::kCtrlEnter && !forward) return;  // PgUp, PgDn, Alt-M: nothing here
   if (!Commit()) {
-    console_.Beep();
+    RefuseTyping();
     return;
   }
   if (k == key::kCtrlEnter) {
@@ -288,8 +334,12 @@ FormEnd Form::Run() {
   windows_ = &windows;
   struct Forget {
     ProcedureWindows*& w;
-    ~Forget() { w = nullptr; }
-  } forget{windows_};
+    std::optional<ScopedWindow>& refusal;
+    ~Forget() {
+      refusal.reset();  // before the form's own windows
+      w = nullptr;
+    }
+  } forget{windows_, refusal_window_};
   s.HideCursor();
   Redisplay();
   Select(screen_.start_field);

@@ -44,6 +44,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,6 +122,10 @@ struct FormField {
 enum class FormKind { kRecord, kMemory };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
+// A refusal said where a form has no message field: white on red.
+inline constexpr uint8_t kRefusalAttr = 0x4F;
+// What the confirmation field of delete mode takes.
+inline constexpr char kConfirmHint[] = "Enter deletes, Esc keeps it";
 enum class FormEnd { kSaved, kLeft };
 
 struct FormScreen {
@@ -208,6 +213,13 @@ class Form : public FormClicks {
   void Step();
   // Completes the current field forward: duplicate test, lookup, check.
   bool Complete();
+  // A refusal: a beep, and `why` in the message field (in a line of its own under the
+  // window when the form has none) until the next key.
+  void Refuse(std::string_view why);
+  void ClearRefusal();
+  // Typing that does not fit the field's picture: refused, and selected so that the
+  // next character replaces it.
+  void RefuseTyping();
   // The save field; true when the form leaves.
   bool SaveRecord();
   void ApplyVerdict(const Verdict& v);
@@ -227,6 +239,10 @@ class Form : public FormClicks {
   uint32_t entry_recno_ = 0;
   bool save_pass_ = false;
   bool override_message_ = false;
+  bool refusal_shown_ = false;
+  std::string refusal_restore_;  // the message field's text before the refusal
+  std::optional<ScopedWindow> refusal_window_;
+  bool select_on_edit_ = false;  // the field's text is selected when its input starts
   bool leave_ = false;
   FormEnd end_ = FormEnd::kLeft;
 };

@@ -68,13 +68,17 @@ void Form::DrawField(int n) {
   if (f == nullptr) return;
   const Area r = FieldRect(n);
   const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
-  const std::string shown =
-      editor_field_ == n ? editor_.Display() : f->picture.Format(f->bind.Get());
+  const bool editing = editor_field_ == n;
+  const std::string shown = editing ? editor_.Display() : f->picture.Format(f->bind.Get());
+  // A selected text shows in the window colours reversed.
+  const uint8_t shown_attr =
+      editing && editor_.selected() ? static_cast<uint8_t>((attr << 4) | (attr >> 4)) : attr;
   const int w = f->row_width();
   for (int row = 0; row < f->rows; ++row)
     console_.screen().Write(
         r.top + row, r.left,
-        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)), attr);
+        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)),
+        shown_attr);
 }
 
 void Form::DrawMessage() {
@@ -90,6 +94,7 @@ void Form::Select(int n) {
   arrived_forward_ = n > current_;
   current_ = n;
   editor_field_ = 0;
+  select_on_edit_ = false;
 }
 
 void Form::Back() {
@@ -122,8 +127,10 @@ KeyCode Form::ReadField() {
   if (edits && editor_field_ != current_) {
     editor_ = FieldEditor(f->row_width(), f->rows, f->picture.kind() == PictureKind::kPassword);
     editor_.Start(f->picture.EditText(f->bind.Get()));
+    if (select_on_edit_) editor_.Select();
     editor_field_ = current_;
   }
+  select_on_edit_ = false;
   editor_.SetTerminators(ends);
   for (;;) {
     const Area r = FieldRect(current_);
@@ -145,6 +152,7 @@ KeyCode Form::ReadField() {
       k = console_.ReadKey();
       g.WaitingForInput = false;
     }
+    ClearRefusal();  // a refusal is said until the next key
     if (f != nullptr && f->on_key && f->on_key(*this, k)) {
       if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
       continue;
@@ -162,7 +170,8 @@ KeyCode Form::ReadField() {
       continue;
     }
     const EditOutcome out = editor_.Key(k);
-    if (out == EditOutcome::kRefused) console_.Beep();
+    if (out == EditOutcome::kRefused)  // no room for the character
+      Refuse(f->picture.WhyFull());
     if (out == EditOutcome::kEnded) return editor_.terminator();
   }
 }

@@ -321,7 +321,7 @@ std::optional<Value> Picture::ParseNumber(std::string_view typed, std::string* w
     if (t.find_first_not_of("0123456789") != std::string_view::npos)
       *why = "Type digits only";
     else
-      *why = "Largest number is " + std::string(static_cast<size_t>(digits_), '9');
+      *why = WhyFull();
   }
   return std::nullopt;
 }
@@ -356,10 +356,7 @@ std::optional<Value> Picture::ParseAmount(std::string_view typed, std::string* w
   uint64_t dollars = 0;
   if (!plain->empty()) {
     auto d = ParseDigits(*plain, digits_);
-    if (!d) {
-      std::string largest = Format(Largest());
-      return refuse("Largest amount is " + std::string(Trim(largest)));
-    }
+    if (!d) return refuse(WhyFull());
     dollars = *d;
   }
   int64_t cents = static_cast<int64_t>(dollars) * 100;
@@ -377,19 +374,29 @@ std::string Picture::WhyRefused(std::string_view typed) const {
       ParseAmount(typed, &why);
       break;
     case PictureKind::kDate:
-      if (!Parse(typed)) why = "Date must be a real date, MM/DD/YY";
+      if (!Parse(typed)) why = WhyFull();
       break;
     case PictureKind::kText:
     case PictureKind::kPassword:
-    case PictureKind::kAnswer:
-      if (static_cast<int>(TrimRight(typed).size()) > width_)
-        why = "Room for " + std::to_string(width_) +
-              (width_ == 1 ? " character only" : " characters only");
+      if (static_cast<int>(TrimRight(typed).size()) > width_) why = WhyFull();
       break;
     default:
       break;
   }
   return why;
+}
+
+std::string Picture::WhyFull() const {
+  switch (kind_) {
+    case PictureKind::kNumber:
+      return "Largest number is " + std::string(static_cast<size_t>(digits_), '9');
+    case PictureKind::kAmount:
+      return "Largest amount is " + std::string(Trim(Format(Largest())));
+    case PictureKind::kDate:
+      return "Date must be a real date, MM/DD/YY";
+    default:
+      return "Room for " + std::to_string(width_) + " characters only";
+  }
 }
 
 bool MarkIsOn(const Value& value) {

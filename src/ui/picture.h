@@ -105,8 +105,9 @@ class Picture {
   std::optional<Value> Parse(std::string_view typed) const;
   // Why `typed` does not fit, in a few words for the form's message field ("Largest
   // amount is 99,999.99", "Date must be a real date, MM/DD/YY"); empty when it fits.
-  // Also for a character the field had no room for: pass the text with it added.
   std::string WhyRefused(std::string_view typed) const;
+  // What to say when the field has no room for another character.
+  std::string WhyFull() const;
   // The value an empty field stands for: "", 0, 0 cents or no date.
   Value Empty() const;
 
