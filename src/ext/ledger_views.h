@@ -51,6 +51,7 @@ class LedgerCursor : public ui::KeyedCursor {
     table_.Clear();
     table_.Set(key_);
   }
+  bool PositionAtBuffer() override { return table_.Set(key_).ok(); }
   void PositionEnd() override { table_.SetEnd(key_); }
   bool PositionAt(uint32_t recno) override { return table_.SetAt(key_, recno).ok(); }
   bool Next() override { return table_.Next().ok(); }

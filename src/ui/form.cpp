@@ -32,22 +32,24 @@ Form::Form(Console& console, const FormScreen& screen, RecordStore* store)
 void Form::ApplyVerdict(const Verdict& v) {
   switch (v.kind) {
     case Verdict::kNext:
+      MarkCompleted(current_, current_ + 1);
       Select(current_ + 1);
       break;
     case Verdict::kStay:
+      completed_[static_cast<size_t>(current_)] = false;
       save_pass_ = false;
       editor_field_ = 0;
-      if (v.beep)
-        Refuse(v.message);
-      else if (!v.message.empty())
-        SetMessage(v.message);
+      if (v.beep || !v.message.empty()) Refuse(v.message, v.beep);
       if (const FormField* f = Data(current_); f != nullptr && f->display_only())
         Back();
       else
-        select_on_edit_ = v.beep;  // the refused value is typed over
+        select_on_edit_ = v.beep || !v.message.empty();  // the refused value is typed over
       break;
     case Verdict::kGoto:
       if (!v.message.empty()) SetMessage(v.message);
+      // Forward, the check passed its field and chose to pass the ones in between.
+      MarkCompleted(current_, v.field > current_ ? v.field : current_);
+      if (v.field <= current_) completed_[static_cast<size_t>(current_)] = false;
       Select(v.field);
       break;
     case Verdict::kLeave:
@@ -74,6 +76,7 @@ bool Form::Complete() {
     }
     previous_completed_ = current_;
     if (f->picture.kind() == PictureKind::kButton) {  // the pass never presses a button
+      MarkCompleted(current_, current_ + 1);
       Select(current_ + 1);
       return true;
     }
@@ -89,21 +92,41 @@ bool Form::Complete() {
     f->lookup.pick(*this);
     const bool picked = g.RecordAction == 0;
     g.RecordAction = saved;
-    if (!picked) {
-      console_.keyboard().SETKCD(0);  // the table left Esc there
-      ApplyVerdict(Verdict::Stay({}, false));
+    if (!picked) console_.keyboard().SETKCD(0);  // the table left Esc there
+    if (!picked && !f->lookup.optional) {
+      ApplyVerdict(Verdict::Stay(f->lookup.missing ? f->lookup.missing(*this) : "", false));
       Redisplay();
       return true;
     }
-    if (f->lookup.take) f->lookup.take(*this);
+    if (picked && f->lookup.take) f->lookup.take(*this);
   }
   ApplyVerdict(f->check ? f->check(*this) : Verdict::Next());
   Redisplay();
   return !leave_;
 }
 
-void Form::Refuse(std::string_view why) {
-  console_.Beep();
+int Form::FirstIncomplete() const {
+  for (int n = 2; n < save_field(); ++n) {
+    const FormField* f = Data(n);
+    if (f->picture.kind() != PictureKind::kButton && !completed_[static_cast<size_t>(n)]) return n;
+  }
+  return 0;
+}
+
+void Form::MarkCompleted(int from, int to) {
+  for (int n = std::max(from, 0); n < to && n < static_cast<int>(completed_.size()); ++n)
+    completed_[static_cast<size_t>(n)] = true;
+}
+
+void Form::CatchUp(int from, int to) {
+  save_pass_ = true;
+  previous_completed_ = 0;
+  catch_up_to_ = to;
+  Select(from);
+}
+
+void Form::Refuse(std::string_view why, bool beep) {
+  if (beep) console_.Beep();
   ClearRefusal();
   if (why.empty()) return;
   refusal_shown_ = true;
@@ -273,9 +296,12 @@ void Form::Dispatch(KeyCode k) {
   if (k == key::kCtrlEnter) {
     Select(2);
     save_pass_ = true;
+    catch_up_to_ = 0;
     previous_completed_ = 0;
   } else if (f != nullptr && f->picture.kind() == PictureKind::kButton && k != key::kEnter) {
     Select(current_ + 1);  // Tab or Down passes a button without choosing it
+  } else if (const int first = deleting() ? 0 : FirstIncomplete(); first != 0 && first < current_) {
+    CatchUp(first, current_);  // the fields a click went past are checked first
   } else {
     Complete();
   }
@@ -290,6 +316,23 @@ void Form::Step() {
       g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(g.RecordAction) : std::string());
   }
   DrawMessage();
+  if (save_pass_ && catch_up_to_ != 0) {
+    if (current_ > catch_up_to_) {  // the fields up to the one completed have passed
+      save_pass_ = false;
+      catch_up_to_ = 0;
+    } else if (const FormField* f = Data(current_); f != nullptr &&
+                                                    completed_[static_cast<size_t>(current_)] &&
+                                                    current_ < catch_up_to_) {
+      Select(current_ + 1);  // passed its checks already
+      return;
+    }
+  }
+  if (current_ == save_field() && !deleting()) {
+    if (const int first = FirstIncomplete(); first != 0) {
+      CatchUp(first, save_field() - 1);  // reached past fields never checked
+      return;
+    }
+  }
   if (current_ == save_field()) {
     leave_ = SaveRecord();
     if (leave_) end_ = FormEnd::kSaved;
@@ -322,6 +365,7 @@ FormEnd Form::Run() {
   const CallerState caller(console_, screen_.name);
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
+  completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
 
   ProcedureWindows windows(s,
                            screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"

@@ -42,6 +42,7 @@ void Form::SelectField(int n) {
 void Form::ClearCurrentField() {
   if (const FormField* f = Data(current_)) {
     f->bind.Set(f->picture.Empty());
+    completed_[static_cast<size_t>(current_)] = false;
     editor_field_ = 0;
     DrawField(current_);
   }
@@ -109,6 +110,7 @@ bool Form::Commit() {
   auto value = f->picture.Parse(editor_.text());
   if (!value) return false;
   f->bind.Set(*value);
+  completed_[static_cast<size_t>(current_)] = false;  // to be checked again
   editor_field_ = 0;
   DrawField(current_);
   return true;
@@ -153,7 +155,8 @@ KeyCode Form::ReadField() {
       g.WaitingForInput = false;
     }
     ClearRefusal();  // a refusal is said until the next key
-    if (f != nullptr && f->on_key && f->on_key(*this, k)) {
+    if (const int n = current_; f != nullptr && f->on_key && f->on_key(*this, k)) {
+      completed_[static_cast<size_t>(n)] = false;  // the field's own key may change it
       if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
       continue;
     }
@@ -162,6 +165,7 @@ KeyCode Form::ReadField() {
       if (f != nullptr && f->picture.has_mark() && k == ' ') {
         f->bind.Set(
             MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
+        completed_[static_cast<size_t>(current_)] = false;
         DrawField(current_);
       } else if (current_ == 1 && key::IsPrintable(k)) {
         pending_ = k;  // field 1: the character is typed into the first data field

@@ -296,7 +296,10 @@ void Table::Run() {
   const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
 
-  FillEntry();
+  if (lookup_)
+    FillAtBuffer();
+  else
+    FillEntry();
   for (;;) {
     if (page_.empty()) {
       FillEntry();

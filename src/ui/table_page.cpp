@@ -84,6 +84,15 @@ void Table::FillEntry() {
   bar_ = std::max(1, rows_on_page());
 }
 
+void Table::FillAtBuffer() {
+  if (!cursor_.PositionAtBuffer()) return FillEntry();
+  if (!Step(true)) {  // past the last key value: the last record
+    cursor_.PositionEnd();
+    if (!Step(false)) return FillEntry();
+  }
+  FillAround(cursor_.RecordNumber(), 1);
+}
+
 void Table::RefillFrom(uint32_t first) {
   if (first == 0 || !cursor_.Read(first) || !cursor_.PositionAt(first)) {
     FillLast();

@@ -61,7 +61,8 @@ TEST_F(PickAccountTest, UnknownNumberOpensTheListToPickFrom) {
     int active;
   };
   const Case cases[] = {
-      {"Enter picks the account under the bar", {kDown, kEnter}, true, 4},
+      {"the list opens on the nearest account, 4, which Enter picks", {kEnter}, true, 4},
+      {"Up and Enter pick another", {kUp, kEnter}, true, 2},
       {"Esc leaves the list: the number stays to be corrected", {kEsc}, false, 7},
   };
   for (const auto& c : cases) {

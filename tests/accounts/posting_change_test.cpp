@@ -146,14 +146,15 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
     const char* what;
     Procedure procedure;
     uint32_t recno;  // 0: a cleared buffer
+    const char* why;
   };
   const Case cases[] = {
-      {"deposit change on a withdrawal", ICHANGE, withdrawal},
-      {"deposit delete on a withdrawal", IDELETE, withdrawal},
-      {"withdrawal change on a deposit", XCHANGE, deposit},
-      {"withdrawal delete on a deposit", XDELETE, deposit},
-      {"deposit change on nothing", ICHANGE, 0},
-      {"withdrawal delete on nothing", XDELETE, 0},
+      {"deposit change on a withdrawal", ICHANGE, withdrawal, kNotADeposit},
+      {"deposit delete on a withdrawal", IDELETE, withdrawal, kNotADeposit},
+      {"withdrawal change on a deposit", XCHANGE, deposit, kNotAWithdrawal},
+      {"withdrawal delete on a deposit", XDELETE, deposit, kNotAWithdrawal},
+      {"deposit change on nothing", ICHANGE, 0, "No posting is listed to work on"},
+      {"withdrawal delete on nothing", XDELETE, 0, "No posting is listed to work on"},
   };
   const auto postings = Postings();
   for (const Case& c : cases) {
@@ -162,11 +163,39 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
       Select(c.recno);
     else
       hp.p.L.POSTIT.Clear();
-    EXPECT_TRUE(Run(c.procedure)) << c.what;  // returns at once, without a key
+    hp.term.Wait(10).Key(kEnter);             // the message window is shown, then a key closes it
+    EXPECT_TRUE(Run(c.procedure)) << c.what;  // no form opens
     EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
+    int row = 0, col = 0;
+    EXPECT_TRUE(hp.term.Find(c.why, &row, &col)) << c.what << "\n" << hp.term.Dump();
     EXPECT_EQ(Postings(), postings) << c.what;
   }
   EXPECT_EQ(Balance(1), 16000);
+}
+
+TEST_F(ChangeTest, APostingWithNeitherSourceNorPayeeCanBePutRightAsADeposit) {
+  // What a form that skipped its checks could file: no source, no payee, no name.
+  auto file_bare = [this] {
+    data::PostitRecord po;
+    po.ACTNO = 1;
+    po.AMTPOST = 30;
+    po.POSTDATE = data::DayNumber(2026, 12, 1);
+    ASSERT_TRUE(PostNew(hp.p.L, po, po.POSTDATE, 1).ok());
+  };
+  file_bare();
+  hp.term.Key(kEnter);        // closes the message window
+  EXPECT_TRUE(Run(XCHANGE));  // no withdrawal: refused
+  EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "");
+  Select(1);
+  EXPECT_TRUE(Script(ICHANGE, {"", "", "", "", "Salary", "Wages", "", "Y"}));
+  EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
+  EXPECT_EQ(Balance(1), 13000);
+
+  file_bare();
+  Select(2);
+  EXPECT_TRUE(Delete(false));
+  EXPECT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Balance(1), 13000);
 }
 
 TEST_F(ChangeTest, DeleteFormsKeepTheirWarningAfterAnAnswerOtherThanYes) {

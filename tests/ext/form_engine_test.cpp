@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -336,6 +337,88 @@ TEST_F(FormEngineTest, APickFieldOpensItsListOnArrivalAndWaitsWithoutAPick) {
     EXPECT_EQ(opened, c.opened) << c.what;
     EXPECT_EQ(category, c.category) << c.what;
     EXPECT_EQ(term.cursor_row(), c.cursor_row) << c.what;
+  }
+}
+
+TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
+  // The name is required; a memory form's answer (screen row 9) writes on "Y".
+  struct Case {
+    const char* what;
+    FormKind kind;
+    int action;
+    std::string name;  // on entry
+    std::function<void()> keys;
+    int writes;                    // answers that wrote (memory form)
+    std::vector<std::string> log;  // the store's writes (record form)
+    int cursor_row;                // 0: the form has left
+  };
+  const Case cases[] = {
+      {"a click on the answer, Y, Enter",
+       FormKind::kMemory,
+       0,
+       "",
+       [this] { term.Click(9, 21).Type("Y").Key(kEnter); },
+       0,
+       {},
+       7},
+      {"a click on the answer, Y, Down",
+       FormKind::kMemory,
+       0,
+       "",
+       [this] { term.Click(9, 21).Type("Y").Key(kDown); },
+       0,
+       {},
+       7},
+      {"the name filled in first",
+       FormKind::kMemory,
+       0,
+       "",
+       [this] { term.Key(kEnter).Type("Ann").Key(kEnter).Click(9, 21).Type("Y").Key(kEnter); },
+       1,
+       {},
+       0},
+      {"a record form reaches its save field from a click",
+       FormKind::kRecord,
+       1,
+       "",
+       [this] { term.Click(8, 21).Type("5").Key(kEnter).Key(kEnter); },
+       0,
+       {},
+       7},
+      {"a name on file passes its check on the way",
+       FormKind::kRecord,
+       2,
+       "Old",
+       [this] { term.Click(8, 21).Type("5").Key(kEnter).Key(kEnter); },
+       0,
+       {"put Old"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store = NameStore();
+    store.name = c.name;
+    std::string answer;
+    int writes = 0;
+    FormScreen s = Names(c.kind);
+    s.fields[0].check = [this](Form&) {
+      return store.name.empty() ? Verdict::Stay("Name needed") : Verdict::Next();
+    };
+    FormField yes("Answer", 5, 12, Picture::Answer(), BindText(answer));
+    yes.check = [&](Form&) {
+      if (answer != "Y") return Verdict::Stay("Y to write");
+      ++writes;
+      return Verdict::Leave();
+    };
+    if (c.kind == FormKind::kMemory) s.fields.push_back(yes);
+    c.keys();
+    bool open = false;
+    Run(s, c.action, &open);
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(store.log, c.log);
+    EXPECT_EQ(open, c.cursor_row != 0);
+    if (c.cursor_row != 0) EXPECT_EQ(term.cursor_row(), c.cursor_row);
+    if (c.cursor_row == 7) EXPECT_EQ(term.Text(6, kMessageCol, 11), "Name needed") << term.Dump();
   }
 }
 

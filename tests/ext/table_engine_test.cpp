@@ -31,6 +31,10 @@ class NameCursor : public KeyedCursor {
     while (pos_ + 1 < static_cast<int>(order.size()) && records[order[pos_ + 1]] < buffer) ++pos_;
   }
   void PositionStart() override { pos_ = -1; }
+  bool PositionAtBuffer() override {
+    PositionAtOrAfter(std::string(buffer));
+    return true;
+  }
   void PositionEnd() override { pos_ = static_cast<int>(records.size()); }
   bool PositionAt(uint32_t r) override {
     const auto order = Order();
@@ -217,6 +221,29 @@ TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
   EXPECT_TRUE(Run(4));
   EXPECT_EQ(updates, std::vector<int>{2});
   EXPECT_EQ(globals.RecordAction, 4);
+}
+
+TEST_F(TableEngineTest, ALookupOpensOnTheRecordTheBufferHoldsOrTheNearest) {
+  struct Case {
+    const char* held;
+    std::string first;  // the first row shown
+    int bar;
+  };
+  const Case cases[] = {
+      {"N12", "N12", 1},   // found: a full page from it
+      {"N125", "N13", 1},  // the nearest after it
+      {"N20", "N16", 5},   // near the end: the last page, the bar on it
+      {"Z", "N16", 10},    // past the last: the last record
+      {"", "N01", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    FillNames(names, 25);
+    names.buffer = c.held;
+    EXPECT_FALSE(Run(4));
+    EXPECT_EQ(Shown(1), c.first) << term.Dump();
+    EXPECT_EQ(BarRow(), c.bar);
+  }
 }
 
 TEST_F(TableEngineTest, BothLegendsEndWithTheirWayOutInsideTheScreen) {
