@@ -21,7 +21,7 @@ void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
   ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), ext::BindField(p.L.PO.FROM));
   const auto source = [&p] { return p.L.PO.FROM.str(); };
   from.lookup = ext::NameLookup(
-      p, SourceLookup(p, source), source, [&p] { p.L.PO.FROM = p.L.SO.INAME.trimmed(); }, "Source");
+      p, SourceLookup(p, source), source, [&p] { p.L.PO.FROM = p.L.SO.INAME.trimmed(); }, "source");
   from.check = [&p](ui::Form&) {
     if (p.L.PO.FROM.trimmed().empty()) return ui::Verdict::Stay(kNoSource);
     p.v.ChangeNote = "Press ENTER to change!";
@@ -31,7 +31,7 @@ void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
   const auto category = [&p] { return p.L.PO.ICAT.str(); };
   cat.lookup = ext::NameLookup(
       p, IncomeCategoryLookup(p, category), category, [&p] { p.L.PO.ICAT = p.L.CT.ICAT.trimmed(); },
-      "Category");
+      "category");
   cat.check = [&p](ui::Form&) {
     return p.L.PO.ICAT.trimmed().empty() ? ui::Verdict::Stay("Category cannot be blank")
                                          : ui::Verdict::Next();
@@ -69,7 +69,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   const auto source = [&p] { return p.v.DepositFrom; };
   from.lookup = ext::NameLookup(
       p, SourceLookup(p, source), source, [&p] { p.v.DepositFrom = p.L.SO.INAME.trimmed(); },
-      "Source");
+      "source");
   from.check = [&p](ui::Form&) {
     if (p.v.DepositFrom.empty()) return ui::Verdict::Stay(kNoSource);
     // The source brings its name as filed, its budget amount and its category along.
@@ -85,7 +85,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   const auto category = [&p] { return p.v.DepositCategory; };
   cat.lookup = ext::NameLookup(
       p, IncomeCategoryLookup(p, category), category,
-      [&p] { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); }, "Category");
+      [&p] { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); }, "category");
   cat.check = [&p](ui::Form&) {
     p.L.PO.ICAT = p.v.DepositCategory;
     return ui::Verdict::Next();
@@ -155,9 +155,10 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
   ui::FormField date("PO:POSTDATE", 3, 17, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
   date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
   ui::FormField account("PO:ACTNO", 4, 17, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
-  account.lookup = ext::NumberLookup(
-      p, BalanceLookup(p, [&p] { return p.L.PO.ACTNO; }), p.L.PO.ACTNO,
-      [&p] { p.L.PO.ACTNO = p.L.BA.ACTNO; }, "Balance of account");
+  account.lookup = ext::FieldLookup(
+      p, BalanceLookup(p, [&p] { return p.L.PO.ACTNO; }), ext::ListOpens::kWhenNotOnFile,
+      [&p] { return p.L.PO.ACTNO == 0; }, [&p] { p.L.PO.ACTNO = p.L.BA.ACTNO; },
+      [&p] { return "Account " + std::to_string(p.L.PO.ACTNO) + " has no balance"; });
   account.check = [&p, &held](ui::Form&) {
     if (p.L.PO.ACTNO == 0) return ui::Verdict::Stay("Account No. cannot be blank");
     const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);

@@ -104,7 +104,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT)};
     const auto name = [&p] { return p.L.PO.ECAT.str(); };
     category.lookup = ext::NameLookup(
-        p, ExpenseCategoryLookup(p, name), name, [&p] { p.L.PO.ECAT = p.L.CT.ECAT; }, "Category");
+        p, ExpenseCategoryLookup(p, name), name, [&p] { p.L.PO.ECAT = p.L.CT.ECAT; }, "category");
     category.check = [&p](ui::Form&) {
       // Found or chosen, the category is filed as the category list spells it.
       if (!p.L.PO.ECAT.trimmed().empty()) p.L.PO.ECAT = p.L.CT.ECAT;

@@ -14,8 +14,9 @@ ui::Picture DueDayPicture() {
 }
 
 ui::Verdict NameRequired(std::string_view name) {
-  return name.find_first_not_of(' ') == std::string_view::npos ? ui::Verdict::Stay()
-                                                               : ui::Verdict::Next();
+  return name.find_first_not_of(' ') == std::string_view::npos
+             ? ui::Verdict::Stay("Name cannot be blank")
+             : ui::Verdict::Next();
 }
 
 }  // namespace qp::budget

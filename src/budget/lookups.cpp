@@ -34,32 +34,32 @@ ui::FormLookup Lookup(ext::Program& p, data::Table<Rec>& table, data::Key<Rec> k
 
 ui::FormLookup FindExpenseItem(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, EX_STBL, field,
-                ext::ListOpens::kWhenNotOnFile, "Item");
+                ext::ListOpens::kWhenNotOnFile, "item");
 }
 
 ui::FormLookup FindExpenseCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, ECATTBL, field,
-                ext::ListOpens::kWhenNotOnFile, "Category");
+                ext::ListOpens::kWhenNotOnFile, "category");
 }
 
 ui::FormLookup FindIncomeCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, ISETCATS, field,
-                ext::ListOpens::kWhenNotOnFile, "Category");
+                ext::ListOpens::kWhenNotOnFile, "category");
 }
 
 ui::FormLookup FindIncomeSource(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, I_VUTBL, field,
-                ext::ListOpens::kWhenNotOnFile, "Source");
+                ext::ListOpens::kWhenNotOnFile, "source");
 }
 
 ui::FormLookup ChooseExpenseCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, ECATTBL, field,
-                ext::ListOpens::kOnArrival, "Category");
+                ext::ListOpens::kOnArrival, "category");
 }
 
 ui::FormLookup ChooseIncomeCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, ISETCATS, field,
-                ext::ListOpens::kOnArrival, "Category");
+                ext::ListOpens::kOnArrival, "category");
 }
 
 }  // namespace qp::budget

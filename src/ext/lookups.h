@@ -69,8 +69,8 @@ enum class ListOpens {
 
 // A form field's lookup (ui::FormLookup): `blank` tells whether the field holds
 // nothing, `take` copies the chosen record (in the buffer) into the field, and
-// `missing` names what is not on file, for the message when the list is left without
-// a choice ("Account 77 is not on file").
+// `missing` is the message when the list is left without a choice ("Account 77 is not
+// on file").
 template <class Rec>
 ui::FormLookup FieldLookup(Program& p, KeyLookup<Rec> lookup, ListOpens opens,
                            std::function<bool()> blank, std::function<void()> take,
@@ -83,20 +83,21 @@ ui::FormLookup FieldLookup(Program& p, KeyLookup<Rec> lookup, ListOpens opens,
   };
   l.pick = [&p, lookup](ui::Form&) { Call(p, lookup.list); };
   l.take = [take](ui::Form&) { take(); };
-  if (missing) l.missing = [missing](ui::Form&) { return missing() + " is not on file"; };
+  if (missing) l.missing = [missing](ui::Form&) { return missing(); };
   l.optional = opens == ListOpens::kOnArrival;
   return l;
 }
 
 // A typed name looked up with `lookup`: a blank one is let through to the field's
 // check, `take` copies the chosen record into the field, and `what` names the kind of
-// record for the message ("Source Sal is not on file").
+// record for the message ("No source named Sal": the name last, where a long one may
+// be cut by the message field).
 template <class Rec>
 ui::FormLookup NameLookup(Program& p, KeyLookup<Rec> lookup, std::function<std::string()> name,
                           std::function<void()> take, const char* what) {
   return FieldLookup(
       p, std::move(lookup), ListOpens::kWhenNotOnFile, [name] { return name().empty(); },
-      std::move(take), [name, what] { return std::string(what) + " " + name(); });
+      std::move(take), [name, what] { return "No " + std::string(what) + " named " + name(); });
 }
 
 // A typed number looked up with `lookup` (0 is let through to the field's check), as
@@ -107,7 +108,9 @@ ui::FormLookup NumberLookup(Program& p, KeyLookup<Rec> lookup, const int16_t& nu
   return FieldLookup(
       p, std::move(lookup), ListOpens::kWhenNotOnFile, [&number] { return number == 0; },
       std::move(take),
-      [&number, what] { return std::string(what) + " " + std::to_string(number); });
+      [&number, what] {
+        return std::string(what) + " " + std::to_string(number) + " is not on file";
+      });
 }
 
 }  // namespace qp::ext

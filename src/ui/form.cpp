@@ -46,7 +46,7 @@ void Form::ApplyVerdict(const Verdict& v) {
         select_on_edit_ = v.beep || !v.message.empty();  // the refused value is typed over
       break;
     case Verdict::kGoto:
-      if (!v.message.empty()) SetMessage(v.message);
+      if (!v.message.empty()) Refuse(v.message, false);  // said until the next key
       // Forward, the check passed its field and chose to pass the ones in between.
       MarkCompleted(current_, v.field > current_ ? v.field : current_);
       if (v.field <= current_) completed_[static_cast<size_t>(current_)] = false;

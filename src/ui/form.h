@@ -79,7 +79,11 @@ struct Verdict {
   static Verdict Stay(std::string message = {}, bool beep = true) {
     return {kStay, 0, std::move(message), beep};
   }
-  static Verdict Goto(int field) { return {kGoto, field, {}, false}; }
+  // Selects `field`; a message is said there until the next key (the check beeps
+  // itself when it refuses).
+  static Verdict Goto(int field, std::string message = {}) {
+    return {kGoto, field, std::move(message), false};
+  }
   // Closes the form (RecordAction as it stands).
   static Verdict Leave() { return {kLeave, 0, {}, false}; }
 };

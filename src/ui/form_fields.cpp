@@ -161,7 +161,8 @@ KeyCode Form::ReadField() {
       continue;
     }
     if (!edits) {
-      if (k == key::kEnter || Contains(ends, k)) return k;
+      // The confirmation field answers every key itself (what it does not take, it refuses).
+      if (k == key::kEnter || Contains(ends, k) || current_ == confirm_field()) return k;
       if (f != nullptr && f->picture.has_mark() && k == ' ') {
         f->bind.Set(
             MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));

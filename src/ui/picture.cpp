@@ -393,7 +393,7 @@ std::string Picture::WhyFull() const {
     case PictureKind::kAmount:
       return "Largest amount is " + std::string(Trim(Format(Largest())));
     case PictureKind::kDate:
-      return "Date must be a real date, MM/DD/YY";
+      return "Date must be real, MM/DD/YY";
     default:
       return "Room for " + std::to_string(width_) + " characters only";
   }

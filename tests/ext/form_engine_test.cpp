@@ -184,6 +184,30 @@ TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
   EXPECT_TRUE(store.log.empty());
 }
 
+TEST_F(FormEngineTest, ARefusalIsSaidUntilTheNextKeyAndTheRefusedTextIsTypedOver) {
+  // The form with its message field (row 6), and without one: the reason then stands
+  // on the line below the window (row 13).
+  for (int message_row : {2, 0}) {
+    SCOPED_TRACE(message_row);
+    store = NameStore();
+    FormScreen s = Names();
+    s.message_row = message_row;
+    const int said_row = message_row != 0 ? 6 : 13;
+    const int said_col = message_row != 0 ? kMessageCol : 11;
+    term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter);
+    bool open = false;
+    Run(s, 2, &open);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(term.Text(said_row, said_col, 28), "Amount must be like 1,234.50") << term.Dump();
+    EXPECT_NE(term.AttrAt(8, 21), term.AttrAt(7, 21));  // the refused text is selected
+    term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter).Type("7");  // once more, then 7
+    Run(s, 2, &open);
+    EXPECT_EQ(term.Text(8, 21, 11), "7          ");  // typed over, not added to
+    EXPECT_EQ(term.Text(said_row, said_col, 28).find("Amount"), std::string::npos) << term.Dump();
+    EXPECT_EQ(term.AttrAt(8, 21), term.AttrAt(7, 21));
+  }
+}
+
 TEST_F(FormEngineTest, DuplicateKeysAreRefusedWhereverTheyShow) {
   struct Case {
     const char* what;

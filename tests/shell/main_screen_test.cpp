@@ -382,10 +382,12 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
     EXPECT_EQ(t.Bar(), 4);
   }
   CommandRun t;
-  t.hp.procs.RPTSMENU = nullptr;  // not there: a beep
-  t.hp.term.Key(Alt('R')).Key(F(7));
+  t.hp.procs.RPTSMENU = nullptr;  // not there: a beep, and the message window says so
+  t.hp.term.Key(Alt('R')).Wait(10).Key(kEnter).Key(F(7));
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
+  int row = 0, col = 0;
+  EXPECT_TRUE(t.hp.term.Find(ext::kNotAvailable, &row, &col)) << t.hp.term.Dump();
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {

@@ -77,7 +77,7 @@ TEST(PictureTest, SaysWhyATextDoesNotFit) {
       {Picture::Amount(11), "1.234", "Amount must be like 1,234.50"},
       {Picture::Number(4), "12345", "Largest number is 9999"},
       {Picture::Number(2), "4x", "Type digits only"},
-      {Picture::Date(Plus1900), "02/30/91", "Date must be a real date, MM/DD/YY"},
+      {Picture::Date(Plus1900), "02/30/91", "Date must be real, MM/DD/YY"},
       {Picture::Text(5), "toolong", "Room for 5 characters only"},
       {Picture::Amount(11), "99999.99", ""},  // fits
       {Picture::Date(Plus1900), "02/28/91", ""},
