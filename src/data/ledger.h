@@ -64,6 +64,13 @@ class Table {
   Status Next() { return Read(file_.Next()); }
   Status Previous() { return Read(file_.Previous()); }
   Status Skip(long n) { return file_.Skip(n); }
+  Status Rank(Key<Rec> key, uint32_t recno, uint64_t* before, uint64_t* entries) {
+    return file_.Rank(key.index, recno, before, entries);
+  }
+  Status RankOfBuffer(Key<Rec> key, uint64_t* before, uint64_t* entries) {
+    Store();
+    return file_.RankOfBuffer(key.index, before, entries);
+  }
 
   Status Add() {
     Store();

@@ -54,6 +54,11 @@ class KeyedCursor {
   // one: 1 yes, 0 no, -1 the cursor cannot tell (the table then reads to find out).
   // The position afterwards is unspecified.
   virtual int HasMore(bool forward) { return -1; }
+  // Where record `recno` stands in the list, found without reading a record: the
+  // number of the list's records before it and their total, for the scroll bar's
+  // marker. False when the cursor cannot tell (the bar then shows no marker). The
+  // position and the buffer are left as they were.
+  virtual bool Place(uint32_t recno, uint64_t* before, uint64_t* total) { return false; }
 };
 
 // What a table's own key handler did with a key.
@@ -147,6 +152,8 @@ class Table {
   void FillEntry();     // the page a table opens with
   void FillAtBuffer();  // the page a lookup opens with
   void Draw();
+  // The row of the scroll bar's track that shows where the page stands (-1: none).
+  int MarkerRow(int track_rows);
   void DrawBar(bool on);
   Area RowArea(int row) const;
   Area ListArea() const;
@@ -175,7 +182,9 @@ class Table {
   std::string locator_;
   bool search_due_ = false;
   KeyCode repeat_ = 0;
-  bool show_marks_ = false;  // the scroll-bar move while its button is held
+  bool show_marks_ = false;    // the scroll-bar move while its button is held
+  int marker_ = -1;            // the scroll bar's marker: track row from 0, -1 none
+  bool marker_known_ = false;  // false once the page changed
   bool lookup_ = false;
   bool picked_ = false;
   int entry_action_ = 0;

@@ -31,6 +31,14 @@ class NameCursor : public KeyedCursor {
     while (pos_ + 1 < static_cast<int>(order.size()) && records[order[pos_ + 1]] < buffer) ++pos_;
   }
   void PositionStart() override { pos_ = -1; }
+  bool Place(uint32_t r, uint64_t* before, uint64_t* total) override {
+    if (!tells_place) return false;
+    const auto order = Order();
+    *before = static_cast<uint64_t>(std::find(order.begin(), order.end(), r) - order.begin());
+    *total = order.size();
+    return true;
+  }
+  bool tells_place = true;
   bool PositionAtBuffer() override {
     PositionAtOrAfter(std::string(buffer));
     return true;
@@ -322,6 +330,31 @@ TEST_F(TableEngineTest, AHeldScrollBarArrowRepeatsUntilTheEnd) {
   EXPECT_FALSE(Run());
   EXPECT_EQ(Shown(1), "N16");
   EXPECT_EQ(BarRow(), 10);
+}
+
+TEST_F(TableEngineTest, TheScrollBarMarksWhereThePageStands) {
+  // The bar stands in column 32 beside list rows 5..14: arrows on 5 and 14, the track
+  // on rows 6..13.
+  struct Case {
+    const char* what;
+    int records;
+    std::vector<KeyCode> keys;
+    int marker_row;  // 0: none
+  };
+  const Case cases[] = {
+      {"the first page", 25, {kHome}, 6},     {"the last page", 25, {kEnd}, 13},
+      {"a page in between", 25, {kPgDn}, 11},  // N11 of 25: 10 of 15 starts
+      {"one page holds all", 5, {kDown}, 6},  {"a cursor that cannot tell", 25, {kHome}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillNames(names, c.records);
+    names.tells_place = c.marker_row != 0;
+    for (KeyCode k : c.keys) term.Key(k);
+    EXPECT_FALSE(Run());
+    for (int row = 6; row <= 13; ++row)
+      EXPECT_EQ(term.CharAt(row, 32), row == c.marker_row ? 219 : 176) << row;
+  }
 }
 
 TEST_F(TableEngineTest, FilterAndOwnKeys) {
