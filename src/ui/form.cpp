@@ -196,8 +196,7 @@ bool Form::SaveRecord() {
       break;
   }
   if (st.duplicate()) {
-    console_.Beep();
-    SetMessage(g.mode_texts.duplicate);
+    Refuse(g.mode_texts.duplicate);
     Select(2);
     return false;
   }
