@@ -365,6 +365,7 @@ FormEnd Form::Run() {
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
   completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
+  refusal_shown_ = false;
 
   ProcedureWindows windows(s,
                            screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
