@@ -76,7 +76,7 @@ ui::FormScreen AccountFormScreen(ext::Program& p) {
   ui::FormField number("AC:ACTNO", 3, 18, ui::Picture::Number(2), ui::BindNumber(p.L.AC.ACTNO));
   number.key = data::AC_BY_ACTNO.index;
   number.check = [&p](ui::Form&) {
-    if (!IsAccountNumber(p.L.AC.ACTNO)) return ui::Verdict::Stay();
+    if (!IsAccountNumber(p.L.AC.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
     p.L.BA.ACTNO = p.L.AC.ACTNO;
     return ui::Verdict::Next();
   };

@@ -11,7 +11,9 @@
 //             filed together or not at all. Change and delete are refused.
 //   PICKACT1  asks for the account to work with; on return p.v.ActiveAccount holds it
 //             and p.L.PO.ACTNO equals it (the account need not have a balance yet).
-//   CHGACCT   starts the main posting screen again (which asks for the account).
+//             Left without a choice, the account active before stays.
+//   CHGACCT   starts the main posting screen again (which asks for the account), with
+//             RecordAction 0 while it runs.
 
 #include "ext/program.h"
 

@@ -14,49 +14,27 @@ namespace qp::accounts {
 namespace {
 
 constexpr char kDeleteWarning[] = "Record will be DELETED";
-
-// Whether the income source named `name` is on file; leaves it in p.L.SO.
-bool SourceOnFile(ext::Program& p, const std::string& name) {
-  if (name.empty()) return true;  // the check refuses a blank source
-  p.L.SO.INAME = name;
-  return p.L.SORCE.GetKey(data::SO_BY_INAME).ok();
-}
-
-// Whether the income category `name` is on file (a blank one is let through).
-bool IncomeCategoryOnFile(ext::Program& p, const std::string& name) {
-  if (name.empty()) return true;
-  p.L.CT.ICAT = name;
-  return p.L.INEXCATS.GetKey(data::CT_BY_ICAT).ok();
-}
-
-// Whether account `number` is on file; leaves it in p.L.AC.
-bool AccountOnFile(ext::Program& p, int16_t number) {
-  if (number == 0) return true;  // the check refuses a blank account
-  p.L.AC.ACTNO = number;
-  return p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok();
-}
+constexpr char kNoSource[] = "Income From cannot be blank";
 
 // The income source and category fields of the change and delete forms.
 void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
   ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), ext::BindField(p.L.PO.FROM));
-  from.lookup.find = [&p](ui::Form&) {
-    return SourceOnFile(p, std::string(p.L.PO.FROM.trimmed()));
-  };
-  from.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.I_VUTBL); };
-  from.lookup.take = [&p](ui::Form&) { p.L.PO.FROM = p.L.SO.INAME.trimmed(); };
+  const auto source = [&p] { return p.L.PO.FROM.str(); };
+  from.lookup = ext::NameLookup(
+      p, SourceLookup(p, source), source, [&p] { p.L.PO.FROM = p.L.SO.INAME.trimmed(); }, "source");
   from.check = [&p](ui::Form&) {
-    if (p.L.PO.FROM.trimmed().empty()) return ui::Verdict::Stay();
+    if (p.L.PO.FROM.trimmed().empty()) return ui::Verdict::Stay(kNoSource);
     p.v.ChangeNote = "Press ENTER to change!";
     return ui::Verdict::Next();
   };
   ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15), ext::BindField(p.L.PO.ICAT));
-  cat.lookup.find = [&p](ui::Form&) {
-    return IncomeCategoryOnFile(p, std::string(p.L.PO.ICAT.trimmed()));
-  };
-  cat.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ISETCATS); };
-  cat.lookup.take = [&p](ui::Form&) { p.L.PO.ICAT = p.L.CT.ICAT.trimmed(); };
+  const auto category = [&p] { return p.L.PO.ICAT.str(); };
+  cat.lookup = ext::NameLookup(
+      p, IncomeCategoryLookup(p, category), category, [&p] { p.L.PO.ICAT = p.L.CT.ICAT.trimmed(); },
+      "category");
   cat.check = [&p](ui::Form&) {
-    return p.L.PO.ICAT.trimmed().empty() ? ui::Verdict::Stay() : ui::Verdict::Next();
+    return p.L.PO.ICAT.trimmed().empty() ? ui::Verdict::Stay("Category cannot be blank")
+                                         : ui::Verdict::Next();
   };
   s.fields.push_back(from);
   s.fields.push_back(cat);
@@ -67,6 +45,7 @@ void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
 ui::FormScreen DepositScreen(ext::Program& p) {
   ui::FormScreen s;
   s.name = "I_POSTU";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {8, 20, 17, 61};
   s.message_row = 9;
   s.texts = {{2, 5, "Adding a deposit to your account"},
@@ -87,11 +66,12 @@ ui::FormScreen DepositScreen(ext::Program& p) {
     return ui::Verdict::Next();
   };
   ui::FormField from("DepositFrom", 4, 14, ui::Picture::Text(25), ui::BindText(p.v.DepositFrom));
-  from.lookup.find = [&p](ui::Form&) { return SourceOnFile(p, p.v.DepositFrom); };
-  from.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.I_VUTBL); };
-  from.lookup.take = [&p](ui::Form&) { p.v.DepositFrom = p.L.SO.INAME.trimmed(); };
+  const auto source = [&p] { return p.v.DepositFrom; };
+  from.lookup = ext::NameLookup(
+      p, SourceLookup(p, source), source, [&p] { p.v.DepositFrom = p.L.SO.INAME.trimmed(); },
+      "source");
   from.check = [&p](ui::Form&) {
-    if (p.v.DepositFrom.empty()) return ui::Verdict::Stay();
+    if (p.v.DepositFrom.empty()) return ui::Verdict::Stay(kNoSource);
     // The source brings its name as filed, its budget amount and its category along.
     p.v.DepositFrom = p.L.SO.INAME.trimmed();
     p.v.DepositAmount = data::ToCents(p.L.SO.IAMT);
@@ -102,14 +82,15 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   };
   ui::FormField cat("DepositCategory", 5, 14, ui::Picture::Text(15),
                     ui::BindText(p.v.DepositCategory));
-  cat.lookup.find = [&p](ui::Form&) { return IncomeCategoryOnFile(p, p.v.DepositCategory); };
-  cat.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ISETCATS); };
-  cat.lookup.take = [&p](ui::Form&) { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); };
+  const auto category = [&p] { return p.v.DepositCategory; };
+  cat.lookup = ext::NameLookup(
+      p, IncomeCategoryLookup(p, category), category,
+      [&p] { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); }, "category");
   cat.check = [&p](ui::Form&) {
     p.L.PO.ICAT = p.v.DepositCategory;
     return ui::Verdict::Next();
   };
-  ui::FormField amount("DepositAmount", 6, 15, ui::Picture::Amount(11),
+  ui::FormField amount("DepositAmount", 6, 15, DepositAmountPicture(),
                        ui::BindCents(p.v.DepositAmount));
   amount.check = [&p](ui::Form&) {
     p.L.PO.AMTPOST = data::FromCents(p.v.DepositAmount);
@@ -117,11 +98,11 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   };
   ui::FormField account("PostAccount", 7, 14, ui::Picture::Number(2),
                         ui::BindNumber(p.v.PostAccount));
-  account.lookup.find = [&p](ui::Form&) { return AccountOnFile(p, p.v.PostAccount); };
-  account.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ACT_STBL); };
-  account.lookup.take = [&p](ui::Form&) { p.v.PostAccount = p.L.AC.ACTNO; };
+  account.lookup = ext::NumberLookup(
+      p, AccountLookup(p, [&p] { return p.v.PostAccount; }), p.v.PostAccount,
+      [&p] { p.v.PostAccount = p.L.AC.ACTNO; }, "Account");
   account.check = [&p](ui::Form&) {
-    if (p.v.PostAccount == 0) return ui::Verdict::Stay();
+    if (p.v.PostAccount == 0) return ui::Verdict::Stay("Sys ID cannot be blank");
     if (!ReadBalance(p.L, p.v.PostAccount).ok()) return ui::Verdict::Stay(kOpenBalanceFirst);
     p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
     p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
@@ -129,7 +110,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   };
   ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kTypeYToPost);
     data::PostitRecord po;
     po.POSTDATE = p.v.PostDate;
     po.ACTNO = p.v.PostAccount;
@@ -158,6 +139,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
 ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "ICHANGE";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {7, 18, 18, 63};
   s.message_row = 11;
   s.texts = {{2, 5, "Change Income Item Already on File"},
@@ -171,32 +153,28 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
              {10, 13, "Exit"},
              {10, 21, "Post Changes Y/N"}};
   ui::FormField date("PO:POSTDATE", 3, 17, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
-  date.check = [&p](ui::Form&) {
-    return InChangeWindow(p.L.PO.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
-  };
+  date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
   ui::FormField account("PO:ACTNO", 4, 17, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
-  account.lookup.find = [&p](ui::Form&) {
-    return p.L.PO.ACTNO == 0 || ReadBalance(p.L, p.L.PO.ACTNO).ok();
-  };
-  account.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ACT_OTBL); };
-  account.lookup.take = [&p](ui::Form&) { p.L.PO.ACTNO = p.L.BA.ACTNO; };
+  account.lookup = ext::FieldLookup(
+      p, BalanceLookup(p, [&p] { return p.L.PO.ACTNO; }), ext::ListOpens::kWhenNotOnFile,
+      [&p] { return p.L.PO.ACTNO == 0; }, [&p] { p.L.PO.ACTNO = p.L.BA.ACTNO; },
+      [&p] { return "Account " + std::to_string(p.L.PO.ACTNO) + " has no balance"; });
   account.check = [&p, &held](ui::Form&) {
-    if (p.L.PO.ACTNO == 0) return ui::Verdict::Stay();
+    if (p.L.PO.ACTNO == 0) return ui::Verdict::Stay("Account No. cannot be blank");
     const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);
     // A deposit moved to another account carries that account's name.
-    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO &&
-        AccountOnFile(p, p.L.PO.ACTNO))
-      p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO)
+      TakeAccountName(p, p.L.PO.ACTNO);
     return v;
   };
   ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME));
   s.fields = {date, account, name};
   AddSourceFields(p, s, 6, 17);
   s.fields.push_back(
-      {"PO:AMTPOST", 8, 17, ui::Picture::Amount(12), ui::BindDollars(p.L.PO.AMTPOST)});
+      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)});
   ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
     p.v.ChangeNote.clear();
     const data::PostitRecord after = p.L.PO;
     const ui::Verdict v = Filed(p, f, RepostChanged(p.L, held.recno, held.before, after));
@@ -238,9 +216,7 @@ ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
   };
   ui::FormField date =
       line("PO:POSTDATE", 5, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
-  date.check = [&on_file](ui::Form&) {
-    return InChangeWindow(on_file.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
-  };
+  date.check = [&on_file](ui::Form&) { return DateInChangeWindow(on_file.POSTDATE); };
   ui::FormField account = line("PO:ACTNO", 6, 2, [&on_file] { return AccountText(on_file.ACTNO); });
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField from =
@@ -249,8 +225,9 @@ ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
     p.v.ChangeNote = "Last chance to ABORT!";
     return ui::Verdict::Next();
   };
-  ui::FormField amount =
-      line("PO:AMTPOST", 10, 12, [&on_file] { return data::FormatMoney(on_file.AMTPOST, 12); });
+  ui::FormField amount = line("PO:AMTPOST", 10, 12, [&on_file] {
+    return AmountText(DepositAmountPicture(), on_file.AMTPOST);
+  });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {

@@ -106,12 +106,12 @@ data::Status FileOpening(ext::Program& p, int64_t cents) {
 ui::Verdict BackToNumber(ui::Form& f, const char* message) {
   f.console().Beep();
   f.StopSavePass();
-  return {ui::Verdict::kGoto, 2, message, false};
+  return ui::Verdict::Goto(2, message);
 }
 
 // The answer: only "Y" files the balance.
 ui::Verdict Answer(ext::Program& p, ui::Form& f) {
-  if (p.v.PostAnswer != "Y") return ui::Verdict::Stay();
+  if (p.v.PostAnswer != "Y") return ui::Verdict::Stay("Type Y to open the balance");
   ui::Console& con = f.console();
   // An account with postings but no balance cannot be opened again: its balance
   // would not agree with them.
@@ -187,7 +187,7 @@ ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
   ui::FormField number("BA:ACTNO", 4, 14, ui::Picture::Number(2), ui::BindNumber(p.L.BA.ACTNO));
   number.key = data::BA_BY_ACTNO.index;
   number.check = [&p](ui::Form&) {
-    if (!IsAccountNumber(p.L.BA.ACTNO)) return ui::Verdict::Stay();
+    if (!IsAccountNumber(p.L.BA.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
     p.v.PostAccount = p.L.BA.ACTNO;
     p.L.AC.ACTNO = p.v.PostAccount;
     // A balance is opened only for an account on file, so that the posting and the
@@ -202,7 +202,7 @@ ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
   ui::FormField balance("BA:BALANCE", 5, 14, ui::Picture::Amount(14),
                         ui::BindDollars(p.L.BA.BALANCE));
   balance.check = [&p](ui::Form&) {
-    if (data::ToCents(p.L.BA.BALANCE) == 0) return ui::Verdict::Stay();
+    if (data::ToCents(p.L.BA.BALANCE) == 0) return ui::Verdict::Stay("Opening balance cannot be 0");
     p.L.BA.DATE = p.clock.Today();
     p.L.BA.TIME = p.clock.TimeOfDay();
     return ui::Verdict::Next();

@@ -3,6 +3,7 @@
 #include "accounts/posting_step.h"
 #include "data/dates.h"
 #include "data/money.h"
+#include "ui/library.h"
 #include "ui/stop_box.h"
 
 namespace qp::accounts {
@@ -22,20 +23,54 @@ ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
   return ui::Verdict::Stay({}, false);
 }
 
-bool PickFrom(ext::Program& p, const ext::Procedure& list) {
-  const int saved = p.g.RecordAction;
-  p.g.RecordAction = 4;
-  ext::Call(p, list);
-  const bool picked = p.g.RecordAction == 0;
-  p.g.RecordAction = saved;
-  if (!picked) p.con.keyboard().SETKCD(0);  // the list left Esc as the last key
-  return picked;
+ext::KeyLookup<data::SorceRecord> SourceLookup(ext::Program& p, std::function<std::string()> name) {
+  return ext::LookupBy(p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, std::move(name),
+                       p.procs.I_VUTBL);
+}
+
+ext::KeyLookup<data::ExitemsRecord> ItemLookup(ext::Program& p, std::function<std::string()> name) {
+  return ext::LookupBy(p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, std::move(name),
+                       p.procs.EX_STBL);
+}
+
+ext::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(ext::Program& p,
+                                                          std::function<std::string()> name) {
+  return ext::LookupBy(p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, std::move(name),
+                       p.procs.ISETCATS);
+}
+
+ext::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(ext::Program& p,
+                                                           std::function<std::string()> name) {
+  return ext::LookupBy(p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, std::move(name),
+                       p.procs.ECATTBL);
+}
+
+ext::KeyLookup<data::AcctsRecord> AccountLookup(ext::Program& p, std::function<int16_t()> number) {
+  return ext::LookupBy(p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO, std::move(number),
+                       p.procs.ACT_STBL);
+}
+
+ext::KeyLookup<data::BalRecord> BalanceLookup(ext::Program& p, std::function<int16_t()> number) {
+  return ext::LookupBy(p.L.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
+                       p.procs.ACT_OTBL);
 }
 
 bool InChangeWindow(int32_t day_number) {
   static const int32_t first = data::DayNumber(1969, 1, 1);
   static const int32_t last = data::DayNumber(2068, 12, 31);
   return day_number >= first && day_number <= last;
+}
+
+ui::Verdict DateInChangeWindow(int32_t day_number) {
+  return InChangeWindow(day_number) ? ui::Verdict::Next() : ui::Verdict::Stay(kDateOutsideWindow);
+}
+
+ui::Verdict CheckNumberInRange(int32_t number) {
+  return number >= 0 && number <= 9999 ? ui::Verdict::Next() : ui::Verdict::Stay(kCheckNumberRange);
+}
+
+void TakeAccountName(ext::Program& p, int16_t account) {
+  if (AccountLookup(p, [account] { return account; }).Read()) p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
 }
 
 ui::Verdict AccountWithBalance(ext::Program& p, int16_t account) {
@@ -46,10 +81,21 @@ ui::Verdict AccountWithBalance(ext::Program& p, int16_t account) {
 
 bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
   const data::PostitRecord& po = p.L.PO;
-  const bool deposit = po.PAYTO.trimmed().empty() && !po.FROM.trimmed().empty();
-  const bool wanted = withdrawal ? IsWithdrawal(po) : deposit;
-  if (p.L.POSTIT.Position() == 0 || !wanted) {
+  // The buffer holds a posting on file when it is the record last read, unchanged (an
+  // emptied buffer is none, whatever record was read last).
+  const data::PostitRecord buffer = po;
+  const uint32_t recno = p.L.POSTIT.Position();
+  const bool on_file = recno != 0 && p.L.POSTIT.Get(recno).ok() && po == buffer;
+  p.L.PO = buffer;
+  // Without a payee a posting counts as a deposit, also one that names no source
+  // either, so that the deposit forms can put it right.
+  const char* refusal = !on_file ? "No posting is listed to work on"
+                        : IsWithdrawal(po) != withdrawal
+                            ? withdrawal ? kNotAWithdrawal : kNotADeposit
+                            : nullptr;
+  if (refusal != nullptr) {
     p.con.Beep();
+    ui::MESSAGE(p.con, refusal);
     return false;
   }
   held->before = po;
@@ -80,6 +126,18 @@ ui::FormField ShownLine(const char* name, int row, int col, int width,
 ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning) {
   f.SetMessage(warning);
   return ui::Verdict::Next();
+}
+
+ui::Picture DepositAmountPicture() {
+  return ui::Picture::Amount(12);
+}
+
+ui::Picture WithdrawalAmountPicture() {
+  return ui::Picture::PositiveAmount(9);
+}
+
+std::string AmountText(const ui::Picture& picture, double dollars) {
+  return picture.Format(ui::Cents{data::ToCents(dollars)});
 }
 
 std::string AccountText(int16_t account) {

@@ -8,11 +8,19 @@
 
 #include "accounts/postings.h"
 #include "data/status.h"
+#include "ext/lookups.h"
 #include "ext/program.h"
 #include "ui/form.h"
 
 namespace qp::accounts {
 
+// What the posting forms say when they refuse an entry.
+inline constexpr char kTypeYToPost[] = "Type Y to post, F7 to leave";
+inline constexpr char kTypeYToChange[] = "Type Y to change, F7 to leave";
+inline constexpr char kDateOutsideWindow[] = "Date must lie in 1969 to 2068";
+inline constexpr char kCheckNumberRange[] = "Check number must be 0 to 9999";
+inline constexpr char kNotADeposit[] = "Not a deposit: use Alt-N or Alt-E";
+inline constexpr char kNotAWithdrawal[] = "Not a withdrawal: use Alt-G or Alt-L";
 // Shown when a new posting names an account whose balance has not been opened.
 inline constexpr char kOpenBalanceFirst[] = "Open account balance first!";
 // Shown when a change or delete form's account has no balance record.
@@ -26,13 +34,28 @@ bool IsYes(const std::string& answer);
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s);
 
-// Opens `list` in selection mode; true when a record was chosen (it is then in that
-// file's buffer). RecordAction is as before afterwards.
-bool PickFrom(ext::Program& p, const ext::Procedure& list);
+// The lookups of the posting forms, through the lists in p.procs (ext/lookups.h):
+// income sources and expense items by name, categories by name, accounts by number,
+// balances by account.
+ext::KeyLookup<data::SorceRecord> SourceLookup(ext::Program& p, std::function<std::string()> name);
+ext::KeyLookup<data::ExitemsRecord> ItemLookup(ext::Program& p, std::function<std::string()> name);
+ext::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(ext::Program& p,
+                                                          std::function<std::string()> name);
+ext::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(ext::Program& p,
+                                                           std::function<std::string()> name);
+ext::KeyLookup<data::AcctsRecord> AccountLookup(ext::Program& p, std::function<int16_t()> number);
+ext::KeyLookup<data::BalRecord> BalanceLookup(ext::Program& p, std::function<int16_t()> number);
+
+// A posting moved to account `account` carries that account's name (when it is on file).
+void TakeAccountName(ext::Program& p, int16_t account);
 
 // The dates the change and delete forms accept: the days two-digit years reach,
 // 1 January 1969 to 31 December 2068.
 bool InChangeWindow(int32_t day_number);
+// The date check of the change and delete forms: a date outside the window is refused.
+ui::Verdict DateInChangeWindow(int32_t day_number);
+// The check number check: 0 to 9999.
+ui::Verdict CheckNumberInRange(int32_t number);
 
 // The account test of the change and delete forms: 0, or an account without a
 // balance record, is refused with "Record was not found". On success HeldBalance
@@ -40,8 +63,9 @@ bool InChangeWindow(int32_t day_number);
 ui::Verdict AccountWithBalance(ext::Program& p, int16_t account);
 
 // Takes the posting in p.L.PO for a change or delete form: true (with `held` filled
-// and NewBalance the amount on file) when it is a posting on file of the wanted kind;
-// otherwise a beep and false.
+// and NewBalance the amount on file) when it is a posting on file of the wanted kind
+// (a withdrawal names a payee; any other posting is taken as a deposit); otherwise a
+// beep, the reason in the message window, and false.
 bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held);
 
 // Runs the change or delete form `screen` on the posting in p.L.PO when it is of the
@@ -59,6 +83,15 @@ ui::FormField ShownLine(const char* name, int row, int col, int width,
 
 // The warning of the delete forms, shown while the user confirms.
 ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning);
+
+// The amount fields, the same on the add, change and delete forms of a kind: a
+// deposit's may be a negative correction (an opening balance may be negative) and
+// holds up to 999,999.99; a withdrawal's is never negative and holds up to 99,999.99
+// in its nine positions.
+ui::Picture DepositAmountPicture();
+ui::Picture WithdrawalAmountPicture();
+// An amount on file as a picture shows it.
+std::string AmountText(const ui::Picture& picture, double dollars);
 
 // An account number as the forms show it: two columns, blank for 0.
 std::string AccountText(int16_t account);

@@ -23,6 +23,8 @@ ui::FormScreen PickAccountScreen(ext::Program& p);
 inline bool IsAccountNumber(int n) {
   return n >= 1 && n <= 99;
 }
+// What the account forms say of a number outside them.
+inline constexpr char kAccountNumberRange[] = "Account number must be 1 to 99";
 
 // The leading digits typed into a list's locator as an account number.
 int16_t LocatorNumber(std::string_view text);

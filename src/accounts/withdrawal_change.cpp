@@ -15,15 +15,12 @@ namespace {
 
 constexpr char kDeleteWarning[] = "Record will be DELETED!";
 
-ui::Verdict CheckNumberInRange(int32_t number) {
-  return number >= 0 && number <= 9999 ? ui::Verdict::Next() : ui::Verdict::Stay();
-}
-
 }  // namespace
 
 ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XCHANGE";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {5, 20, 19, 61};
   s.border = ui::Border::kDouble;
   s.message_row = 4;
@@ -44,20 +41,17 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
   account.check = [&p, &held](ui::Form&) {
     const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);
     // A withdrawal moved to another account carries that account's name.
-    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO) {
-      p.L.AC.ACTNO = p.L.PO.ACTNO;
-      if (p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
-    }
+    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO)
+      TakeAccountName(p, p.L.PO.ACTNO);
     return v;
   };
   ui::FormField date("PO:POSTDATE", 7, 16, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
-  date.check = [&p](ui::Form&) {
-    return InChangeWindow(p.L.PO.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
-  };
+  date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
   // A withdrawal keeps a payee: without one it would read as a deposit.
   ui::FormField payee("PO:PAYTO", 8, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.PAYTO));
   payee.check = [&p](ui::Form&) {
-    return p.L.PO.PAYTO.trimmed().empty() ? ui::Verdict::Stay() : ui::Verdict::Next();
+    return p.L.PO.PAYTO.trimmed().empty() ? ui::Verdict::Stay("Paid to cannot be blank")
+                                          : ui::Verdict::Next();
   };
   ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT));
   category.check = [&p](ui::Form&) {
@@ -69,7 +63,7 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
   number.check = [&p](ui::Form&) { return CheckNumberInRange(p.L.PO.CHECKNO); };
   ui::FormField answer("PostAnswer", 14, 36, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay();
+    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
     p.v.ChangeNote.clear();
     p.v.RestBalance = p.v.HeldBalance + p.v.NewBalance;
     const data::PostitRecord after = p.L.PO;
@@ -85,7 +79,7 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
       {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.ACTMEM)},
       category,
       number,
-      {"PO:AMTPOST", 12, 16, ui::Picture::Amount(12), ui::BindDollars(p.L.PO.AMTPOST)},
+      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)},
       answer,
       {"ChangeNote", 13, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
@@ -98,6 +92,7 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
 ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XDELETE";
+  s.kind = ui::FormKind::kRecord;  // a posting form that files a record
   s.window = {4, 20, 19, 61};
   s.message_row = 15;
   s.texts = {
@@ -115,9 +110,7 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField date =
       line("PO:POSTDATE", 7, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
-  date.check = [&on_file](ui::Form&) {
-    return InChangeWindow(on_file.POSTDATE) ? ui::Verdict::Next() : ui::Verdict::Stay();
-  };
+  date.check = [&on_file](ui::Form&) { return DateInChangeWindow(on_file.POSTDATE); };
   ui::FormField category = line("PO:ECAT", 10, 15, text(on_file.ECAT));
   category.check = [&p](ui::Form&) {
     p.v.ChangeNote = "Last chance to ABORT!";
@@ -127,8 +120,9 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
     return on_file.CHECKNO == 0 ? std::string() : std::to_string(on_file.CHECKNO);
   });
   number.check = [&on_file](ui::Form&) { return CheckNumberInRange(on_file.CHECKNO); };
-  ui::FormField amount =
-      line("PO:AMTPOST", 12, 12, [&on_file] { return data::FormatMoney(on_file.AMTPOST, 12); });
+  ui::FormField amount = line("PO:AMTPOST", 12, 9, [&on_file] {
+    return AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
+  });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {

@@ -13,6 +13,8 @@ namespace qp::accounts {
 
 namespace {
 
+constexpr char kNoPayee[] = "Pay to cannot be blank";
+
 // Field numbers of the check forms.
 constexpr int kDateField = 3, kPayeeField = 4, kMemoField = 7, kAccountField = 8, kAnswerField = 10;
 
@@ -62,9 +64,9 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   ui::FormField number("CheckNumber", 6 + d, 64, ui::Picture::Number(4),
                        ui::BindNumber(p.v.CheckNumber));
   number.check = [&p](ui::Form&) {
-    if (p.v.CheckNumber < 0 || p.v.CheckNumber > 9999) return ui::Verdict::Stay();
-    p.L.PO.CHECKNO = p.v.CheckNumber;
-    return ui::Verdict::Next();
+    const ui::Verdict v = CheckNumberInRange(p.v.CheckNumber);
+    if (v.kind == ui::Verdict::kNext) p.L.PO.CHECKNO = p.v.CheckNumber;
+    return v;
   };
   ui::FormField date("PostDate", 8 + d, 65, ext::DatePicture(), ext::BindDay(p.v.PostDate));
   date.check = [&p](ui::Form&) {
@@ -74,11 +76,9 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   // The expense item list always opens, also for a payee on file.
   ui::FormField payee("PayTo", 10 + d, 28, ui::Picture::Text(25), ui::BindText(p.v.PayTo));
   payee.check = [&p, memory](ui::Form&) {
-    p.L.EX.ENAME = p.v.PayTo;
-    p.L.EXITEMS.GetKey(data::EX_BY_ENAME);
-    if (!PickFrom(p, p.procs.EX_STBL)) return ui::Verdict::Goto(kDateField);
+    if (!ItemLookup(p, [&p] { return p.v.PayTo; }).Choose(p)) return ui::Verdict::Goto(kDateField);
     p.v.PayTo = p.L.EX.ENAME.trimmed();
-    if (p.v.PayTo.empty()) return ui::Verdict::Stay();  // a withdrawal names its payee
+    if (p.v.PayTo.empty()) return ui::Verdict::Stay(kNoPayee);  // a withdrawal names its payee
     p.L.PO.PAYTO = p.L.EX.ENAME;
     p.v.WithdrawAmount = data::ToCents(p.L.EX.EBUD);
     if (!memory) return ui::Verdict::Next();
@@ -86,7 +86,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     p.v.CheckMemo = p.L.EX.MEMO.trimmed();
     return ui::Verdict::Goto(kAccountField);
   };
-  ui::FormField amount("WithdrawAmount", 10 + d, 65, ui::Picture::Amount(9),
+  ui::FormField amount("WithdrawAmount", 10 + d, 65, WithdrawalAmountPicture(),
                        ui::BindCents(p.v.WithdrawAmount));
   amount.check = [&p](ui::Form&) {
     p.L.PO.AMTPOST = data::FromCents(p.v.WithdrawAmount);
@@ -102,16 +102,12 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     };
   } else {
     category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT)};
-    category.lookup.find = [&p](ui::Form&) {
-      if (p.L.PO.ECAT.trimmed().empty()) return true;
-      p.L.CT.ECAT = p.L.PO.ECAT;
-      if (!p.L.INEXCATS.GetKey(data::CT_BY_ECAT).ok()) return false;
-      p.L.PO.ECAT = p.L.CT.ECAT;  // as the category list spells it
-      return true;
-    };
-    category.lookup.pick = [&p](ui::Form&) { ext::Call(p, p.procs.ECATTBL); };
-    category.lookup.take = [&p](ui::Form&) { p.L.PO.ECAT = p.L.CT.ECAT; };
+    const auto name = [&p] { return p.L.PO.ECAT.str(); };
+    category.lookup = ext::NameLookup(
+        p, ExpenseCategoryLookup(p, name), name, [&p] { p.L.PO.ECAT = p.L.CT.ECAT; }, "category");
     category.check = [&p](ui::Form&) {
+      // Found or chosen, the category is filed as the category list spells it.
+      if (!p.L.PO.ECAT.trimmed().empty()) p.L.PO.ECAT = p.L.CT.ECAT;
       p.v.ExpenseCategory = p.L.PO.ECAT.trimmed();
       return ui::Verdict::Next();
     };
@@ -125,9 +121,8 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   ui::FormField account("PostAccount", 17 + d, 30, ui::Picture::Number(2),
                         ui::BindNumber(p.v.PostAccount));
   account.check = [&p](ui::Form&) {
-    p.L.AC.ACTNO = p.v.PostAccount;
-    p.L.ACCTS.GetKey(data::AC_BY_ACTNO);
-    if (!PickFrom(p, p.procs.ACT_STBL)) return ui::Verdict::Goto(kMemoField);
+    if (!AccountLookup(p, [&p] { return p.v.PostAccount; }).Choose(p))
+      return ui::Verdict::Goto(kMemoField);
     p.v.PostAccount = p.L.AC.ACTNO;
     p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
     p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
@@ -146,7 +141,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   answer.check = [&p](ui::Form& f) {
     if (!IsYes(p.v.PostAnswer)) {
       p.v.PostAnswer.clear();
-      return ui::Verdict::Stay();
+      return ui::Verdict::Stay(kTypeYToPost);
     }
     if (p.v.PayTo.empty()) return ui::Verdict::Goto(kPayeeField);
     if (p.v.PostAccount == 0) return ui::Verdict::Goto(kAccountField);

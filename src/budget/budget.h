@@ -45,16 +45,20 @@ bool ItemsDueTomorrow(ext::Program& p);
 // The most items the alert lists.
 inline constexpr int kAlertItems = 8;
 
-// Looking a form field up in a list. `field` is the field's binding (a text).
-// The Find* lookups read the file by the list's key with the field's text; when no
-// record has it, the list opens for a choice (which leaves its record in the buffer
-// and its name in the field); when one has it, it stays in the buffer.
+// Looking a form field up in a list (ext/lookups.h). `field` is the field's binding
+// (a text). The Find* lookups read the file by the list's key with the field's text;
+// when no record has it, the list opens for a choice on the nearest record (which
+// leaves its record in the buffer and its name in the field); when one has it, it
+// stays in the buffer. A blank field is let through to the field's own check.
 ui::FormLookup FindExpenseItem(ext::Program& p, ui::Binding field);
 ui::FormLookup FindExpenseCategory(ext::Program& p, ui::Binding field);
 ui::FormLookup FindIncomeCategory(ext::Program& p, ui::Binding field);
 ui::FormLookup FindIncomeSource(ext::Program& p, ui::Binding field);
-// The Choose* lookups open the category list at once, whatever the field holds: the
-// category field of a form that is never typed into (a pick field, form.h).
+// The Choose* lookups open the category list on the field's category whenever the
+// cursor arrives: the category field of a form that is never typed into (a pick
+// field, form.h). Left without a choice, the field keeps its category, or stays
+// blank, and the cursor goes on; the save pass opens the list only for a category
+// not on file.
 ui::FormLookup ChooseExpenseCategory(ext::Program& p, ui::Binding field);
 ui::FormLookup ChooseIncomeCategory(ext::Program& p, ui::Binding field);
 

@@ -52,33 +52,12 @@ void RunCategoryForm(ext::Program& p, const ui::FormScreen& screen) {
   ui::Form(p.con, screen, &store).Run();
 }
 
-// A category list's cursor that can open the list at a name instead of the start.
-class CategoryCursor : public ext::LedgerCursor<data::InexcatsRecord> {
- public:
-  using LedgerCursor::LedgerCursor;
-  void OpenAt(std::string name) { open_at_ = std::move(name); }
-  void PositionStart() override {
-    if (open_at_.empty()) return LedgerCursor::PositionStart();
-    PositionAtOrAfter(std::exchange(open_at_, std::string()));
-  }
-
- private:
-  std::string open_at_;
-};
-
-// A lookup opens the list at the category in the buffer (the one the field holds),
-// when one is on file at or after it; otherwise at the start.
+// A category list; a lookup opens it at the category in the buffer (ui/table.h).
 void RunCategoryList(ext::Program& p, const ui::TableScreen& screen, CategoryField field,
                      data::Key<data::InexcatsRecord> key) {
-  CategoryCursor cursor(p.L.INEXCATS, key, [field](data::InexcatsRecord& r, std::string_view text) {
-    r.*field = text;
-  });
-  const std::string current = (p.L.CT.*field).str();
-  if (p.g.RecordAction == 4 && !current.empty()) {
-    p.L.INEXCATS.Clear();
-    p.L.CT.*field = current;
-    if (p.L.INEXCATS.Set(key).ok() && p.L.INEXCATS.Next().ok()) cursor.OpenAt(current);
-  }
+  ext::LedgerCursor<data::InexcatsRecord> cursor(
+      p.L.INEXCATS, key,
+      [field](data::InexcatsRecord& r, std::string_view text) { r.*field = text; });
   ui::Table(p.con, screen, cursor).Run();
 }
 

@@ -1,10 +1,10 @@
 // The due-date alert of the sign-on: the expense items that fall due tomorrow.
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "budget/budget.h"
+#include "budget/list_parts.h"
 #include "data/dates.h"
 #include "data/layouts.h"
 #include "ui/library.h"
@@ -42,12 +42,6 @@ std::vector<data::ExitemsRecord> ItemsDueOn(ext::Program& p, int day) {
   while (static_cast<int>(items.size()) < kAlertItems && t.Next().ok() && t.rec.DUEDATE == day)
     items.push_back(t.rec);
   return items;
-}
-
-std::string TwoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
 }
 
 void RunCounter(ui::Console& con) {
@@ -116,7 +110,7 @@ void DOALERT(ext::Program& p) {
   for (size_t i = 0; i < items.size(); ++i) {
     const int row = ScreenRow(kAlertWindow, kFirstItemRow + 2 * static_cast<int>(i));
     const int col = ScreenCol(kAlertWindow, 3);
-    s.Write(row, col, TwoDigits(items[i].DUEDATE), kAlertAttr);
+    s.Write(row, col, DueDayPicture().Format(int64_t{items[i].DUEDATE}), kAlertAttr);
     s.Write(row + 1, col, std::string(items[i].ENAME.trimmed()), kAlertAttr);
   }
   s.HideCursor();

@@ -14,9 +14,6 @@ namespace {
 ui::Picture BudgetPicture() {
   return ui::Picture::Amount(11);
 }  // (99,999.99)
-ui::Picture DuePicture() {
-  return ui::Picture::Number(2);
-}
 
 }  // namespace
 
@@ -42,7 +39,7 @@ ui::TableScreen ExpenseItemsScreen(ext::Program& p) {
     return RowText(3)
         .At(3, ex.ENAME.trimmed())
         .At(31, BudgetPicture().Format(ui::Cents{std::llround(ex.EBUD * 100.0)}))
-        .At(49, DuePicture().Format(int64_t{ex.DUEDATE}))
+        .At(49, DueDayPicture().Format(int64_t{ex.DUEDATE}))
         .str();
   };
   s.clear_for_add = [&p] { p.L.EXITEMS.Clear(); };
@@ -92,7 +89,7 @@ ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
   s.fields = {
       name,
       FormField("EX:EBUD", 6, 25, BudgetPicture(), ui::BindDollars(ex.EBUD)),
-      FormField("EX:DUEDATE", 7, 24, DuePicture(), ui::BindNumber(ex.DUEDATE)),
+      FormField("EX:DUEDATE", 7, 24, DueDayPicture(), ui::BindNumber(ex.DUEDATE)),
       category,
       FormField("EX:MEMO", 9, 21, Picture::Text(25), ext::BindField(ex.MEMO)),
       FormField("EX:ADDRS1", 10, 21, Picture::Text(30), ext::BindField(ex.ADDRS1)),

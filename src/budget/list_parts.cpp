@@ -9,9 +9,14 @@ RowText& RowText::At(int col, std::string_view text) {
   return *this;
 }
 
+ui::Picture DueDayPicture() {
+  return ui::Picture::ZeroFilled(2);
+}
+
 ui::Verdict NameRequired(std::string_view name) {
-  return name.find_first_not_of(' ') == std::string_view::npos ? ui::Verdict::Stay()
-                                                               : ui::Verdict::Next();
+  return name.find_first_not_of(' ') == std::string_view::npos
+             ? ui::Verdict::Stay("Name cannot be blank")
+             : ui::Verdict::Next();
 }
 
 }  // namespace qp::budget

@@ -1,6 +1,6 @@
 #pragma once
-// Small pieces the budget screens share: row texts laid out by column, and the check
-// that a record's name is not blank.
+// Small pieces the budget screens share: row texts laid out by column, the due day's
+// picture, and the check that a record's name is not blank.
 
 #include <string>
 #include <string_view>
@@ -21,6 +21,9 @@ class RowText {
   int first_;
   std::string row_;
 };
+
+// The due day of an expense item, in its two digits ("05") wherever it shows.
+ui::Picture DueDayPicture();
 
 // A record whose name is blank would be in no list (blank key values are not in a
 // key): the name field refuses it.

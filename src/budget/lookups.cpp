@@ -1,5 +1,7 @@
 // Form fields looked up in the budget lists.
 
+#include "ext/lookups.h"
+
 #include <string>
 
 #include "budget/budget.h"
@@ -16,55 +18,48 @@ std::string TextOf(const ui::Binding& field) {
 }
 
 // A lookup in `table` by `key` on the name field `name`, with `list` for the choice.
-// `always`: the list opens whatever the field holds, positioned at its text.
 template <class Rec, size_t N>
 ui::FormLookup Lookup(ext::Program& p, data::Table<Rec>& table, data::Key<Rec> key,
                       data::FixedString<N> Rec::*name, void (*list)(ext::Program&),
-                      ui::Binding field, bool always) {
-  ui::FormLookup l;
-  l.find = [&table, key, name, field, always](ui::Form&) {
-    table.Clear();
-    table.rec.*name = TextOf(field);
-    if (always) {
-      table.Set(key);
-      return false;
-    }
-    return table.GetKey(key).ok();
-  };
-  l.pick = [&p, list](ui::Form&) { list(p); };
-  l.take = [&table, name, field](ui::Form&) { field.Set(ui::Value((table.rec.*name).str())); };
-  return l;
+                      ui::Binding field, ext::ListOpens opens, const char* what) {
+  const auto text = [field] { return TextOf(field); };
+  const ext::KeyLookup<Rec> lookup = ext::LookupBy(table, key, name, text, ext::Procedure(list));
+  const auto take = [&table, name, field] { field.Set(ui::Value((table.rec.*name).str())); };
+  if (opens == ext::ListOpens::kWhenNotOnFile) return ext::NameLookup(p, lookup, text, take, what);
+  return ext::FieldLookup(
+      p, lookup, opens, [text] { return text().empty(); }, take);
 }
 
 }  // namespace
 
 ui::FormLookup FindExpenseItem(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, EX_STBL, field,
-                false);
+                ext::ListOpens::kWhenNotOnFile, "item");
 }
 
 ui::FormLookup FindExpenseCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, ECATTBL, field,
-                false);
+                ext::ListOpens::kWhenNotOnFile, "category");
 }
 
 ui::FormLookup FindIncomeCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, ISETCATS, field,
-                false);
+                ext::ListOpens::kWhenNotOnFile, "category");
 }
 
 ui::FormLookup FindIncomeSource(ext::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, I_VUTBL, field, false);
+  return Lookup(p, p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, I_VUTBL, field,
+                ext::ListOpens::kWhenNotOnFile, "source");
 }
 
 ui::FormLookup ChooseExpenseCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, ECATTBL, field,
-                true);
+                ext::ListOpens::kOnArrival, "category");
 }
 
 ui::FormLookup ChooseIncomeCategory(ext::Program& p, ui::Binding field) {
   return Lookup(p, p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, ISETCATS, field,
-                true);
+                ext::ListOpens::kOnArrival, "category");
 }
 
 }  // namespace qp::budget

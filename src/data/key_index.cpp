@@ -84,6 +84,13 @@ KeyIndex::Pos KeyIndex::Bound(const uint8_t* key, uint32_t len, bool upper) cons
   return Pos{leaf, idx};
 }
 
+uint64_t KeyIndex::Rank(Pos p) const {
+  if (AtEnd(p)) return size_;
+  uint64_t before = p.idx;
+  for (uint32_t leaf = 0; leaf < p.leaf; ++leaf) before += counts_[leaf];
+  return before;
+}
+
 KeyIndex::Pos KeyIndex::Next(Pos p) const {
   if (AtEnd(p)) return p;
   if (++p.idx >= counts_[p.leaf]) return Pos{p.leaf + 1, 0};

@@ -48,6 +48,8 @@ class KeyIndex {
   bool AtEnd(Pos p) const { return p.leaf >= leaves_.size(); }
   const uint8_t* At(Pos p) const { return leaves_[p.leaf] + size_t{p.idx} * entry_width_; }
   Pos Next(Pos p) const;
+  // The number of entries before `p` (size() at the end); costs one step per leaf.
+  uint64_t Rank(Pos p) const;
   // False at the first entry (p unchanged).
   bool Prev(Pos* p) const;
 

@@ -70,6 +70,13 @@ class Table {
     return Read(file_.NextEqual(part));
   }
   Status Skip(long n) { return file_.Skip(n); }
+  Status Rank(Key<Rec> key, uint32_t recno, uint64_t* before, uint64_t* entries) {
+    return file_.Rank(key.index, recno, before, entries);
+  }
+  Status RankOfBuffer(Key<Rec> key, uint64_t* before, uint64_t* entries) {
+    Store();
+    return file_.RankOfBuffer(key.index, before, entries);
+  }
 
   Status Add() {
     Store();

@@ -180,6 +180,12 @@ Status RecordFile::NextEqual(int part) {
 Status RecordFile::Skip(long n) {
   return impl_->Skip(n);
 }
+Status RecordFile::Rank(int key, uint32_t recno, uint64_t* before, uint64_t* entries) {
+  return impl_->Rank(key, recno, before, entries);
+}
+Status RecordFile::RankOfBuffer(int key, uint64_t* before, uint64_t* entries) {
+  return impl_->RankOfBuffer(key, before, entries);
+}
 Status RecordFile::Add() {
   return impl_->Add();
 }

@@ -115,6 +115,13 @@ class RecordFile {
   // Moves `n` entries forward (negative: backward) without reading, standing on the
   // entry reached; kRecordNotAvailable (position past that end) when there are fewer.
   Status Skip(long n);
+  // Where an entry stands in `key`, found without reading a record or moving the
+  // position: *before is the number of entries before record `recno`'s entry
+  // (kRecordNotFound when the record is not in the key), or, by RankOfBuffer, before
+  // the place of the buffer's key fields (as Set would position); *entries is the
+  // number of entries of the key.
+  Status Rank(int key, uint32_t recno, uint64_t* before, uint64_t* entries);
+  Status RankOfBuffer(int key, uint64_t* before, uint64_t* entries);
 
   // --- writing -------------------------------------------------------------------
   // Adds the buffer as a new record; kDuplicateKey (nothing changed) when it would

@@ -178,4 +178,34 @@ Status RecordFile::Impl::Skip(long n) {
   return s;
 }
 
+Status RecordFile::Impl::Rank(int key, uint32_t recno, uint64_t* before, uint64_t* entries) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(key, false);
+  if (!s.ok()) return s;
+  if (!Used(recno)) return Status(Code::kRecordNotFound, def_.name);
+  const uint8_t* slot = Slot(recno);
+  const uint8_t* e = EntryOf(key, SlotRecord(slot), SlotSeq(slot), recno);
+  const KeyIndex& idx = indexes_[key];
+  if (e == nullptr) return Status(Code::kRecordNotFound, def_.name);
+  const KeyIndex::Pos p = idx.LowerBound(e, codecs_[key].compare_width());
+  if (idx.AtEnd(p) || std::memcmp(idx.At(p), e, codecs_[key].entry_width()) != 0)
+    return Status(Code::kRecordNotFound, def_.name);
+  *before = idx.Rank(p);
+  *entries = idx.size();
+  return s;
+}
+
+Status RecordFile::Impl::RankOfBuffer(int key, uint64_t* before, uint64_t* entries) {
+  Status s = EnsureOpen();
+  if (s.ok()) s = CheckKey(key, false);
+  if (!s.ok()) return s;
+  const KeyCodec& c = codecs_[key];
+  std::vector<uint8_t> bound(c.key_width());
+  c.EncodeLowerBound(buffer_.data(), bound.data());
+  const KeyIndex& idx = indexes_[key];
+  *before = idx.Rank(idx.LowerBound(bound.data(), c.key_width()));
+  *entries = idx.size();
+  return s;
+}
+
 }  // namespace qp::data

@@ -51,6 +51,8 @@ class RecordFile::Impl : public StepParticipant {
   Status Previous();
   Status NextEqual(int part);
   Status Skip(long n);
+  Status Rank(int key, uint32_t recno, uint64_t* before, uint64_t* entries);
+  Status RankOfBuffer(int key, uint64_t* before, uint64_t* entries);
 
   Status Add();
   Status Put();

@@ -117,7 +117,10 @@ bool HeadlessTerminal::Poll(ui::InputEvent* event, int timeout_ms) {
   const int64_t now = clock_->MonotonicMs();
   if (idle_since_ms_ < 0) idle_since_ms_ = now;
   clock_->Advance(start + timeout_ms - now);
-  if (clock_->MonotonicMs() - idle_since_ms_ > idle_limit_ms_) throw ScriptEnded();
+  if (clock_->MonotonicMs() - idle_since_ms_ > idle_limit_ms_) {
+    idle_since_ms_ = -1;  // the next run of a test starts a new idle period
+    throw ScriptEnded();
+  }
   return false;
 }
 

@@ -51,6 +51,7 @@ class LedgerCursor : public ui::KeyedCursor {
     table_.Clear();
     table_.Set(key_);
   }
+  bool PositionAtBuffer() override { return table_.Set(key_).ok(); }
   void PositionEnd() override { table_.SetEnd(key_); }
   bool PositionAt(uint32_t recno) override { return table_.SetAt(key_, recno).ok(); }
   bool Next() override { return table_.Next().ok(); }
@@ -58,6 +59,9 @@ class LedgerCursor : public ui::KeyedCursor {
   bool Read(uint32_t recno) override { return table_.Get(recno).ok(); }
   uint32_t RecordNumber() const override { return table_.Position(); }
   int HasMore(bool forward) override { return table_.Skip(forward ? 1 : -1).ok() ? 1 : 0; }
+  bool Place(uint32_t recno, uint64_t* before, uint64_t* total) override {
+    return table_.Rank(key_, recno, before, total).ok();
+  }
 
  private:
   data::Table<Rec>& table_;

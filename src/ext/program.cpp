@@ -1,5 +1,7 @@
 #include "ext/program.h"
 
+#include "ui/library.h"
+
 namespace qp::ext {
 
 void Call(Program& p, const Procedure& proc) {
@@ -7,6 +9,7 @@ void Call(Program& p, const Procedure& proc) {
     proc(p);
   } else {
     p.con.Beep();
+    ui::MESSAGE(p.con, kNotAvailable);
   }
 }
 

@@ -62,7 +62,7 @@ using Procedure = std::function<void(Program&)>;
 
 // Procedures one subsystem folder calls in a folder it may not depend on (the account
 // change opens a new main posting screen; the main screen's command words reach every
-// subsystem). The start-up wiring fills them in; an empty one beeps when called.
+// subsystem). The start-up wiring fills them in; an empty one says it is not there.
 struct Procedures {
   Procedure QPMAIN;
   Procedure PASSWORD;
@@ -100,7 +100,8 @@ struct Program {
   Procedures& procs;
 };
 
-// Runs `proc` when it is there; otherwise beeps (the command is not available).
+// Runs `proc` when it is there; otherwise beeps and says so in the message window.
 void Call(Program& p, const Procedure& proc);
+inline constexpr char kNotAvailable[] = "This command is not available yet";
 
 }  // namespace qp::ext

@@ -57,6 +57,26 @@ bool AccountPostings::Read(uint32_t recno) {
   return false;
 }
 
+bool AccountPostings::EntriesBefore(int32_t account, uint64_t* before) {
+  const data::PostitRecord kept = L_.PO;
+  L_.POSTIT.Clear();
+  L_.PO.ACTNO = static_cast<int16_t>(account);
+  uint64_t entries = 0;
+  const bool ok = L_.POSTIT.RankOfBuffer(data::PO_BY_ACT_DATE, before, &entries).ok();
+  L_.PO = kept;
+  return ok;
+}
+
+bool AccountPostings::Place(uint32_t recno, uint64_t* before, uint64_t* total) {
+  uint64_t at = 0, entries = 0, first = 0, next = 0;
+  if (!L_.POSTIT.Rank(data::PO_BY_ACT_DATE, recno, &at, &entries).ok() ||
+      !EntriesBefore(account_, &first) || !EntriesBefore(account_ + 1, &next) || at < first)
+    return false;
+  *before = at - first;
+  *total = next - first;
+  return true;
+}
+
 uint32_t AccountPostings::Relocate(int32_t date, uint32_t recno) {
   if (recno != 0 && Read(recno) && L_.PO.POSTDATE == date) return recno;
   PositionAtDate(account_, date);

@@ -31,6 +31,8 @@ class AccountPostings : public ui::KeyedCursor {
   // False also when the record belongs to another account.
   bool Read(uint32_t recno) override;
   uint32_t RecordNumber() const override { return L_.POSTIT.Position(); }
+  // Among the account's postings, from the index alone.
+  bool Place(uint32_t recno, uint64_t* before, uint64_t* total) override;
 
   // Where a page that began with posting `recno` dated `date` begins again: that
   // posting while it is still the account's and still on that date, otherwise the
@@ -39,6 +41,8 @@ class AccountPostings : public ui::KeyedCursor {
 
  private:
   void PositionAtDate(int32_t account, int32_t date);
+  // The number of entries of PO_BY_ACT_DATE before the postings of `account`.
+  bool EntriesBefore(int32_t account, uint64_t* before);
   bool Step(bool forward);
 
   data::Ledger& L_;

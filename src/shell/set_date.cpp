@@ -49,7 +49,7 @@ ui::FormScreen SetDateForm(ext::Program& p) {
     const int32_t day = data::DateFromParts(Digits(p.v.DateMonth), Digits(p.v.DateDay), year);
     if (day == data::kNoDate) {  // month or day zero, or past the last date kept
       f.console().Beep();
-      return ui::Verdict::Goto(kMonthField);
+      return ui::Verdict::Goto(kMonthField, "Month and day must be over 0");
     }
     p.clock.SetToday(day);
     return ui::Verdict::Next();

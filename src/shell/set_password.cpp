@@ -59,6 +59,8 @@ data::Status WriteStoredPassword(data::Ledger& L, const std::string& stored) {
   return s;
 }
 
+constexpr char kBlankPassword[] = "New password cannot be blank";
+
 }  // namespace
 
 ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
@@ -82,10 +84,10 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
   s.fields[0].check = [&p, &accepted](ui::Form&) {
     accepted = ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword);
     p.v.TypedPassword.clear();
-    return accepted ? ui::Verdict::Next() : ui::Verdict::Stay();
+    return accepted ? ui::Verdict::Next() : ui::Verdict::Stay("Not the current password");
   };
   const ui::FormCheck not_blank = [&p](ui::Form&) {
-    return p.v.NewPassword.empty() ? ui::Verdict::Stay() : ui::Verdict::Next();
+    return p.v.NewPassword.empty() ? ui::Verdict::Stay(kBlankPassword) : ui::Verdict::Next();
   };
   s.fields[1].check = not_blank;
   s.fields[2].check = not_blank;
@@ -93,7 +95,8 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
     // Reached by a click past the current password or a blank new one: back there.
     if (!accepted || p.v.NewPassword.empty()) {
       f.console().Beep();
-      return ui::Verdict::Goto(accepted ? kNewField : kCurrentField);
+      return accepted ? ui::Verdict::Goto(kNewField, kBlankPassword)
+                      : ui::Verdict::Goto(kCurrentField, "Type the current password");
     }
     const std::optional<std::string> hashed = ext::HashPassword(p.v.NewPassword);
     const data::Status s =

@@ -55,7 +55,11 @@ void Console::Take(const InputEvent& event) {
 
 bool Console::KeyWaiting() {
   InputEvent event;
-  while (!keyboard_.HasKey() && terminal_.Poll(&event, 0)) Take(event);
+  while (!keyboard_.HasKey() && terminal_.Poll(&event, 0)) {
+    const bool was_pressed = mouse_.pressed;
+    Take(event);
+    if (!was_pressed && mouse_.pressed) break;  // the press is answered before later keys
+  }
   return keyboard_.HasKey();
 }
 
@@ -78,6 +82,8 @@ KeyCode Console::ReadKey(int timeout_ms) {
   in_key_wait_ = true;
   const int64_t start = clock_.MonotonicMs();
   KeyCode result = 0;
+  // A press taken in ahead of typed keys is acted on at once, before them.
+  RunIdleIfDue(mouse_.pressed);
   for (;;) {
     RunIdleIfDue(false);
     if (keyboard_.HasKey()) break;

@@ -50,7 +50,8 @@ class Console {
   // The same with a limit: returns 0 when no key came within `timeout_ms`
   // (0: only what is waiting), and then leaves the last key code alone.
   KeyCode ReadKey(int timeout_ms);
-  // Takes in what the terminal has ready and tells whether a key is waiting.
+  // Takes in what the terminal has ready and tells whether a key is waiting. Taking in
+  // stops after a mouse press, which ReadKey answers before the keys typed after it.
   bool KeyWaiting();
   // Shows the screen when it changed since it was last shown.
   void Present();

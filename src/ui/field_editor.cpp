@@ -16,7 +16,13 @@ void FieldEditor::Start(const std::string& text) {
   insert_ = true;
   modified_ = false;
   first_key_ = true;
+  selected_ = false;
   terminator_ = key::kNone;
+}
+
+void FieldEditor::Select() {
+  first_key_ = true;
+  selected_ = true;
 }
 
 std::string FieldEditor::text() const {
@@ -78,6 +84,7 @@ EditOutcome FieldEditor::Type(char c) {
 }
 
 EditOutcome FieldEditor::Key(KeyCode key) {
+  selected_ = false;
   if (IsTerminator(key)) {
     terminator_ = key;
     return EditOutcome::kEnded;

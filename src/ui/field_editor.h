@@ -44,6 +44,10 @@ class FieldEditor {
 
   // Enters the field with `text` (cut to the field's size).
   void Start(const std::string& text);
+  // Selects the whole text (a text the form refused): the next character replaces it,
+  // an editing key edits it in place. Any key ends the selection.
+  void Select();
+  bool selected() const { return selected_; }
   EditOutcome Key(KeyCode key);
 
   // The text without trailing blanks.
@@ -73,6 +77,7 @@ class FieldEditor {
   bool insert_ = true;
   bool modified_ = false;
   bool first_key_ = true;
+  bool selected_ = false;
   KeyCode terminator_ = key::kNone;
   std::vector<KeyCode> terminators_;
 };

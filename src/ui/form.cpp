@@ -32,17 +32,24 @@ Form::Form(Console& console, const FormScreen& screen, RecordStore* store)
 void Form::ApplyVerdict(const Verdict& v) {
   switch (v.kind) {
     case Verdict::kNext:
+      MarkCompleted(current_, current_ + 1);
       Select(current_ + 1);
       break;
     case Verdict::kStay:
-      if (v.beep) console_.Beep();
-      if (!v.message.empty()) SetMessage(v.message);
+      completed_[static_cast<size_t>(current_)] = false;
       save_pass_ = false;
       editor_field_ = 0;
-      if (const FormField* f = Data(current_); f != nullptr && f->display_only()) Back();
+      if (v.beep || !v.message.empty()) Refuse(v.message, v.beep);
+      if (const FormField* f = Data(current_); f != nullptr && f->display_only())
+        Back();
+      else
+        select_on_edit_ = v.beep || !v.message.empty();  // the refused value is typed over
       break;
     case Verdict::kGoto:
-      if (!v.message.empty()) SetMessage(v.message);
+      if (!v.message.empty()) Refuse(v.message, false);  // said until the next key
+      // Forward, the check passed its field and chose to pass the ones in between.
+      MarkCompleted(current_, v.field > current_ ? v.field : current_);
+      if (v.field <= current_) completed_[static_cast<size_t>(current_)] = false;
       Select(v.field);
       break;
     case Verdict::kLeave:
@@ -69,6 +76,7 @@ bool Form::Complete() {
     }
     previous_completed_ = current_;
     if (f->picture.kind() == PictureKind::kButton) {  // the pass never presses a button
+      MarkCompleted(current_, current_ + 1);
       Select(current_ + 1);
       return true;
     }
@@ -84,17 +92,78 @@ bool Form::Complete() {
     f->lookup.pick(*this);
     const bool picked = g.RecordAction == 0;
     g.RecordAction = saved;
-    if (!picked) {
-      console_.keyboard().SETKCD(0);  // the table left Esc there
-      ApplyVerdict(Verdict::Stay({}, false));
+    if (!picked) console_.keyboard().SETKCD(0);  // the table left Esc there
+    if (!picked && !f->lookup.optional) {
+      ApplyVerdict(Verdict::Stay(f->lookup.missing ? f->lookup.missing(*this) : "", false));
       Redisplay();
       return true;
     }
-    if (f->lookup.take) f->lookup.take(*this);
+    if (picked && f->lookup.take) f->lookup.take(*this);
   }
   ApplyVerdict(f->check ? f->check(*this) : Verdict::Next());
   Redisplay();
   return !leave_;
+}
+
+int Form::FirstIncomplete() const {
+  for (int n = 2; n < save_field(); ++n) {
+    const FormField* f = Data(n);
+    if (f->picture.kind() != PictureKind::kButton && !completed_[static_cast<size_t>(n)]) return n;
+  }
+  return 0;
+}
+
+void Form::MarkCompleted(int from, int to) {
+  for (int n = std::max(from, 0); n < to && n < static_cast<int>(completed_.size()); ++n)
+    completed_[static_cast<size_t>(n)] = true;
+}
+
+void Form::CatchUp(int from, int to) {
+  save_pass_ = true;
+  previous_completed_ = 0;
+  catch_up_to_ = to;
+  Select(from);
+}
+
+void Form::Refuse(std::string_view why, bool beep) {
+  if (beep) console_.Beep();
+  ClearRefusal();
+  if (why.empty()) return;
+  refusal_shown_ = true;
+  if (screen_.message_row > 0) {
+    refusal_restore_ = globals().StatusMessage;
+    SetMessage(why);
+    DrawMessage();
+    return;
+  }
+  // No message field: a line just below the window (above it at the foot of the
+  // screen, whose last row is the key legend).
+  const Area& w = screen_.window;
+  const int row = w.bottom + 1 < kRows ? w.bottom + 1 : w.top > 1 ? w.top - 1 : w.bottom;
+  const int width = std::min(kCols, static_cast<int>(why.size()) + 2);
+  const int left = std::clamp(w.left, 1, kCols - width + 1);
+  refusal_window_.emplace(
+      console_.screen(),
+      WindowSpec{{row, left, row, left + width - 1}, kRefusalAttr, Border::kNone});
+  console_.screen().Write(row, left + 1, why, kRefusalAttr);
+}
+
+void Form::ClearRefusal() {
+  if (!refusal_shown_) return;
+  refusal_shown_ = false;
+  if (refusal_window_) {
+    refusal_window_.reset();
+    return;
+  }
+  globals().SetStatus(refusal_restore_);
+  DrawMessage();
+}
+
+void Form::RefuseTyping() {
+  const FormField* f = Data(current_);
+  Refuse(f != nullptr ? f->picture.WhyRefused(editor_.text()) : std::string());
+  editor_.Select();
+  DrawField(current_);
 }
 
 bool Form::SaveRecord() {
@@ -127,8 +196,7 @@ bool Form::SaveRecord() {
       break;
   }
   if (st.duplicate()) {
-    console_.Beep();
-    SetMessage(g.mode_texts.duplicate);
+    Refuse(g.mode_texts.duplicate);
     Select(2);
     return false;
   }
@@ -191,10 +259,12 @@ void Form::Dispatch(KeyCode k) {
   if (current_ == confirm_field()) {
     if (k == key::kEnter || k == key::kCtrlEnter) {
       Select(save_field());
+    } else if (k == key::kUp && deleting()) {
+      // Delete mode only confirms: there is no way back into the record.
     } else if (k == key::kEsc || k == key::kUp) {
       Back();
     } else {
-      console_.Beep();
+      Refuse(kConfirmHint);
     }
     return;
   }
@@ -209,7 +279,7 @@ void Form::Dispatch(KeyCode k) {
     } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == screen_.start_field) {
       leave_ = true;
     } else if (!Commit()) {
-      console_.Beep();
+      RefuseTyping();
     } else {
       Back();
     }
@@ -219,15 +289,18 @@ void Form::Dispatch(KeyCode k) {
                        (f != nullptr && Contains(f->extra_terminators, k));
   if (k != key::kCtrlEnter && !forward) return;  // PgUp, PgDn, Alt-M: nothing here
   if (!Commit()) {
-    console_.Beep();
+    RefuseTyping();
     return;
   }
   if (k == key::kCtrlEnter) {
     Select(2);
     save_pass_ = true;
+    catch_up_to_ = 0;
     previous_completed_ = 0;
   } else if (f != nullptr && f->picture.kind() == PictureKind::kButton && k != key::kEnter) {
     Select(current_ + 1);  // Tab or Down passes a button without choosing it
+  } else if (const int first = deleting() ? 0 : FirstIncomplete(); first != 0 && first < current_) {
+    CatchUp(first, current_);  // the fields a click went past are checked first
   } else {
     Complete();
   }
@@ -242,6 +315,23 @@ void Form::Step() {
       g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(g.RecordAction) : std::string());
   }
   DrawMessage();
+  if (save_pass_ && catch_up_to_ != 0) {
+    if (current_ > catch_up_to_) {  // the fields up to the one completed have passed
+      save_pass_ = false;
+      catch_up_to_ = 0;
+    } else if (const FormField* f = Data(current_); f != nullptr &&
+                                                    completed_[static_cast<size_t>(current_)] &&
+                                                    current_ < catch_up_to_) {
+      Select(current_ + 1);  // passed its checks already
+      return;
+    }
+  }
+  if (current_ == save_field() && !deleting()) {
+    if (const int first = FirstIncomplete(); first != 0) {
+      CatchUp(first, save_field() - 1);  // reached past fields never checked
+      return;
+    }
+  }
   if (current_ == save_field()) {
     leave_ = SaveRecord();
     if (leave_) end_ = FormEnd::kSaved;
@@ -274,6 +364,8 @@ FormEnd Form::Run() {
   const CallerState caller(console_, screen_.name);
   entry_action_ = g.RecordAction;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
+  completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
+  refusal_shown_ = false;
 
   ProcedureWindows windows(s,
                            screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
@@ -286,8 +378,12 @@ FormEnd Form::Run() {
   windows_ = &windows;
   struct Forget {
     ProcedureWindows*& w;
-    ~Forget() { w = nullptr; }
-  } forget{windows_};
+    std::optional<ScopedWindow>& refusal;
+    ~Forget() {
+      refusal.reset();  // before the form's own windows
+      w = nullptr;
+    }
+  } forget{windows_, refusal_window_};
   s.HideCursor();
   Redisplay();
   Select(screen_.start_field);

@@ -17,13 +17,19 @@
 //   Esc                with typing in the field: undo it; else back one field (at
 //                      field 1: leave). In delete mode: leave at once.
 //   Up                 back one field (one-row fields before the save field; a field
-//                      of several rows moves inside itself instead).
+//                      of several rows moves inside itself instead). In delete mode
+//                      the cursor stays on the confirmation field, also for clicks.
 //   F2 (Ctrl-Enter)    the save pass: every data field is completed in turn as if
 //                      Enter were pressed, until a check stops it or it reaches the
 //                      save field. A pass that does not advance stops on that field.
 //   F7 (Ctrl-Esc)      leave without saving.
 //   F1                 help for the screen.
 // A character typed at field 1 goes on to the first data field and is typed there.
+//
+// However the cursor reached a field (a click, Down, F2), completing it first runs the
+// checks of every field before it that has not passed them since its value last
+// changed, and the save field is not reached until every field has passed; a check
+// that refuses keeps the cursor on its field. Delete mode only confirms.
 //
 // Run() leaves RecordAction 0 after a successful save; otherwise as it was given
 // (the caller reads it to learn the outcome). It returns kSaved when the save field
@@ -43,6 +49,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,7 +79,11 @@ struct Verdict {
   static Verdict Stay(std::string message = {}, bool beep = true) {
     return {kStay, 0, std::move(message), beep};
   }
-  static Verdict Goto(int field) { return {kGoto, field, {}, false}; }
+  // Selects `field`; a message is said there until the next key (the check beeps
+  // itself when it refuses).
+  static Verdict Goto(int field, std::string message = {}) {
+    return {kGoto, field, std::move(message), false};
+  }
   // Closes the form (RecordAction as it stands).
   static Verdict Leave() { return {kLeave, 0, {}, false}; }
 };
@@ -82,11 +93,18 @@ using FormCheck = std::function<Verdict(Form&)>;
 // Looking a typed value up in another file. When find() says it is not there, the
 // engine sets RecordAction 4, runs pick() (the file's table in selection mode) and,
 // when the table answers 0, calls take() to copy the picked value into the field's
-// variable; otherwise the field stays. RecordAction is restored afterwards.
+// variable; otherwise the field stays (or, `optional`, goes on as it is). RecordAction
+// is restored afterwards.
 struct FormLookup {
   std::function<bool(Form&)> find;
   std::function<void(Form&)> pick;
   std::function<void(Form&)> take;
+  // What the field says when the table was left without a choice ("Account 77 is not
+  // on file"); none: nothing.
+  std::function<std::string(Form&)> missing;
+  // The table left without a choice keeps the field as it is and the cursor goes on
+  // (a choice that may stay blank), instead of staying on the field.
+  bool optional = false;
   explicit operator bool() const { return static_cast<bool>(find); }
 };
 
@@ -120,6 +138,10 @@ struct FormField {
 enum class FormKind { kRecord, kMemory };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
+// A refusal said where a form has no message field: white on red.
+inline constexpr uint8_t kRefusalAttr = 0x4F;
+// What the confirmation field of delete mode takes.
+inline constexpr char kConfirmHint[] = "Enter deletes, Esc keeps it";
 enum class FormEnd { kSaved, kLeft };
 
 struct FormScreen {
@@ -180,6 +202,8 @@ class Form : public FormClicks {
   int last_field() const {
     return screen_.kind == FormKind::kRecord ? confirm_field() : save_field();
   }
+  // A record form called to delete: it only asks for the confirmation.
+  bool deleting() const { return screen_.kind == FormKind::kRecord && entry_action_ == 3; }
 
   // --- FormClicks
   int FieldCount() const override { return last_field(); }
@@ -205,6 +229,21 @@ class Form : public FormClicks {
   void Step();
   // Completes the current field forward: duplicate test, lookup, check.
   bool Complete();
+  // The first data field whose checks have not passed since its value last changed
+  // (0: none). Buttons have no checks.
+  int FirstIncomplete() const;
+  // Fields [from, to) passed their checks, or were passed over on purpose by one.
+  void MarkCompleted(int from, int to);
+  // Runs the checks of the fields not completed, from `from` up to field `to` (the
+  // one being completed), as a save pass that ends after `to`.
+  void CatchUp(int from, int to);
+  // A refusal: a beep (unless `beep` is false), and `why` in the message field (in a
+  // line of its own under the window when the form has none) until the next key.
+  void Refuse(std::string_view why, bool beep = true);
+  void ClearRefusal();
+  // Typing that does not fit the field's picture: refused, and selected so that the
+  // next character replaces it.
+  void RefuseTyping();
   // The save field; true when the form leaves.
   bool SaveRecord();
   void ApplyVerdict(const Verdict& v);
@@ -223,7 +262,16 @@ class Form : public FormClicks {
   int entry_action_ = 0;
   uint32_t entry_recno_ = 0;
   bool save_pass_ = false;
+  int catch_up_to_ = 0;  // a save pass that checks fields up to this one only
+  // Per field number: its checks passed since its value last changed. A field the
+  // cursor did not pass in order (a click went past it) is checked before any field
+  // after it is completed, and before the form saves.
+  std::vector<char> completed_;
   bool override_message_ = false;
+  bool refusal_shown_ = false;
+  std::string refusal_restore_;  // the message field's text before the refusal
+  std::optional<ScopedWindow> refusal_window_;
+  bool select_on_edit_ = false;  // the field's text is selected when its input starts
   bool leave_ = false;
   FormEnd end_ = FormEnd::kLeft;
 };

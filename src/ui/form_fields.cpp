@@ -34,13 +34,15 @@ bool Form::IsMarkField(int n) const {
 }
 
 void Form::SelectField(int n) {
-  Commit();  // what does not fit stays behind: the variable keeps its value
+  if (deleting()) return;  // delete mode only confirms: a click leaves the record alone
+  Commit();                // what does not fit stays behind: the variable keeps its value
   Select(n);
 }
 
 void Form::ClearCurrentField() {
   if (const FormField* f = Data(current_)) {
     f->bind.Set(f->picture.Empty());
+    completed_[static_cast<size_t>(current_)] = false;
     editor_field_ = 0;
     DrawField(current_);
   }
@@ -67,13 +69,17 @@ void Form::DrawField(int n) {
   if (f == nullptr) return;
   const Area r = FieldRect(n);
   const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
-  const std::string shown =
-      editor_field_ == n ? editor_.Display() : f->picture.Format(f->bind.Get());
+  const bool editing = editor_field_ == n;
+  const std::string shown = editing ? editor_.Display() : f->picture.Format(f->bind.Get());
+  // A selected text shows in the window colours reversed.
+  const uint8_t shown_attr =
+      editing && editor_.selected() ? static_cast<uint8_t>((attr << 4) | (attr >> 4)) : attr;
   const int w = f->row_width();
   for (int row = 0; row < f->rows; ++row)
     console_.screen().Write(
         r.top + row, r.left,
-        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)), attr);
+        std::string_view(shown).substr(static_cast<size_t>(row * w), static_cast<size_t>(w)),
+        shown_attr);
 }
 
 void Form::DrawMessage() {
@@ -89,6 +95,7 @@ void Form::Select(int n) {
   arrived_forward_ = n > current_;
   current_ = n;
   editor_field_ = 0;
+  select_on_edit_ = false;
 }
 
 void Form::Back() {
@@ -103,6 +110,7 @@ bool Form::Commit() {
   auto value = f->picture.Parse(editor_.text());
   if (!value) return false;
   f->bind.Set(*value);
+  completed_[static_cast<size_t>(current_)] = false;  // to be checked again
   editor_field_ = 0;
   DrawField(current_);
   return true;
@@ -121,8 +129,10 @@ KeyCode Form::ReadField() {
   if (edits && editor_field_ != current_) {
     editor_ = FieldEditor(f->row_width(), f->rows, f->picture.kind() == PictureKind::kPassword);
     editor_.Start(f->picture.EditText(f->bind.Get()));
+    if (select_on_edit_) editor_.Select();
     editor_field_ = current_;
   }
+  select_on_edit_ = false;
   editor_.SetTerminators(ends);
   for (;;) {
     const Area r = FieldRect(current_);
@@ -144,15 +154,19 @@ KeyCode Form::ReadField() {
       k = console_.ReadKey();
       g.WaitingForInput = false;
     }
-    if (f != nullptr && f->on_key && f->on_key(*this, k)) {
+    ClearRefusal();  // a refusal is said until the next key
+    if (const int n = current_; f != nullptr && f->on_key && f->on_key(*this, k)) {
+      completed_[static_cast<size_t>(n)] = false;  // the field's own key may change it
       if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
       continue;
     }
     if (!edits) {
-      if (k == key::kEnter || Contains(ends, k)) return k;
+      // The confirmation field answers every key itself (what it does not take, it refuses).
+      if (k == key::kEnter || Contains(ends, k) || current_ == confirm_field()) return k;
       if (f != nullptr && f->picture.has_mark() && k == ' ') {
         f->bind.Set(
             MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
+        completed_[static_cast<size_t>(current_)] = false;
         DrawField(current_);
       } else if (current_ == 1 && key::IsPrintable(k)) {
         pending_ = k;  // field 1: the character is typed into the first data field
@@ -161,7 +175,8 @@ KeyCode Form::ReadField() {
       continue;
     }
     const EditOutcome out = editor_.Key(k);
-    if (out == EditOutcome::kRefused) console_.Beep();
+    if (out == EditOutcome::kRefused)  // no room for the character
+      Refuse(f->picture.WhyFull());
     if (out == EditOutcome::kEnded) return editor_.terminator();
   }
 }

@@ -120,15 +120,38 @@ Picture Picture::Number(int digits) {
   return p;
 }
 
-Picture Picture::Amount(int width) {
-  if (width < 6) width = 6;
+Picture Picture::ZeroFilled(int digits) {
+  Picture p = Number(digits);
+  p.zero_fill_ = true;
+  return p;
+}
+
+Picture Picture::AmountOf(int width, bool can_be_negative) {
+  const int least = can_be_negative ? 6 : 4;
+  if (width < least) width = least;
   Picture p(PictureKind::kAmount, width);
-  const int positions = width - 5;  // parentheses, point and two decimals take five
+  p.negatives_ = can_be_negative;
+  // The point and two decimals take three positions, parentheses two more.
+  const int positions = width - (can_be_negative ? 5 : 3);
   int d = 1;
   // d digits need d + (d - 1) / 3 positions
   while (d + 1 + d / 3 <= positions && d < kMaxAmountDigits) ++d;
   p.digits_ = d;
   return p;
+}
+
+Picture Picture::Amount(int width) {
+  return AmountOf(width, true);
+}
+
+Picture Picture::PositiveAmount(int width) {
+  return AmountOf(width, false);
+}
+
+Cents Picture::Largest() const {
+  int64_t dollars = 0;
+  for (int i = 0; i < digits_; ++i) dollars = dollars * 10 + 9;
+  return Cents{dollars * 100 + 99};
 }
 
 Picture Picture::Date(CenturyRule rule) {
@@ -191,9 +214,11 @@ std::string Picture::Format(const Value& value) const {
   switch (kind_) {
     case PictureKind::kNumber: {
       const auto* n = std::get_if<int64_t>(&value);
-      if (n == nullptr || *n == 0) return blank;
+      if (n == nullptr || (*n == 0 && !zero_fill_)) return blank;
       if (*n < 0 || DigitCount(static_cast<uint64_t>(*n)) > digits_) return stars;
-      return RightAlign(std::to_string(*n), width_);
+      const std::string digits = std::to_string(*n);
+      if (zero_fill_) return std::string(static_cast<size_t>(width_) - digits.size(), '0') + digits;
+      return RightAlign(digits, width_);
     }
     case PictureKind::kAmount: {
       const auto* c = std::get_if<Cents>(&value);
@@ -202,11 +227,12 @@ std::string Picture::Format(const Value& value) const {
       const uint64_t abs =
           negative ? 0 - static_cast<uint64_t>(c->value) : static_cast<uint64_t>(c->value);
       const uint64_t dollars = abs / 100;
-      if (DigitCount(dollars) > digits_) return stars;
+      if (DigitCount(dollars) > digits_ || (negative && !negatives_)) return stars;
       char cents[4];
       std::snprintf(cents, sizeof cents, ".%02u", static_cast<unsigned>(abs % 100));
-      // The closing parenthesis has a position of its own, so decimals line up.
       const std::string body = Grouped(dollars) + cents;
+      if (!negatives_) return RightAlign(body, width_);
+      // The closing parenthesis has a position of its own, so decimals line up.
       return RightAlign(negative ? "(" + body + ")" : body + " ", width_);
     }
     case PictureKind::kDate: {
@@ -243,43 +269,10 @@ std::string Picture::EditText(const Value& value) const {
 
 std::optional<Value> Picture::Parse(std::string_view typed) const {
   switch (kind_) {
-    case PictureKind::kNumber: {
-      std::string_view t = Trim(typed);
-      if (t.empty()) return Fits(int64_t{0});
-      auto v = ParseDigits(t, digits_);
-      if (!v) return std::nullopt;
-      return Fits(static_cast<int64_t>(*v));
-    }
-    case PictureKind::kAmount: {
-      std::string_view t = Trim(typed);
-      if (t.empty()) return Fits(Cents{});
-      bool negative = false;
-      if (t.front() == '(' && t.back() == ')' && t.size() >= 2) {
-        negative = true;
-        t = Trim(t.substr(1, t.size() - 2));
-      } else if (t.front() == '-') {
-        negative = true;
-        t = Trim(t.substr(1));
-      }
-      if (!t.empty() && t.front() == '$') t = Trim(t.substr(1));
-      const size_t point = t.find('.');
-      std::string_view whole = t.substr(0, point);
-      std::string_view frac = point == std::string_view::npos ? "" : t.substr(point + 1);
-      if (frac.size() > 2 || (whole.empty() && frac.empty())) return std::nullopt;
-      for (char c : frac)
-        if (!IsDigit(c)) return std::nullopt;
-      auto plain = StripGrouping(whole);
-      if (!plain) return std::nullopt;
-      uint64_t dollars = 0;
-      if (!plain->empty()) {
-        auto d = ParseDigits(*plain, digits_);
-        if (!d) return std::nullopt;
-        dollars = *d;
-      }
-      int64_t cents = static_cast<int64_t>(dollars) * 100;
-      if (!frac.empty()) cents += (frac[0] - '0') * 10 + (frac.size() > 1 ? frac[1] - '0' : 0);
-      return Fits(Cents{negative ? -cents : cents});
-    }
+    case PictureKind::kNumber:
+      return ParseNumber(typed, nullptr);
+    case PictureKind::kAmount:
+      return ParseAmount(typed, nullptr);
     case PictureKind::kDate: {
       std::string_view t = Trim(typed);
       if (t.find_first_not_of(" /-.") == std::string_view::npos) return Fits(DateParts{});
@@ -316,6 +309,93 @@ std::optional<Value> Picture::Parse(std::string_view typed) const {
       if (static_cast<int>(t.size()) > width_) return std::nullopt;
       return Fits(std::string(t));
     }
+  }
+}
+
+std::optional<Value> Picture::ParseNumber(std::string_view typed, std::string* why) const {
+  std::string_view t = Trim(typed);
+  if (t.empty()) return Fits(int64_t{0});
+  auto v = ParseDigits(t, digits_);
+  if (v) return Fits(static_cast<int64_t>(*v));
+  if (why != nullptr) {
+    if (t.find_first_not_of("0123456789") != std::string_view::npos)
+      *why = "Type digits only";
+    else
+      *why = WhyFull();
+  }
+  return std::nullopt;
+}
+
+std::optional<Value> Picture::ParseAmount(std::string_view typed, std::string* why) const {
+  const auto refuse = [&](std::string reason) -> std::optional<Value> {
+    if (why != nullptr) *why = std::move(reason);
+    return std::nullopt;
+  };
+  const std::string malformed = "Amount must be like 1,234.50";
+  std::string_view t = Trim(typed);
+  if (t.empty()) return Fits(Cents{});
+  bool negative = false;
+  if (t.front() == '(' && t.back() == ')' && t.size() >= 2) {
+    negative = true;
+    t = Trim(t.substr(1, t.size() - 2));
+  } else if (t.front() == '-') {
+    negative = true;
+    t = Trim(t.substr(1));
+  }
+  if (negative && !negatives_) return refuse("Amount cannot be negative");
+  if (!t.empty() && t.front() == '$') t = Trim(t.substr(1));
+  const size_t point = t.find('.');
+  std::string_view whole = t.substr(0, point);
+  std::string_view frac = point == std::string_view::npos ? "" : t.substr(point + 1);
+  if (frac.size() > 2 || (whole.empty() && frac.empty())) return refuse(malformed);
+  for (char c : frac)
+    if (!IsDigit(c)) return refuse(malformed);
+  auto plain = StripGrouping(whole);
+  if (!plain || plain->find_first_not_of("0123456789") != std::string::npos)
+    return refuse(malformed);
+  uint64_t dollars = 0;
+  if (!plain->empty()) {
+    auto d = ParseDigits(*plain, digits_);
+    if (!d) return refuse(WhyFull());
+    dollars = *d;
+  }
+  int64_t cents = static_cast<int64_t>(dollars) * 100;
+  if (!frac.empty()) cents += (frac[0] - '0') * 10 + (frac.size() > 1 ? frac[1] - '0' : 0);
+  return Fits(Cents{negative ? -cents : cents});
+}
+
+std::string Picture::WhyRefused(std::string_view typed) const {
+  std::string why;
+  switch (kind_) {
+    case PictureKind::kNumber:
+      ParseNumber(typed, &why);
+      break;
+    case PictureKind::kAmount:
+      ParseAmount(typed, &why);
+      break;
+    case PictureKind::kDate:
+      if (!Parse(typed)) why = WhyFull();
+      break;
+    case PictureKind::kText:
+    case PictureKind::kPassword:
+      if (static_cast<int>(TrimRight(typed).size()) > width_) why = WhyFull();
+      break;
+    default:
+      break;
+  }
+  return why;
+}
+
+std::string Picture::WhyFull() const {
+  switch (kind_) {
+    case PictureKind::kNumber:
+      return "Largest number is " + std::string(static_cast<size_t>(digits_), '9');
+    case PictureKind::kAmount:
+      return "Largest amount is " + std::string(Trim(Format(Largest())));
+    case PictureKind::kDate:
+      return "Date must be real, MM/DD/YY";
+    default:
+      return "Room for " + std::to_string(width_) + " characters only";
   }
 }
 

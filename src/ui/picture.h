@@ -2,7 +2,8 @@
 // Field pictures: how a value looks in a screen field and how typed text becomes a
 // value again. A picture never bends a typed value to make it fit: text that does not
 // fit (too long, too many digits or decimals, a letter in a number, no such date) is
-// refused and the field keeps its old value, so the form beeps and stays there.
+// refused and the field keeps its old value, so the form beeps, says why (WhyRefused)
+// and stays there.
 //
 // Every Format() result is exactly width() characters, in the PC character set.
 
@@ -59,11 +60,19 @@ class Picture {
  public:
   static Picture Text(int width);
   static Picture Number(int digits);
+  // A whole number shown in all its digits, leading zeros included: 5 as "05", 0 as
+  // "00" in two digits. Typed like Number.
+  static Picture ZeroFilled(int digits);
   // `width` counts every position, two for parentheses included: 11 holds up to
   // 99,999.99, 12 up to 999,999.99, 14 up to 9,999,999.99. Amounts are right-aligned
   // with the last position kept for the ")" of a negative: "  (1,234.50)" and
   // "   1,234.50 " in 12 positions. Width 6 is the least.
   static Picture Amount(int width);
+  // An amount that is never negative (a posting's amount, stored positive): no room is
+  // kept for parentheses, so every position holds a digit, a comma or the point. Nine
+  // positions hold up to 99,999.99, twelve up to 9,999,999.99; right-aligned in full
+  // ("  1,500.00" in ten). A negative value does not fit (asterisks); typed, it is refused.
+  static Picture PositiveAmount(int width);
   static Picture Date(CenturyRule rule);
   static Picture Answer();
   static Picture Password(int width);
@@ -81,6 +90,8 @@ class Picture {
   bool has_mark() const { return kind_ == PictureKind::kCheckBox || kind_ == PictureKind::kRadio; }
   // Amount: the most integer digits the field shows.
   int integer_digits() const { return digits_; }
+  // Amount: the largest value the field shows (99,999.99 as 9999999 cents).
+  Cents Largest() const;
 
   // The field as shown. A value of another type than the picture expects shows as
   // blanks; an amount or number too large for the field shows as asterisks.
@@ -92,17 +103,27 @@ class Picture {
   // blanks never count; numbers, amounts and dates also ignore leading blanks.
   // Parse(Format(v)) gives v back for every v that fits.
   std::optional<Value> Parse(std::string_view typed) const;
+  // Why `typed` does not fit, in a few words for the form's message field ("Largest
+  // amount is 99,999.99", "Date must be a real date, MM/DD/YY"); empty when it fits.
+  std::string WhyRefused(std::string_view typed) const;
+  // What to say when the field has no room for another character.
+  std::string WhyFull() const;
   // The value an empty field stands for: "", 0, 0 cents or no date.
   Value Empty() const;
 
  private:
   Picture(PictureKind kind, int width) : kind_(kind), width_(width) {}
+  static Picture AmountOf(int width, bool can_be_negative);
+  std::optional<Value> ParseAmount(std::string_view typed, std::string* why) const;
+  std::optional<Value> ParseNumber(std::string_view typed, std::string* why) const;
 
   PictureKind kind_;
   int width_;
-  int digits_ = 0;       // kNumber: digits; kAmount: integer digits
-  std::string label_;    // kButton
-  CenturyRule century_;  // kDate
+  int digits_ = 0;          // kNumber: digits; kAmount: integer digits
+  bool zero_fill_ = false;  // kNumber: leading zeros shown
+  bool negatives_ = true;   // kAmount: negative values shown in parentheses
+  std::string label_;       // kButton
+  CenturyRule century_;     // kDate
 };
 
 // Marks of check boxes and options, for the form's own toggling.

@@ -63,12 +63,38 @@ void Table::Draw() {
     s.Write(screen_.window.top + screen_.locator_row - 1,
             screen_.window.left + screen_.locator_col - 1, shown, screen_.attr);
   }
+  // The scroll bar: an arrow at each end and, on the track between, a block where the
+  // page stands in the list.
   const Area list = ListArea();
   const int bar_col = list.right + 1;
   if (console_.globals().MousePresent && bar_col < screen_.window.right) {
-    for (int r = list.top; r <= list.bottom; ++r)
-      s.Put(r, bar_col, r == list.top ? 30 : r == list.bottom ? 31 : 176, screen_.attr);
+    const int marker = MarkerRow(list.Height() - 2);
+    for (int r = list.top; r <= list.bottom; ++r) {
+      const uint8_t ch = r == list.top                ? 30
+                         : r == list.bottom           ? 31
+                         : r - list.top - 1 == marker ? 219
+                                                      : 176;
+      s.Put(r, bar_col, ch, screen_.attr);
+    }
   }
+}
+
+int Table::MarkerRow(int track_rows) {
+  if (marker_known_) return marker_;
+  marker_known_ = true;
+  marker_ = -1;
+  uint64_t before = 0, total = 0;
+  if (track_rows < 1 || page_.empty() || !cursor_.Place(page_.front().recno, &before, &total))
+    return marker_;
+  // The page's first row over the rows a page can start at: top at the start, bottom
+  // when the page ends the list.
+  const uint64_t starts = total > page_.size() ? total - page_.size() : 0;
+  const uint64_t at = std::min(before, starts);
+  marker_ =
+      starts == 0
+          ? 0
+          : static_cast<int>((at * static_cast<uint64_t>(track_rows - 1) + starts / 2) / starts);
+  return marker_;
 }
 
 void Table::DrawBar(bool on) {
@@ -122,6 +148,10 @@ void Table::Delete() {
   const bool deleted = g.RecordAction == 0;
   g.RecordAction = lookup_ ? 4 : entry_action_;
   if (!deleted) return;
+  // The page is read again from its first row (the next one when the first went), so
+  // the rows below the deleted one move up to the bar and the bar keeps its row; on a
+  // page that became shorter than the bar row, the bar goes to its last row. A page
+  // that held only the deleted record gives way to the last page, the bar at its end.
   const int row = bar_;
   uint32_t anchor = 0;
   for (const Entry& e : page_)
@@ -129,11 +159,12 @@ void Table::Delete() {
       anchor = e.recno;
       break;
     }
-  if (anchor != 0)
-    FillFrom(anchor);
-  else
+  if (anchor == 0) {
     FillLast();
-  if (rows_on_page() < screen_.page_size && !first_page_) FillLast();
+    bar_ = std::max(1, rows_on_page());
+    return;
+  }
+  FillFrom(anchor);
   bar_ = std::min(row, std::max(1, rows_on_page()));
 }
 
@@ -291,7 +322,10 @@ void Table::Run() {
   const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
 
-  FillEntry();
+  if (lookup_)
+    FillAtBuffer();
+  else
+    FillEntry();
   for (;;) {
     if (page_.empty()) {
       FillEntry();

@@ -6,9 +6,11 @@
 //
 // The page holds only record numbers and the text of each row: moving the bar within
 // the page reads nothing, scrolling one line reads one record, filling a page reads
-// a page of records. On return from a lookup RecordAction is 0 and the picked record
-// is in the file's buffer; when the user left without picking it is still 4 and the
-// last key code is Esc.
+// a page of records. A lookup (RecordAction 4) opens with the bar on the record the
+// buffer's key value finds, or the first after it (the last record when none is), so
+// that Enter takes what the caller's key read found or came nearest to. On return
+// from a lookup RecordAction is 0 and the picked record is in the file's buffer; when
+// the user left without picking it is still 4 and the last key code is Esc.
 
 #include <cstdint>
 #include <functional>
@@ -31,7 +33,11 @@ class KeyedCursor {
   // record whose key is equal to or greater than it.
   virtual void PositionAtOrAfter(std::string_view text) = 0;
   virtual void PositionStart() = 0;  // Next then reads the first record
-  virtual void PositionEnd() = 0;    // Previous then reads the last record
+  // Positions before the first record whose key is equal to or greater than the key
+  // value the buffer holds as the caller left it (the key read of a form's lookup);
+  // false when this cursor cannot, and a lookup then opens at the start.
+  virtual bool PositionAtBuffer() { return false; }
+  virtual void PositionEnd() = 0;  // Previous then reads the last record
   // Positions at record `recno` as if it had just been read; false when it is gone.
   virtual bool PositionAt(uint32_t recno) = 0;
   // Read the next / previous record in key order; false at the end / the start.
@@ -48,6 +54,11 @@ class KeyedCursor {
   // one: 1 yes, 0 no, -1 the cursor cannot tell (the table then reads to find out).
   // The position afterwards is unspecified.
   virtual int HasMore(bool forward) { return -1; }
+  // Where record `recno` stands in the list, found without reading a record: the
+  // number of the list's records before it and their total, for the scroll bar's
+  // marker. False when the cursor cannot tell (the bar then shows no marker). The
+  // position and the buffer are left as they were.
+  virtual bool Place(uint32_t recno, uint64_t* before, uint64_t* total) { return false; }
 };
 
 // What a table's own key handler did with a key.
@@ -138,8 +149,11 @@ class Table {
   void FillFirst();
   void FillLast();
   void FillAround(uint32_t recno, int row);
-  void FillEntry();  // the page a table opens with
+  void FillEntry();     // the page a table opens with
+  void FillAtBuffer();  // the page a lookup opens with
   void Draw();
+  // The row of the scroll bar's track that shows where the page stands (-1: none).
+  int MarkerRow(int track_rows);
   void DrawBar(bool on);
   Area RowArea(int row) const;
   Area ListArea() const;
@@ -168,7 +182,9 @@ class Table {
   std::string locator_;
   bool search_due_ = false;
   KeyCode repeat_ = 0;
-  bool show_marks_ = false;  // the scroll-bar move while its button is held
+  bool show_marks_ = false;    // the scroll-bar move while its button is held
+  int marker_ = -1;            // the scroll bar's marker: track row from 0, -1 none
+  bool marker_known_ = false;  // false once the page changed
   bool lookup_ = false;
   bool picked_ = false;
   int entry_action_ = 0;

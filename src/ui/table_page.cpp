@@ -29,6 +29,7 @@ bool Table::More(bool forward) {
 }
 
 void Table::FillFirst() {
+  marker_known_ = false;
   page_.clear();
   cursor_.PositionStart();
   while (static_cast<int>(page_.size()) < screen_.page_size && Step(true))
@@ -38,6 +39,7 @@ void Table::FillFirst() {
 }
 
 void Table::FillLast() {
+  marker_known_ = false;
   page_.clear();
   cursor_.PositionEnd();
   while (static_cast<int>(page_.size()) < screen_.page_size && Step(false))
@@ -48,6 +50,7 @@ void Table::FillLast() {
 }
 
 void Table::FillFrom(uint32_t first) {
+  marker_known_ = false;
   if (!cursor_.Read(first) || !cursor_.PositionAt(first)) return FillFirst();
   page_.clear();
   page_.push_back(Capture());
@@ -84,6 +87,15 @@ void Table::FillEntry() {
   bar_ = std::max(1, rows_on_page());
 }
 
+void Table::FillAtBuffer() {
+  if (!cursor_.PositionAtBuffer()) return FillEntry();
+  if (!Step(true)) {  // past the last key value: the last record
+    cursor_.PositionEnd();
+    if (!Step(false)) return FillEntry();
+  }
+  FillAround(cursor_.RecordNumber(), 1);
+}
+
 void Table::RefillFrom(uint32_t first) {
   if (first == 0 || !cursor_.Read(first) || !cursor_.PositionAt(first)) {
     FillLast();
@@ -112,6 +124,7 @@ void Table::Down() {
   } else if (cursor_.PositionAt(page_.back().recno) && Step(true)) {
     page_.erase(page_.begin());
     page_.push_back(Capture());
+    marker_known_ = false;
     console_.screen().Scroll(ListArea(), screen_.lines_per_row, screen_.attr);
     first_page_ = false;
   } else {
@@ -125,6 +138,7 @@ void Table::Up() {
     --bar_;
   } else if (cursor_.PositionAt(page_.front().recno) && Step(false)) {
     page_.insert(page_.begin(), Capture());
+    marker_known_ = false;
     if (rows_on_page() > screen_.page_size) page_.pop_back();
     console_.screen().Scroll(ListArea(), -screen_.lines_per_row, screen_.attr);
     last_page_ = false;
@@ -134,6 +148,7 @@ void Table::Up() {
 }
 
 void Table::PageDown() {
+  marker_known_ = false;
   std::vector<Entry> next;
   if (!last_page_ && cursor_.PositionAt(page_.back().recno)) {
     while (static_cast<int>(next.size()) < screen_.page_size && Step(true))
@@ -151,6 +166,7 @@ void Table::PageDown() {
 }
 
 void Table::PageUp() {
+  marker_known_ = false;
   std::vector<Entry> prev;
   if (!first_page_ && cursor_.PositionAt(page_.front().recno)) {
     while (static_cast<int>(prev.size()) < screen_.page_size && Step(false))

@@ -61,7 +61,8 @@ TEST_F(PickAccountTest, UnknownNumberOpensTheListToPickFrom) {
     int active;
   };
   const Case cases[] = {
-      {"Enter picks the account under the bar", {kDown, kEnter}, true, 4},
+      {"the list opens on the nearest account, 4, which Enter picks", {kEnter}, true, 4},
+      {"Up and Enter pick another", {kUp, kEnter}, true, 2},
       {"Esc leaves the list: the number stays to be corrected", {kEsc}, false, 7},
   };
   for (const auto& c : cases) {
@@ -74,6 +75,25 @@ TEST_F(PickAccountTest, UnknownNumberOpensTheListToPickFrom) {
       EXPECT_EQ(hp.term.cursor_row(), kNumberRow) << c.what;
       EXPECT_EQ(hp.term.Text(kNumberRow, kNumberCol, 2), " 7") << c.what;
     }
+  }
+}
+
+TEST_F(PickAccountTest, LeavingWithoutAnAccountOnFileKeepsTheOneBefore) {
+  struct Case {
+    const char* what;
+    std::vector<ui::KeyCode> keys;
+  };
+  const Case cases[] = {
+      {"F7 after the list was left with an unknown number", {'7', kEnter, kEsc, F(7)}},
+      {"F7 while typing a number", {'7', F(7)}},
+      {"Esc back to the first field and out", {'7', kEnter, kEsc, kEsc, kEsc}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    hp.p.v.ActiveAccount = 4;
+    for (ui::KeyCode k : c.keys) hp.term.Key(k);
+    EXPECT_TRUE(Run(PICKACT1));
+    EXPECT_EQ(hp.p.v.ActiveAccount, 4);
   }
 }
 

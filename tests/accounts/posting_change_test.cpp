@@ -1,6 +1,7 @@
 // Changing and deleting deposits and withdrawals: the balances move by what the
 // change moves, and nothing is written unless the user says yes.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,14 +146,15 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
     const char* what;
     Procedure procedure;
     uint32_t recno;  // 0: a cleared buffer
+    const char* why;
   };
   const Case cases[] = {
-      {"deposit change on a withdrawal", ICHANGE, withdrawal},
-      {"deposit delete on a withdrawal", IDELETE, withdrawal},
-      {"withdrawal change on a deposit", XCHANGE, deposit},
-      {"withdrawal delete on a deposit", XDELETE, deposit},
-      {"deposit change on nothing", ICHANGE, 0},
-      {"withdrawal delete on nothing", XDELETE, 0},
+      {"deposit change on a withdrawal", ICHANGE, withdrawal, kNotADeposit},
+      {"deposit delete on a withdrawal", IDELETE, withdrawal, kNotADeposit},
+      {"withdrawal change on a deposit", XCHANGE, deposit, kNotAWithdrawal},
+      {"withdrawal delete on a deposit", XDELETE, deposit, kNotAWithdrawal},
+      {"deposit change on nothing", ICHANGE, 0, "No posting is listed to work on"},
+      {"withdrawal delete on nothing", XDELETE, 0, "No posting is listed to work on"},
   };
   const auto postings = Postings();
   for (const Case& c : cases) {
@@ -161,11 +163,39 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
       Select(c.recno);
     else
       hp.p.L.POSTIT.Clear();
-    EXPECT_TRUE(Run(c.procedure)) << c.what;  // returns at once, without a key
+    hp.term.Wait(10).Key(kEnter);             // the message window is shown, then a key closes it
+    EXPECT_TRUE(Run(c.procedure)) << c.what;  // no form opens
     EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
+    int row = 0, col = 0;
+    EXPECT_TRUE(hp.term.Find(c.why, &row, &col)) << c.what << "\n" << hp.term.Dump();
     EXPECT_EQ(Postings(), postings) << c.what;
   }
   EXPECT_EQ(Balance(1), 16000);
+}
+
+TEST_F(ChangeTest, APostingWithNeitherSourceNorPayeeCanBePutRightAsADeposit) {
+  // What a form that skipped its checks could file: no source, no payee, no name.
+  auto file_bare = [this] {
+    data::PostitRecord po;
+    po.ACTNO = 1;
+    po.AMTPOST = 30;
+    po.POSTDATE = data::DayNumber(2026, 12, 1);
+    ASSERT_TRUE(PostNew(hp.p.L, po, po.POSTDATE, 1).ok());
+  };
+  file_bare();
+  hp.term.Key(kEnter);        // closes the message window
+  EXPECT_TRUE(Run(XCHANGE));  // no withdrawal: refused
+  EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "");
+  Select(1);
+  EXPECT_TRUE(Script(ICHANGE, {"", "", "", "", "Salary", "Wages", "", "Y"}));
+  EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
+  EXPECT_EQ(Balance(1), 13000);
+
+  file_bare();
+  Select(2);
+  EXPECT_TRUE(Delete(false));
+  EXPECT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Balance(1), 13000);
 }
 
 TEST_F(ChangeTest, DeleteFormsKeepTheirWarningAfterAnAnswerOtherThanYes) {
@@ -208,6 +238,89 @@ TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
     EXPECT_EQ(Postings(), postings) << c.what;
     EXPECT_EQ(All(hp.p.L.BAL), balances) << c.what;
   }
+}
+
+TEST_F(ChangeTest, TheRecordFormsOfPostingsSayF2SavesAndTheMemoryFormsThatItIsDone) {
+  const auto [deposit, withdrawal] = FileBothKinds();
+  struct Case {
+    const char* what;
+    Procedure procedure;
+    uint32_t held;
+    const char* legend;
+  };
+  const Case cases[] = {
+      {"I_POSTU", I_POSTU, 0, "F2=save"},          {"ICHANGE", ICHANGE, deposit, "F2=save"},
+      {"XCHANGE", XCHANGE, withdrawal, "F2=save"}, {"XDELETE", XDELETE, withdrawal, "F2=save"},
+      {"IDELETE", IDELETE, deposit, "F2=done"},    {"EX_PUPD", EX_PUPD, 0, "F2=done"},
+      {"EX_MEMCK", EX_MEMCK, 0, "F2=done"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.held != 0) Select(c.held);
+    EXPECT_FALSE(Run(c.procedure));  // waits for the first key
+    EXPECT_NE(hp.term.Text(25, 1, 80).find(c.legend), std::string::npos) << hp.term.Text(25, 1, 80);
+  }
+}
+
+TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
+  pick_name = "Grocer";
+  pick_account = 1;
+  AddItem("Builder", 1500.00, "", "");
+  const auto [deposit, withdrawal] = FileBothKinds();
+  struct Form {
+    const char* name;
+    Procedure procedure;
+    uint32_t held;
+    std::vector<std::string> before, after;  // the fields around the amount
+  };
+  const Form deposits[] = {
+      {"I_POSTU", I_POSTU, 0, {"", "", "Salary", ""}, {"", "Y"}},
+      {"ICHANGE", ICHANGE, deposit, {"", "", "", "", "", ""}, {"Y"}},
+  };
+  const Form withdrawals[] = {
+      {"EX_PUPD", EX_PUPD, 0, {"", "", "", "Grocer"}, {"", "", "", "Y"}},
+      {"XCHANGE", XCHANGE, withdrawal, {"", "", "", "", "", "", "", ""}, {"Y"}},
+  };
+  struct Case {
+    const char* typed;
+    std::optional<int64_t> filed;  // nullopt: refused
+  };
+  const Case deposit_cases[] = {{"100000", 10000000},
+                                {"999,999.99", 99999999},
+                                {"(5)", -500},  // a correction may take money out
+                                {"1000000", std::nullopt}};
+  const Case withdrawal_cases[] = {
+      {"1000", 100000}, {"99,999.99", 9999999}, {"100000", std::nullopt}, {"-5", std::nullopt}};
+  auto run = [&](const Form& f, const Case& c, const char* refusal) {
+    SCOPED_TRACE(std::string(f.name) + " " + c.typed);
+    const size_t count = Postings().size();
+    const auto balances = All(hp.p.L.BAL);
+    if (f.held != 0) Select(f.held);  // after the reads above, which use the buffer
+    std::vector<std::string> fields = f.before;
+    fields.push_back(c.typed);
+    if (c.filed) fields.insert(fields.end(), f.after.begin(), f.after.end());
+    EXPECT_EQ(Script(f.procedure, fields), c.filed.has_value());
+    if (!c.filed) {
+      int row = 0, col = 0;
+      EXPECT_TRUE(hp.term.Find(refusal, &row, &col)) << hp.term.Dump();
+      EXPECT_EQ(All(hp.p.L.BAL), balances);
+      return;
+    }
+    const uint32_t recno = f.held != 0 ? f.held : static_cast<uint32_t>(count + 1);
+    ASSERT_TRUE(hp.p.L.POSTIT.Get(recno).ok());
+    EXPECT_EQ(data::ToCents(hp.p.L.PO.AMTPOST), *c.filed);
+  };
+  for (const Form& f : deposits)
+    for (const Case& c : deposit_cases) run(f, c, "Largest amount is 999,999.99");
+  for (const Form& f : withdrawals)
+    for (const Case& c : withdrawal_cases)
+      run(f, c, c.typed[0] == '-' ? "Amount cannot be negative" : "Largest amount is 99,999.99");
+
+  // A memory check for an item with a budget of 1,500.00 shows and files it.
+  pick_name = "Builder";
+  EXPECT_FALSE(Script(EX_MEMCK, {"", "", "", "x"}));
+  int row = 0, col = 0;
+  EXPECT_TRUE(hp.term.Find("1,500.00", &row, &col)) << hp.term.Dump();
 }
 
 }  // namespace

@@ -131,6 +131,30 @@ TEST_F(DepositTest, PostsWithTheProgramsOwnLists) {
   EXPECT_EQ(Postings()[0].ICAT.trimmed(), "Wages");
 }
 
+TEST_F(DepositTest, FieldsAClickWentPastAreCheckedBeforeTheDepositIsPosted) {
+  // The amount at screen row 13, the answer at row 15: Income From (row 11) is blank.
+  const std::pair<const char*, ui::KeyCode> cases[] = {
+      {"Enter", kEnter}, {"Down", kDown}, {"F2", F(2)}};
+  for (const auto& [what, key] : cases) {
+    SCOPED_TRACE(what);
+    hp.term.Click(13, 36).Type("500").Click(15, 53).Type("Y").Key(key);
+    EXPECT_FALSE(Run(I_POSTU));  // waits on the source
+    EXPECT_TRUE(Postings().empty());
+    EXPECT_EQ(Balance(1), 10000);
+    EXPECT_EQ(hp.term.cursor_row(), 11);
+    EXPECT_NE(hp.term.Text(kMessageRow, 21, 40).find("Income From cannot be blank"),
+              std::string::npos)
+        << hp.term.Dump();
+  }
+  // Named, the source is taken up and the deposit posted from the answer.
+  hp.term.Click(11, 34).Type("Salary").Click(15, 53).Type("Y").Key(kEnter);
+  EXPECT_TRUE(Run(I_POSTU));
+  ASSERT_EQ(Postings().size(), 1u);
+  EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
+  EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), "Household");
+  EXPECT_EQ(Balance(1), 10000 + 150000);
+}
+
 TEST_F(DepositTest, ThousandsOfSmallAmountsAddUpToTheCent) {
   for (int i = 0; i < 1000; ++i) {
     File(2, 0.10);

@@ -44,16 +44,20 @@ TEST_F(BudgetTest, EachCategoryListShowsOnlyItsOwnKind) {
 TEST_F(BudgetTest, ALookupOpensTheListAtTheCategoryTheFieldHolds) {
   struct Case {
     const char* held;
-    std::string first_row;
+    std::string under_bar;  // the category found, or the nearest after it, or the last
   };
-  const Case cases[] = {{"rent", "Rent"}, {"", "Food"}, {"Zoo", "Food"}, {"N", "Rent"}};
+  const Case cases[] = {{"rent", "Rent"}, {"", "Food"}, {"Zoo", "Tax"}, {"N", "Rent"}};
   for (const Case& c : cases) {
     Fresh();
     for (const char* name : {"Food", "Misc", "Rent", "Tax"}) AddCategory('E', name);
     hp->p.L.INEXCATS.Clear();
     hp->p.L.CT.ECAT = c.held;
     EXPECT_FALSE(Run(ECATTBL, 4)) << c.held;
-    EXPECT_EQ(Column(kExpense.row, kExpense.col, 15, 1)[0], c.first_row) << c.held;
+    std::string under_bar;
+    for (int r = 0; r < 4; ++r)
+      if (hp->term.AttrAt(kExpense.row + r, kExpense.col) == 112)
+        under_bar = Column(kExpense.row + r, kExpense.col, 15, 1)[0];
+    EXPECT_EQ(under_bar, c.under_bar) << c.held << "\n" << hp->term.Dump();
   }
 }
 

@@ -48,11 +48,12 @@ TEST_F(BudgetTest, TheCategoryOfAnItemIsChosenFromTheExpenseCategories) {
   AddCategory('I', "Salary");
   AddCategory('E', "Utilities");
   hp->term.Key(kIns).Type("Gas Co").Key(kEnter).Type("45.5").Key(kEnter).Type("12").Key(kEnter);
-  // The list opens at once; left without a choice the cursor stays on the category,
-  // where typing does nothing and Enter opens the list again.
-  hp->term.Key(kEsc).Type("xy").Key(kEnter).Key(kEnter);
-  // F2 passes every field: the category list opens again on the way.
-  hp->term.Type("Acct 99").Key(F(2)).Key(kEnter);
+  // The list opens at once; left without a choice the category stays blank and the
+  // cursor goes on to the memo. Back on the category it waits: typing does nothing
+  // there and Enter opens the list again, where Enter chooses.
+  hp->term.Key(kEsc).Type("Acct 99").Key(kUp).Type("xy").Key(kEnter).Key(kEnter);
+  // F2 passes every field; the category is on file, so its list stays shut.
+  hp->term.Key(F(2));
   EXPECT_FALSE(Run(EX_STBL));
   const auto items = All(hp->p.L.EXITEMS);
   ASSERT_EQ(items.size(), 1u) << hp->term.Dump();
@@ -65,13 +66,13 @@ TEST_F(BudgetTest, TheCategoryOfAnItemIsChosenFromTheExpenseCategories) {
       << hp->term.Dump();
 }
 
-TEST_F(BudgetTest, LeavingTheCategoryListWithoutAChoiceKeepsTheCursorOnTheCategory) {
+TEST_F(BudgetTest, LeavingTheCategoryListWithoutAChoiceKeepsTheCategoryAndGoesOn) {
   struct Case {
     std::vector<ui::KeyCode> keys;  // once the list has opened
     int cursor_row;
   };
   const Case cases[] = {
-      {{kEsc}, kCategoryRow}, {{kEsc, kUp}, kCategoryRow - 1}, {{kEsc, kEsc}, kCategoryRow - 1}};
+      {{kEsc}, kCategoryRow + 1}, {{kEsc, kUp}, kCategoryRow}, {{kEsc, kEsc}, kCategoryRow}};
   for (const Case& c : cases) {
     Fresh();
     AddCategory('E', "Utilities");
@@ -79,6 +80,19 @@ TEST_F(BudgetTest, LeavingTheCategoryListWithoutAChoiceKeepsTheCursorOnTheCatego
     for (ui::KeyCode k : c.keys) hp->term.Key(k);
     EXPECT_FALSE(Run(EX_STBL));
     EXPECT_EQ(hp->term.cursor_row(), c.cursor_row) << hp->term.Dump();
+  }
+}
+
+TEST_F(BudgetTest, TheDueDayShowsAsTwoDigitsInTheListAndTheForm) {
+  const std::pair<int16_t, const char*> cases[] = {{5, "05"}, {12, "12"}, {0, "00"}};
+  for (const auto& [due, shown] : cases) {
+    SCOPED_TRACE(due);
+    Fresh();
+    AddItem("Gas Co", due);
+    hp->term.Key(kEnter);  // the form over the list
+    EXPECT_FALSE(Run(EX_STBL));
+    EXPECT_EQ(hp->term.Text(6, 63, 2), shown) << hp->term.Dump();  // the list row
+    EXPECT_EQ(hp->term.Text(kBudgetRow + 1, 39, 2), shown);        // the form
   }
 }
 

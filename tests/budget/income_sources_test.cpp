@@ -26,5 +26,37 @@ TEST_F(BudgetTest, TwoIncomeSourcesMayShareANameAndTakeTheirCategoryFromTheList)
       << hp->term.Dump();
 }
 
+TEST_F(BudgetTest, ItemsAndSourcesAreSavedWithABlankCategoryWhenNoneIsChosen) {
+  struct Case {
+    const char* what;
+    void (*list)(ext::Program&);
+    std::vector<ui::KeyCode> after_name;  // Esc leaves the empty category list
+  };
+  const Case cases[] = {
+      {"an item, Enter through",
+       EX_STBL,
+       {kEnter, kEnter, kEnter, kEsc, kEnter, kEnter, kEnter, kEnter}},
+      {"an item, F2", EX_STBL, {F(2)}},
+      {"a source, Enter through", I_VUTBL, {kEnter, kEnter, kEsc}},
+      {"a source, F2", I_VUTBL, {F(2)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();  // no categories on file
+    hp->term.Key(kIns).Type("Gas Co");
+    for (ui::KeyCode k : c.after_name) hp->term.Key(k);
+    EXPECT_FALSE(Run(c.list));  // back in the list, which waits
+    if (c.list == EX_STBL) {
+      const auto items = All(hp->p.L.EXITEMS);
+      ASSERT_EQ(items.size(), 1u) << hp->term.Dump();
+      EXPECT_EQ(items[0].ECAT, "");
+    } else {
+      const auto sources = All(hp->p.L.SORCE);
+      ASSERT_EQ(sources.size(), 1u) << hp->term.Dump();
+      EXPECT_EQ(sources[0].ICAT, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qp::budget

@@ -346,6 +346,23 @@ TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {
   ASSERT_TRUE(file_->Rebuild().ok());
   EXPECT_EQ(Order(kByNum), expected);
   EXPECT_EQ(Order(kByName).size(), file_->Records());
+  // Where entries stand in the key, over many leaves, without reading a record.
+  const uint64_t reads = file_->stats().record_reads;
+  for (size_t i = 0; i < expected.size(); i += 997) {
+    uint64_t before = 0, entries = 0;
+    ASSERT_TRUE(file_->Rank(kByNum, expected[i], &before, &entries).ok());
+    EXPECT_EQ(before, i);
+    EXPECT_EQ(entries, expected.size());
+  }
+  for (int16_t num : {-1000, -1, 1, 500, 1001}) {
+    Fill("", num, 0, 0);
+    uint64_t before = 0, entries = 0;
+    ASSERT_TRUE(file_->RankOfBuffer(kByNum, &before, &entries).ok());
+    uint64_t below = 0;
+    for (const auto& [k, recno] : by_num) below += k.first < num;
+    EXPECT_EQ(before, below) << num;
+  }
+  EXPECT_EQ(file_->stats().record_reads, reads);
 }
 
 }  // namespace

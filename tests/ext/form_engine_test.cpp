@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,6 +184,30 @@ TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
   EXPECT_TRUE(store.log.empty());
 }
 
+TEST_F(FormEngineTest, ARefusalIsSaidUntilTheNextKeyAndTheRefusedTextIsTypedOver) {
+  // The form with its message field (row 6), and without one: the reason then stands
+  // on the line below the window (row 13).
+  for (int message_row : {2, 0}) {
+    SCOPED_TRACE(message_row);
+    store = NameStore();
+    FormScreen s = Names();
+    s.message_row = message_row;
+    const int said_row = message_row != 0 ? 6 : 13;
+    const int said_col = message_row != 0 ? kMessageCol : 11;
+    term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter);
+    bool open = false;
+    Run(s, 2, &open);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(term.Text(said_row, said_col, 28), "Amount must be like 1,234.50") << term.Dump();
+    EXPECT_NE(term.AttrAt(8, 21), term.AttrAt(7, 21));  // the refused text is selected
+    term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter).Type("7");  // once more, then 7
+    Run(s, 2, &open);
+    EXPECT_EQ(term.Text(8, 21, 11), "7          ");  // typed over, not added to
+    EXPECT_EQ(term.Text(said_row, said_col, 28).find("Amount"), std::string::npos) << term.Dump();
+    EXPECT_EQ(term.AttrAt(8, 21), term.AttrAt(7, 21));
+  }
+}
+
 TEST_F(FormEngineTest, DuplicateKeysAreRefusedWhereverTheyShow) {
   struct Case {
     const char* what;
@@ -211,15 +236,33 @@ TEST_F(FormEngineTest, DuplicateKeysAreRefusedWhereverTheyShow) {
 }
 
 TEST_F(FormEngineTest, DeleteModeOnlyAsksForTheConfirmation) {
-  const std::pair<KeyCode, FormEnd> cases[] = {{kEnter, FormEnd::kSaved}, {kEsc, FormEnd::kLeft}};
-  for (auto [k, end] : cases) {
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;
+    FormEnd end;
+  };
+  const Case cases[] = {
+      {"Enter deletes", {kEnter}, FormEnd::kSaved},
+      {"a click on a field stays on the confirmation", {kNone, 'X', kEnter}, FormEnd::kSaved},
+      {"Esc leaves", {kEsc}, FormEnd::kLeft},
+      {"Up stays on the confirmation: nothing to edit", {kUp, 'X', kEnter}, FormEnd::kSaved},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     store = NameStore();
     store.rows[3] = {"Gone", 0};
     store.current = 3;
-    term.Key(k);
-    EXPECT_EQ(Run(Names(), 3), end) << k;
-    EXPECT_EQ(store.rows.count(3), end == FormEnd::kSaved ? 0u : 1u) << k;
-    EXPECT_EQ(globals.RecordAction, end == FormEnd::kSaved ? 0 : 3) << k;
+    store.name = "Gone";
+    for (KeyCode k : c.keys) {
+      if (k == kNone)
+        term.Click(7, 23);  // on the name
+      else
+        term.Key(k);
+    }
+    EXPECT_EQ(Run(Names(), 3), c.end);
+    EXPECT_EQ(store.rows.count(3), c.end == FormEnd::kSaved ? 0u : 1u);
+    EXPECT_EQ(globals.RecordAction, c.end == FormEnd::kSaved ? 0 : 3);
+    EXPECT_EQ(store.name, "Gone") << term.Dump() << store.log.size();
   }
 }
 
@@ -318,6 +361,88 @@ TEST_F(FormEngineTest, APickFieldOpensItsListOnArrivalAndWaitsWithoutAPick) {
     EXPECT_EQ(opened, c.opened) << c.what;
     EXPECT_EQ(category, c.category) << c.what;
     EXPECT_EQ(term.cursor_row(), c.cursor_row) << c.what;
+  }
+}
+
+TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
+  // The name is required; a memory form's answer (screen row 9) writes on "Y".
+  struct Case {
+    const char* what;
+    FormKind kind;
+    int action;
+    std::string name;  // on entry
+    std::function<void()> keys;
+    int writes;                    // answers that wrote (memory form)
+    std::vector<std::string> log;  // the store's writes (record form)
+    int cursor_row;                // 0: the form has left
+  };
+  const Case cases[] = {
+      {"a click on the answer, Y, Enter",
+       FormKind::kMemory,
+       0,
+       "",
+       [this] { term.Click(9, 21).Type("Y").Key(kEnter); },
+       0,
+       {},
+       7},
+      {"a click on the answer, Y, Down",
+       FormKind::kMemory,
+       0,
+       "",
+       [this] { term.Click(9, 21).Type("Y").Key(kDown); },
+       0,
+       {},
+       7},
+      {"the name filled in first",
+       FormKind::kMemory,
+       0,
+       "",
+       [this] { term.Key(kEnter).Type("Ann").Key(kEnter).Click(9, 21).Type("Y").Key(kEnter); },
+       1,
+       {},
+       0},
+      {"a record form reaches its save field from a click",
+       FormKind::kRecord,
+       1,
+       "",
+       [this] { term.Click(8, 21).Type("5").Key(kEnter).Key(kEnter); },
+       0,
+       {},
+       7},
+      {"a name on file passes its check on the way",
+       FormKind::kRecord,
+       2,
+       "Old",
+       [this] { term.Click(8, 21).Type("5").Key(kEnter).Key(kEnter); },
+       0,
+       {"put Old"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    store = NameStore();
+    store.name = c.name;
+    std::string answer;
+    int writes = 0;
+    FormScreen s = Names(c.kind);
+    s.fields[0].check = [this](Form&) {
+      return store.name.empty() ? Verdict::Stay("Name needed") : Verdict::Next();
+    };
+    FormField yes("Answer", 5, 12, Picture::Answer(), BindText(answer));
+    yes.check = [&](Form&) {
+      if (answer != "Y") return Verdict::Stay("Y to write");
+      ++writes;
+      return Verdict::Leave();
+    };
+    if (c.kind == FormKind::kMemory) s.fields.push_back(yes);
+    c.keys();
+    bool open = false;
+    Run(s, c.action, &open);
+    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(store.log, c.log);
+    EXPECT_EQ(open, c.cursor_row != 0);
+    if (c.cursor_row != 0) EXPECT_EQ(term.cursor_row(), c.cursor_row);
+    if (c.cursor_row == 7) EXPECT_EQ(term.Text(6, kMessageCol, 11), "Name needed") << term.Dump();
   }
 }
 

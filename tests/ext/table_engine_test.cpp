@@ -31,6 +31,18 @@ class NameCursor : public KeyedCursor {
     while (pos_ + 1 < static_cast<int>(order.size()) && records[order[pos_ + 1]] < buffer) ++pos_;
   }
   void PositionStart() override { pos_ = -1; }
+  bool Place(uint32_t r, uint64_t* before, uint64_t* total) override {
+    if (!tells_place) return false;
+    const auto order = Order();
+    *before = static_cast<uint64_t>(std::find(order.begin(), order.end(), r) - order.begin());
+    *total = order.size();
+    return true;
+  }
+  bool tells_place = true;
+  bool PositionAtBuffer() override {
+    PositionAtOrAfter(std::string(buffer));
+    return true;
+  }
   void PositionEnd() override { pos_ = static_cast<int>(records.size()); }
   bool PositionAt(uint32_t r) override {
     const auto order = Order();
@@ -219,6 +231,29 @@ TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
   EXPECT_EQ(globals.RecordAction, 4);
 }
 
+TEST_F(TableEngineTest, ALookupOpensOnTheRecordTheBufferHoldsOrTheNearest) {
+  struct Case {
+    const char* held;
+    std::string first;  // the first row shown
+    int bar;
+  };
+  const Case cases[] = {
+      {"N12", "N12", 1},   // found: a full page from it
+      {"N125", "N13", 1},  // the nearest after it
+      {"N20", "N16", 5},   // near the end: the last page, the bar on it
+      {"Z", "N16", 10},    // past the last: the last record
+      {"", "N01", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    FillNames(names, 25);
+    names.buffer = c.held;
+    EXPECT_FALSE(Run(4));
+    EXPECT_EQ(Shown(1), c.first) << term.Dump();
+    EXPECT_EQ(BarRow(), c.bar);
+  }
+}
+
 TEST_F(TableEngineTest, BothLegendsEndWithTheirWayOutInsideTheScreen) {
   const std::pair<int, const char*> cases[] = {{0, "Esc=exit"}, {4, "F7,Esc=quit"}};
   for (auto [action, way_out] : cases) {
@@ -297,6 +332,31 @@ TEST_F(TableEngineTest, AHeldScrollBarArrowRepeatsUntilTheEnd) {
   EXPECT_EQ(BarRow(), 10);
 }
 
+TEST_F(TableEngineTest, TheScrollBarMarksWhereThePageStands) {
+  // The bar stands in column 32 beside list rows 5..14: arrows on 5 and 14, the track
+  // on rows 6..13.
+  struct Case {
+    const char* what;
+    int records;
+    std::vector<KeyCode> keys;
+    int marker_row;  // 0: none
+  };
+  const Case cases[] = {
+      {"the first page", 25, {kHome}, 6},     {"the last page", 25, {kEnd}, 13},
+      {"a page in between", 25, {kPgDn}, 11},  // N11 of 25: 10 of 15 starts
+      {"one page holds all", 5, {kDown}, 6},  {"a cursor that cannot tell", 25, {kHome}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillNames(names, c.records);
+    names.tells_place = c.marker_row != 0;
+    for (KeyCode k : c.keys) term.Key(k);
+    EXPECT_FALSE(Run());
+    for (int row = 6; row <= 13; ++row)
+      EXPECT_EQ(term.CharAt(row, 32), row == c.marker_row ? 219 : 176) << row;
+  }
+}
+
 TEST_F(TableEngineTest, FilterAndOwnKeys) {
   FillNames(names, 6);
   screen.filter = [this] { return names.buffer != "N02" && names.buffer != "N03"; };
@@ -352,17 +412,62 @@ TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
   screen.row_text = [&](int) { return file.buffer; };
   // Add "N025" (the bar lands on it, row 3), rename it to "N00" (the page is read again
   // from its first row, N01), then Down twice to N02 (the short page wraps) and delete it:
-  // the page fills up from the end and the bar keeps its row.
+  // the page is read again from its first row and N03 comes up to the bar's row.
   term.Key(kIns).Key(kEnter).Type("N025").Key(kEnter);
   term.Key(kEnter).Key(kEnter).Type("N00").Key(F(2));
   term.Key(kDown).Key(kDown).Key(kDel).Key(kEnter);
   Table table(console, screen, file);
   EXPECT_THROW(table.Run(), ext::ScriptEnded);
   EXPECT_EQ(file.records, (std::map<uint32_t, std::string>{{1, "N01"}, {3, "N03"}, {100, "N00"}}));
-  EXPECT_EQ(Shown(1), "N00");
-  EXPECT_EQ(Shown(3), "N03");
+  EXPECT_EQ(Shown(1), "N01");
+  EXPECT_EQ(Shown(2), "N03");
   EXPECT_EQ(BarRow(), 2);
   EXPECT_EQ(globals.RecordAction, 0);
+}
+
+TEST_F(TableEngineTest, DeleteRefillsThePageAtTheBarRow) {
+  // 25 records in pages of 10: PgDn twice shows N21..N25, a page that is not full.
+  struct Case {
+    const char* what;
+    std::vector<KeyCode> keys;  // after Home or the two PgDn
+    bool last_page;
+    std::vector<std::string> shown;  // the page afterwards
+    int bar;
+  };
+  const Case cases[] = {
+      {"a middle row of a short page: the next record comes up to the bar",
+       {kUp, kUp, kDel},
+       true,
+       {"N21", "N22", "N24", "N25"},
+       3},
+      {"Del twice walks through neighbouring records",
+       {kUp, kUp, kDel, kDel},
+       true,
+       {"N21", "N22", "N25"},
+       3},
+      {"the last row: the bar on the new last row", {kDel}, true, {"N21", "N22", "N23", "N24"}, 4},
+      {"a full page fills its last row from below",
+       {kDown, kDown, kDel},
+       false,
+       {"N01", "N02", "N04", "N05", "N06", "N07", "N08", "N09", "N10", "N11"},
+       3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillNames(names, 25);
+    if (c.last_page)
+      term.Key(kPgDn).Key(kPgDn);
+    else
+      term.Key(kHome);
+    for (KeyCode k : c.keys) term.Key(k);
+    EXPECT_FALSE(Run());
+    for (size_t i = 0; i < c.shown.size(); ++i)
+      EXPECT_EQ(Shown(static_cast<int>(i) + 1), c.shown[i]);
+    if (c.shown.size() < 10) {
+      EXPECT_EQ(Shown(static_cast<int>(c.shown.size()) + 1), "   ");
+    }
+    EXPECT_EQ(BarRow(), c.bar);
+  }
 }
 
 TEST_F(TableEngineTest, MarksTypedAheadAreShownOneByOne) {

@@ -54,6 +54,17 @@ struct MainRun {
     hp.p.L.BA.BALANCE = dollars;
     EXPECT_TRUE(hp.p.L.BAL.Add().ok());
   }
+  // Accounts 1 and 2 on file, with balances of 100.00 and 200.00.
+  void OpenAccounts() {
+    data::Ledger& L = hp.p.L;
+    for (int16_t a : {1, 2}) {
+      L.ACCTS.Clear();
+      L.AC.ACTNO = a;
+      L.AC.ACCTNAME = "Account " + std::to_string(a);
+      EXPECT_TRUE(L.ACCTS.Add().ok());
+      Balance(a, 100 * a);
+    }
+  }
   bool Run() { return hp.Run(QPMAIN); }  // false: still on the screen
   // Line `line` (0, 1) of list entry `entry` (1..6), and the entry under the bar.
   std::string Entry(int entry, int line = 1) const {
@@ -371,10 +382,12 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
     EXPECT_EQ(t.Bar(), 4);
   }
   CommandRun t;
-  t.hp.procs.RPTSMENU = nullptr;  // not there: a beep
-  t.hp.term.Key(Alt('R')).Key(F(7));
+  t.hp.procs.RPTSMENU = nullptr;  // not there: a beep, and the message window says so
+  t.hp.term.Key(Alt('R')).Wait(10).Key(kEnter).Key(F(7));
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
+  int row = 0, col = 0;
+  EXPECT_TRUE(t.hp.term.Find(ext::kNotAvailable, &row, &col)) << t.hp.term.Dump();
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
@@ -460,14 +473,7 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
 TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   MainRun t;
   Register(t.hp.procs);  // the real PICKACT1 and CHGACCT
-  data::Ledger& L = t.hp.p.L;
-  for (int16_t a : {1, 2}) {
-    L.ACCTS.Clear();
-    L.AC.ACTNO = a;
-    L.AC.ACCTNAME = "Account " + std::to_string(a);
-    ASSERT_TRUE(L.ACCTS.Add().ok());
-    t.Balance(a, 100 * a);
-  }
+  t.OpenAccounts();
   for (int i = 1; i <= 8; ++i) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
     t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
@@ -478,6 +484,16 @@ TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   EXPECT_EQ(t.hp.p.v.ActiveAccount, 2);
   EXPECT_EQ(t.Entry(1), Pad("PayTo: Two 1", 20)) << t.hp.term.Dump();
   EXPECT_EQ(t.hp.term.Text(9, 40, 14), "       200.00 ");
+}
+
+TEST(MainScreenTest, EveryCommandWorksOnAMainScreenOpenedFromAnotherOne) {
+  MainRun t;
+  Register(t.hp.procs);  // the real account choice, CHGACCT and deposit form
+  t.OpenAccounts();
+  t.hp.term.Type("1").Key(kEnter).Key(Alt('H')).Type("2").Key(kEnter).Key(Alt('D'));
+  EXPECT_FALSE(t.Run());
+  int row = 0, col = 0;
+  EXPECT_TRUE(t.hp.term.Find("Adding a deposit to your account", &row, &col)) << t.hp.term.Dump();
 }
 
 }  // namespace

@@ -67,10 +67,12 @@ TEST(SysSetupTest, EachDigitRunsItsItem) {
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_TRUE(hp.speaker.beeps().empty());
 
-  hp.procs.EX_STBL = nullptr;  // a list not there yet: its item beeps
-  hp.term.Key('6').Key(kEsc);
+  hp.procs.EX_STBL = nullptr;  // a list not there yet: its item beeps and says so
+  hp.term.Key('6').Wait(10).Key(kEsc).Key(kEsc);
   EXPECT_TRUE(hp.Run(SYSSETUP));
   EXPECT_EQ(hp.speaker.beeps().size(), 1u);
+  int row = 0, col = 0;
+  EXPECT_TRUE(hp.term.Find(ext::kNotAvailable, &row, &col)) << hp.term.Dump();
 }
 
 TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {

@@ -78,6 +78,19 @@ TEST(ConsoleTest, IdleTurnsAPressIntoTheMouseClickKey) {
   }
 }
 
+TEST(ConsoleTest, APressTypedAheadOfKeysComesFirst) {
+  ConsoleRig rig;
+  rig.terminal.mouse = true;
+  rig.console.INITMOUSE();
+  rig.console.SetIdle(TPM_IDLE, 500);
+  rig.globals.WaitingForInput = true;
+  rig.terminal.Click(MouseButton::kLeft, 7, 12, true);
+  rig.terminal.Click(MouseButton::kLeft, 7, 12, false);
+  rig.terminal.Key('x');
+  EXPECT_EQ(rig.console.ReadKey(), key::kMouseClick);
+  EXPECT_EQ(rig.console.ReadKey(), 'x');
+}
+
 TEST(ConsoleTest, MouseStateAndDoubleClick) {
   ConsoleRig rig;
   Console& c = rig.console;

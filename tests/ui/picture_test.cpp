@@ -27,6 +27,12 @@ TEST(PictureTest, FormatsEachKindToItsWidth) {
       {Picture::Number(2), int64_t{7}, " 7"},
       {Picture::Number(2), int64_t{0}, "  "},
       {Picture::Number(3), int64_t{1000}, "***"},
+      {Picture::ZeroFilled(2), int64_t{5}, "05"},
+      {Picture::ZeroFilled(2), int64_t{0}, "00"},
+      {Picture::PositiveAmount(9), Cents{9999999}, "99,999.99"},
+      {Picture::PositiveAmount(9), Cents{150000}, " 1,500.00"},
+      {Picture::PositiveAmount(9), Cents{10000000}, "*********"},
+      {Picture::PositiveAmount(9), Cents{-5}, "*********"},  // never negative
       {Picture::Date(Plus1900), DateParts{1991, 12, 25}, "12/25/91"},
       {Picture::Date(Plus1900), DateParts{1801, 1, 1}, "01/01/01"},
       {Picture::Date(Plus1900), DateParts{}, "        "},
@@ -46,9 +52,38 @@ TEST(PictureTest, FormatsEachKindToItsWidth) {
 }
 
 TEST(PictureTest, AmountWidthsHoldTheirDigits) {
-  const std::pair<int, int> cases[] = {{11, 5}, {12, 6}, {14, 7}, {6, 1}, {40, 15}};
-  for (auto [width, digits] : cases)
-    EXPECT_EQ(Picture::Amount(width).integer_digits(), digits) << width;
+  const std::tuple<Picture, int, int64_t> cases[] = {
+      {Picture::Amount(11), 5, 9999999},
+      {Picture::Amount(12), 6, 99999999},
+      {Picture::Amount(14), 7, 999999999},
+      {Picture::Amount(6), 1, 999},
+      {Picture::Amount(40), 15, 99999999999999999},
+      {Picture::PositiveAmount(9), 5, 9999999},  // every position for digits
+      {Picture::PositiveAmount(12), 7, 999999999},
+  };
+  for (const auto& [picture, digits, largest] : cases) {
+    EXPECT_EQ(picture.integer_digits(), digits) << picture.width();
+    EXPECT_EQ(picture.Largest(), Cents{largest}) << picture.width();
+  }
+}
+
+TEST(PictureTest, SaysWhyATextDoesNotFit) {
+  const std::tuple<Picture, std::string, std::string> cases[] = {
+      {Picture::PositiveAmount(9), "100000", "Largest amount is 99,999.99"},
+      {Picture::Amount(12), "1000000", "Largest amount is 999,999.99"},
+      {Picture::PositiveAmount(9), "-5", "Amount cannot be negative"},
+      {Picture::PositiveAmount(9), "(5)", "Amount cannot be negative"},
+      {Picture::Amount(11), "12a", "Amount must be like 1,234.50"},
+      {Picture::Amount(11), "1.234", "Amount must be like 1,234.50"},
+      {Picture::Number(4), "12345", "Largest number is 9999"},
+      {Picture::Number(2), "4x", "Type digits only"},
+      {Picture::Date(Plus1900), "02/30/91", "Date must be real, MM/DD/YY"},
+      {Picture::Text(5), "toolong", "Room for 5 characters only"},
+      {Picture::Amount(11), "99999.99", ""},  // fits
+      {Picture::Date(Plus1900), "02/28/91", ""},
+  };
+  for (const auto& [picture, typed, why] : cases)
+    EXPECT_EQ(picture.WhyRefused(typed), why) << typed;
 }
 
 struct ParseCase {
@@ -73,6 +108,10 @@ TEST(PictureTest, ParsesWhatFitsAndRefusesTheRest) {
       {Picture::Amount(11), "1,23", refused},  // misplaced comma
       {Picture::Amount(11), ".", refused},
       {Picture::Amount(11), "00012.00", Cents{1200}},
+      {Picture::PositiveAmount(9), "99,999.99", Cents{9999999}},
+      {Picture::PositiveAmount(9), "100000", refused},
+      {Picture::PositiveAmount(9), "-1", refused},
+      {Picture::ZeroFilled(2), "07", int64_t{7}},
       {Picture::Number(2), "42", int64_t{42}},
       {Picture::Number(2), " 7", int64_t{7}},
       {Picture::Number(2), "", int64_t{0}},
@@ -112,8 +151,12 @@ TEST(PictureTest, DateUsesTheCallersCenturyRule) {
 
 TEST(PictureTest, ShownValuesParseBack) {
   const std::pair<Picture, Value> cases[] = {
-      {Picture::Amount(12), Cents{-99999999}}, {Picture::Amount(11), Cents{7}},
-      {Picture::Number(4), int64_t{1234}},     {Picture::Date(Plus1900), DateParts{1999, 1, 9}},
+      {Picture::Amount(12), Cents{-99999999}},
+      {Picture::Amount(11), Cents{7}},
+      {Picture::PositiveAmount(9), Cents{9999999}},
+      {Picture::ZeroFilled(2), int64_t{3}},
+      {Picture::Number(4), int64_t{1234}},
+      {Picture::Date(Plus1900), DateParts{1999, 1, 9}},
       {Picture::Text(3), std::string("a b")},
   };
   for (const auto& [picture, value] : cases)

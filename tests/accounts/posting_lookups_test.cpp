@@ -1,0 +1,132 @@
+// The lookups of the posting forms with the program's own lists: a list opens with
+// its bar on the record the form's key read found or came nearest to, so Enter takes
+// the proposal.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "accounts/accounts.h"
+#include "accounts/register.h"
+#include "budget/register.h"
+#include "posting_fixture.h"
+
+namespace qp::accounts {
+namespace {
+
+class PostingLookupTest : public PostingTest {
+ protected:
+  void SetUp() override {
+    PostingTest::SetUp();
+    budget::Register(hp.procs);
+    Register(hp.procs);
+    AddAccount(9, "Travel");
+    AddBalance(9, 90.00);
+    AddSource("Acme Corp", 10.00, "Wages");
+    AddSource("Omega LLC", 20.00, "Wages");
+    AddCategory("", "Rent");
+    AddCategory("", "Travel");
+  }
+};
+
+TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
+  using Procedure = void (*)(ext::Program&);
+  struct Case {
+    const char* what;
+    Procedure procedure;
+    std::vector<std::string> fields;  // "" keeps a field; each list is left with Enter
+  };
+  const Case cases[] = {
+      // number, date, payee (list), amount, category, memo, account (list), answer
+      {"a withdrawal", EX_PUPD, {"", "", "", "", "\n", "", "", "", "", "\n", "Y"}},
+      // number, date, payee (list), account (list), answer
+      {"a memory check", EX_MEMCK, {"", "", "", "", "\n", "", "\n", "Y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    hp.p.v.ActiveAccount = 4;
+    const int64_t one = Balance(1), four = Balance(4);
+    for (const std::string& text : c.fields) {
+      if (text == "\n")
+        hp.term.Key(kEnter);  // in the list that opened
+      else
+        Field(text);
+    }
+    EXPECT_TRUE(Run(c.procedure)) << hp.term.Dump();
+    EXPECT_EQ(Balance(1), one);
+    EXPECT_EQ(Balance(4), four - 2500);  // the first item, Grocer, budgets 25.00
+    ASSERT_FALSE(Postings().empty());
+    EXPECT_EQ(Postings().back().ACTNO, 4);
+  }
+}
+
+TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
+  struct Case {
+    const char* what;
+    void (*procedure)(ext::Program&);
+    std::vector<std::string> before;  // the fields before the looked-up one
+    std::string typed;
+    std::function<std::string(ext::Program&)> taken;
+    std::string expected;
+  };
+  auto text = [](const std::string& s) { return s; };
+  const Case cases[] = {
+      {"payee",
+       EX_PUPD,
+       {"", "", ""},
+       "Power",
+       [=](ext::Program& p) { return text(p.v.PayTo); },
+       "Power Co"},
+      {"income source",
+       I_POSTU,
+       {"", ""},
+       "om",
+       [=](ext::Program& p) { return text(p.v.DepositFrom); },
+       "Omega LLC"},
+      {"account of a deposit",
+       I_POSTU,
+       {"", "", "Salary", "", ""},
+       "5",
+       [](ext::Program& p) { return std::to_string(p.v.PostAccount); },
+       "9"},
+      {"expense category",
+       EX_PUPD,
+       {"", "", "", "Grocer", ""},
+       "Tr",
+       [](ext::Program& p) { return std::string(p.L.PO.ECAT.trimmed()); },
+       "Travel"},
+      {"income category",
+       I_POSTU,
+       {"", "", "Salary"},
+       "Wa",
+       [=](ext::Program& p) { return text(p.v.DepositCategory); },
+       "Wages"},
+      {"account to work with",
+       PICKACT1,
+       {},
+       "5",
+       [](ext::Program& p) { return std::to_string(p.v.ActiveAccount); },
+       "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& t : c.before) Field(t);
+    if (c.procedure == EX_PUPD && c.typed != "Power") hp.term.Key(kEnter);  // the payee list
+    Field(c.typed);
+    hp.term.Key(kEnter);  // takes the record under the list's bar
+    Run(c.procedure);
+    EXPECT_EQ(c.taken(hp.p), c.expected) << hp.term.Dump();
+  }
+}
+
+TEST_F(PostingLookupTest, TheBalanceListOfTheDepositChangeOpensAtTheNearestBalance) {
+  File(1, 100);
+  // Account 3 has no balance: the balance list opens on 4, the next one.
+  for (const char* t : {"", "", "3"}) Field(t);
+  hp.term.Key(kEnter);
+  EXPECT_FALSE(Run(ICHANGE));
+  EXPECT_EQ(hp.p.L.PO.ACTNO, 4) << hp.term.Dump();
+}
+
+}  // namespace
+}  // namespace qp::accounts
