@@ -1,7 +1,7 @@
 # Shared by scripts/run and scripts/test: make sure the build dependencies are installed.
 # Installs them with apt-get when running as root; otherwise names the one line to run.
 QP_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libsodium-dev libsqlite3-dev \
-libgtest-dev libgmock-dev libbenchmark-dev"
+libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libofx-dev"
 
 qp_missing_packages() {
   local missing="" p
