@@ -10,11 +10,14 @@ namespace qp::cli {
 namespace {
 
 // A --delimiter value: one character, or the word "tab".
-std::string CheckDelimiter(std::string& v) {
-  if (v == "tab" || v == "\\t") v = "\t";
-  if (v.size() != 1 || v == "\"" || v == "\n" || v == "\r")
-    return "the delimiter is one character (or \"tab\")";
-  return "";
+char Delimiter(const std::string& v) {
+  return v == "tab" || v == "\\t" ? '\t' : v.size() == 1 ? v[0] : 0;
+}
+std::string CheckDelimiter(const std::string& v) {
+  const char c = Delimiter(v);
+  return c == 0 || c == '"' || c == '\n' || c == '\r'
+             ? "the delimiter is one character (or \"tab\")"
+             : "";
 }
 
 }  // namespace
@@ -63,7 +66,7 @@ void AddVerbs(CLI::App& app, VerbOptions* out) {
   imp->add_option("--check", im.columns.check, "the check number column (optional)")
       ->group(csv)->type_name("NAME")->capture_default_str();
   imp->add_option_function<std::string>(
-         "--delimiter", [&im](const std::string& v) { im.columns.delimiter = v[0]; },
+         "--delimiter", [&im](const std::string& v) { im.columns.delimiter = Delimiter(v); },
          "the field delimiter, or \"tab\" (default: found from the\nheader row)")
       ->check(CLI::Validator(CheckDelimiter, ""))
       ->type_name("C")
