@@ -44,16 +44,6 @@ class WatchingEnv : public data::Env {
   data::Env* base_;
 };
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 class CheckTest : public ::testing::Test {
  protected:
   void SetUp() override { f.MakeHousehold(); }
@@ -125,10 +115,10 @@ TEST_F(CheckTest, PostingsAndBalancesOfAccountsThatDoNotExistAreTold) {
 
 TEST_F(CheckTest, ADamagedRecordIsToldAndNotRepaired) {
   const std::string path = f.dir + "/POSTIT.dat";
-  std::string bytes = ReadBytes(path);
+  std::string bytes = ReadText(path);
   const uint32_t slot = data::PostitRecord::Def().record_size + data::kSlotOverhead;
   bytes[data::SlotOffset(slot, 2) + data::kSlotOverhead + 60] ^= 0x20;  // in PO:PAYTO
-  WriteBytes(path, bytes);
+  WriteText(path, bytes);
   const VerbRun r = Check(true);
   EXPECT_EQ(r.code, kExitFailed);
   EXPECT_NE(r.out.find("Record 2 of POSTIT.dat is damaged; restore the file from a backup."),
@@ -149,12 +139,12 @@ TEST_F(CheckTest, KeysThatDisagreeWithTheRecordsAreRebuiltOnlyByRepair) {
        [](const std::string& dir) {
          // The first entry of PO:BY_ACTNO names record 2 instead of record 1; the key
          // file's own checksum is made right again, as a faulty writer would.
-         std::string k = ReadBytes(dir + "/POSTIT.key");
+         std::string k = ReadText(dir + "/POSTIT.key");
          const uint32_t width = data::GetU32(reinterpret_cast<const uint8_t*>(&k[64]));
          k[64 + 8 + width - 1] = 2;
          const size_t body = k.size() - 8;
          data::PutU64(reinterpret_cast<uint8_t*>(&k[body]), data::Checksum64(k.data(), body, 0));
-         WriteBytes(dir + "/POSTIT.key", k);
+         WriteText(dir + "/POSTIT.key", k);
        },
        "The keys of POSTIT.dat disagree with its records (PO:BY_ACTNO: 1 record not in it, 2 "
        "entries wrong)"},

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <functional>
 #include <memory>
@@ -26,6 +28,17 @@
 #include "ext/program_clock.h"
 
 namespace qp::cli {
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
 
 inline std::string StatementPath(const std::string& name) {
   return std::string(QP_SOURCE_DIR) + "/tests/cli/statements/" + name;

@@ -21,13 +21,6 @@
 namespace qp::cli {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // PC text with a comma, quotes, accented letters, a fraction, a box corner and a
 // sharp s: é ü ½ ╬ ß are 0x82 0x81 0xAB 0xCE 0xE1 in the PC character set.
 const char kOddPc[] = "Caf\x82, \"M\x81ller\" \xAB \xCE\xE1";

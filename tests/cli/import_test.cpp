@@ -17,17 +17,6 @@
 namespace qp::cli {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 struct StatementCase {
   const char* file;
   const char* bad;   // text of the line that cannot be read
