@@ -4,9 +4,12 @@
 // as written, since LibOFX turns a date or amount it cannot read into some value
 // without saying so.
 #include <libofx/libofx.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <set>
 
 #include "cli/statement.h"
@@ -19,8 +22,9 @@ namespace {
 
 struct RawTransaction {
   int line = 0;
-  std::string date;    // <DTPOSTED> as written
-  std::string amount;  // <TRNAMT> as written
+  size_t begin = 0, end = 0;  // of the <STMTTRN> aggregate in the text
+  std::string date;           // <DTPOSTED> as written
+  std::string amount;         // <TRNAMT> as written
 };
 
 // Position of `tag` (upper case, with its brackets) in `text` from `from`, ignoring case.
@@ -58,9 +62,11 @@ std::vector<RawTransaction> ScanTransactions(std::string_view text) {
     size_t end = FindTag(text, "</STMTTRN>", at + 9);
     const size_t next = FindTag(text, "<STMTTRN>", at + 9);
     if (end == std::string_view::npos || (next != std::string_view::npos && next < end)) end = next;
-    const std::string_view block =
-        text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-    out.push_back({line, TagValue(block, "<DTPOSTED>"), TagValue(block, "<TRNAMT>")});
+    if (end != std::string_view::npos && end != next) end += 10;  // with its end tag
+    if (end == std::string_view::npos) end = FindTag(text, "</BANKTRANLIST>", at + 9);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view block = text.substr(at, end - at);
+    out.push_back({line, at, end, TagValue(block, "<DTPOSTED>"), TagValue(block, "<TRNAMT>")});
     pos = at + 9;
   }
   return out;
@@ -91,6 +97,45 @@ std::string Field(int valid, const char* text) {
   return valid ? std::string(text) : std::string();
 }
 
+// LibOFX takes time that grows with the square of the transactions in one list (a
+// statement of 20,000 lines takes it seconds). A long statement of one list is therefore
+// handed to it in pieces, each a whole OFX file of its own: the statement's head, a run
+// of its transactions, the statement's tail. Text outside the transactions is the same
+// in every piece.
+constexpr size_t kPiece = 1000;
+
+// Runs LibOFX on `path`, collecting the transactions; LibOFX's result.
+int ParseWithLibofx(const std::string& path, Collected* got) {
+  LibofxContextPtr context = libofx_get_new_context();
+  ofx_set_transaction_cb(context, OnTransaction, got);
+  const int result = libofx_proc_file(context, path.c_str(), OFX);
+  libofx_free_context(context);
+  return result;
+}
+
+int ParseInPieces(std::string_view text, const std::vector<RawTransaction>& raw, Collected* got) {
+  const std::string_view head = text.substr(0, raw.front().begin);
+  const std::string_view tail = text.substr(raw.back().end);
+  std::error_code ec;
+  const std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / "di2000-ofx-XXXXXX").string();
+  int result = 0;
+  for (size_t first = 0; first < raw.size() && result >= 0; first += kPiece) {
+    const size_t last = std::min(first + kPiece, raw.size()) - 1;
+    std::string piece(head);
+    piece.append(text.substr(raw[first].begin, raw[last].end - raw[first].begin));
+    piece.append(tail);
+    std::string name = pattern;
+    const int fd = mkstemp(name.data());  // a name of its own, made safely
+    if (fd < 0) return -1;
+    const bool written = write(fd, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size());
+    close(fd);
+    result = written ? ParseWithLibofx(name, got) : -1;
+    unlink(name.c_str());
+  }
+  return result;
+}
+
 }  // namespace
 
 bool ReadOfxStatement(const std::string& path, std::string_view text,
@@ -100,11 +145,12 @@ bool ReadOfxStatement(const std::string& path, std::string_view text,
   ofx_PARSER_msg = ofx_DEBUG_msg = ofx_STATUS_msg = ofx_INFO_msg = 0;
   ofx_WARNING_msg = ofx_ERROR_msg = 0;
   Collected got;
-  LibofxContextPtr context = libofx_get_new_context();
-  ofx_set_transaction_cb(context, OnTransaction, &got);
-  const int result = libofx_proc_file(context, path.c_str(), OFX);
-  libofx_free_context(context);
   const std::vector<RawTransaction> raw = ScanTransactions(text);
+  size_t lists = 0;
+  for (size_t at = 0; (at = FindTag(text, "<BANKTRANLIST>", at)) != std::string_view::npos; ++at)
+    ++lists;
+  const int result = raw.size() > kPiece && lists == 1 ? ParseInPieces(text, raw, &got)
+                                                       : ParseWithLibofx(path, &got);
   if (result < 0 && got.transactions.empty()) {
     *error = {0, "it cannot be read as an OFX statement"};
     return false;

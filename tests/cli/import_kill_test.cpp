@@ -1,5 +1,5 @@
 // An import killed at random moments: a child process imports a statement of 2,000
-// lines until it is killed; the data files then hold either none of the statement's
+// lines and is killed at a random moment of it; the data files then hold either none of the statement's
 // postings or all of them, with the balance moved by all of them or not at all.
 
 #include <gtest/gtest.h>
@@ -38,12 +38,14 @@ TEST(ImportKillTest, AKilledImportLeavesTheDataFilesBeforeOrAfterItWhole) {
 
   std::mt19937 rng(20240115);
   int before = 0, after = 0;
-  for (int kill_no = 0; kill_no < 40; ++kill_no) {
+  int64_t import_us = 0;  // how long an import takes here, measured by the first run
+  for (int kill_no = -1; kill_no < 40; ++kill_no) {
     VerbFixture f;  // the household as it was, each time
     std::filesystem::copy(base.dir, f.dir, std::filesystem::copy_options::recursive |
                                                  std::filesystem::copy_options::overwrite_existing);
-    // The delay ranges over the whole import (a few hundred milliseconds here).
-    std::uniform_int_distribution<int> delay_us(0, 600'000);
+    // The delay ranges over the whole import and a little past its end.
+    std::uniform_int_distribution<int64_t> delay_us(0, import_us * 6 / 5);
+    const auto started = std::chrono::steady_clock::now();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -54,9 +56,17 @@ TEST(ImportKillTest, AKilledImportLeavesTheDataFilesBeforeOrAfterItWhole) {
       if (r.code != kExitOk) std::fprintf(stderr, "%s", r.err.c_str());
       _exit(r.code == kExitOk ? 0 : 2);
     }
+    int status = 0;
+    if (kill_no < 0) {  // the measuring run, not killed
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the import failed";
+      import_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now() - started)
+                      .count();
+      continue;
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
     kill(child, SIGKILL);
-    int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the import failed";
 

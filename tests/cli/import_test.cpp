@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -232,6 +233,40 @@ TEST(ImportTest, CsvColumnsAreNamedByOptionsWithDebitAndCreditAndADateFormat) {
   EXPECT_EQ(data::ToCents(all.at(2).AMTPOST), 123450);
   EXPECT_EQ(all.at(3).FROM, "Employer");
   EXPECT_EQ(data::ToCents(all.at(3).CUR_BAL), 95490 - 123450 + 200000);
+}
+
+TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
+  // Long enough to be handed to the OFX library in pieces.
+  Household h;
+  const std::string head = ReadText(StatementPath("sgml.ofx"));
+  const size_t first = head.find("<STMTTRN>"), last = head.find("</BANKTRANLIST>");
+  const int header_lines = static_cast<int>(std::count(head.begin(), head.begin() + first, '\n'));
+  std::string text = head.substr(0, first);
+  for (int i = 0; i < 2500; ++i)
+    text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240201<TRNAMT>" +
+            std::string(i == 2345 ? "-1.0X" : "-1.00") + "<FITID>L" + std::to_string(i) +
+            "<NAME>Payee " + std::to_string(i) + "</STMTTRN>\r\n";
+  text += head.substr(last);
+  const std::string path = h.f.dir + "/long.ofx";
+  WriteText(path, text);
+  VerbRun r = h.Import(path);
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("long.ofx line " + std::to_string(header_lines + 2346) +
+                       ": the amount \"-1.0X\" is not a number"),
+            std::string::npos)
+      << r.err;
+
+  text.replace(text.find("-1.0X"), 5, "-1.00");
+  WriteText(path, text);
+  ImportResult result;
+  r = h.Import(path, &result);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.posted, 2500);
+  const std::vector<data::PostitRecord> all = h.Postings();
+  ASSERT_EQ(all.size(), 2502u);
+  EXPECT_EQ(all[2 + 1999].PAYTO, "Payee 1999");
+  EXPECT_EQ(all.back().PAYTO, "Payee 2499");
+  EXPECT_EQ(data::ToCents(all.back().CUR_BAL), 95490 - 250000);
 }
 
 }  // namespace
