@@ -132,13 +132,13 @@ void WriteStatements(const std::string& dir, int lines) {
          "CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20240101<DTEND>20241231\n";
   for (int i = 0; i < lines; ++i) {
     const int month = 1 + i % 12, day = 1 + i % 28;
-    const std::string amount = (i % 7 ? "-" : "") + std::to_string(10 + i % 90) + "." +
-                               std::to_string(10 + i % 89);
+    std::string amount = i % 7 ? "-" : "";
+    amount += std::to_string(10 + i % 90) + "." + std::to_string(10 + i % 89);
     char date[16], ofx_date[16];
     std::snprintf(date, sizeof date, "2024-%02d-%02d", month, day);
     std::snprintf(ofx_date, sizeof ofx_date, "2024%02d%02d", month, day);
     const std::string payee = "Payee number " + std::to_string(i % 500);
-    csv << date << "," << payee << "," << amount << ",memo " << i << "," << (i % 7 ? "" : "") << "\n";
+    csv << date << "," << payee << "," << amount << ",memo " << i << ",\n";
     qif << "D" << month << "/" << day << "/2024\nT" << amount << "\nP" << payee << "\nMmemo " << i
         << "\n^\n";
     ofx << "<STMTTRN><TRNTYPE>OTHER<DTPOSTED>" << ofx_date << "<TRNAMT>" << amount << "<FITID>F" << i

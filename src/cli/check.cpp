@@ -7,6 +7,7 @@
 
 #include "accounts/posting_step.h"
 #include "cli/data_view.h"
+#include "cli/imported_ids.h"
 #include "cli/ledger_access.h"
 #include "cli/progress.h"
 #include "data/field_codec.h"
@@ -314,8 +315,9 @@ bool Repair(VerbContext& ctx, const std::vector<Finding>& findings) {
   for (const Finding& f : findings)
     if (!f.rebuild.empty()) rebuild.insert(f.rebuild);
   bool ok = true;
-  for (int n = 1; n <= data::Ledger::kFileCount; ++n) {
-    data::RecordFile& file = ledger->File(n);
+  data::Table<ImportsRecord> imports(&ledger->dir());
+  for (int n = 1; n <= data::Ledger::kFileCount + 1; ++n) {
+    data::RecordFile& file = n <= data::Ledger::kFileCount ? ledger->File(n) : imports.file();
     data::Status s = file.Open();
     if (s.code() == data::Code::kFileNotFound) continue;
     if (s.ok() || s.code() == data::Code::kFileAlreadyOpen) {

@@ -98,6 +98,11 @@ void AppendCsvRecord(const data::FileDef& def, const uint8_t* record, std::strin
           text += pc.utf8[p[k]];
           plain = plain && p[k] != ',' && p[k] != '"' && p[k] >= 32 && p[k] < 128;
         }
+        // A spreadsheet takes text that starts with = + - @ for a formula (which can
+        // run commands): such text is written after a ' that keeps it text.
+        if (n > 0 && std::string_view("=+-@\t\r").find(static_cast<char>(p[0])) !=
+                         std::string_view::npos)
+          text.insert(0, 1, '\'');
         if (plain && (n == 0 || p[0] != ' ')) {
           out->append(text);
         } else {

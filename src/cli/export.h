@@ -5,7 +5,9 @@
 // row of the field names (PO:ACTNO, ...), then one row per record in record-number
 // order: dates in ISO 8601 (2024-01-15, empty for no date), times as hh:mm:ss.cc,
 // amounts as plain decimals (-1234.50), text converted from the PC character set with
-// its blank padding removed. PW.dat is left out: it holds the hash of the master
+// its blank padding removed; text that starts with = + - or @ is written after a "'",
+// so that a spreadsheet shows it as text and never runs it as a formula (payees come
+// from bank statements, which are outside input). PW.dat is left out: it holds the hash of the master
 // password, which has no business in a spreadsheet. Each file is written under a
 // temporary name and renamed, so a DIR/NAME.csv is always whole.
 //

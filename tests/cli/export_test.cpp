@@ -49,6 +49,10 @@ class ExportTest : public ::testing::Test {
     l.PO.PAYTO = kOddPc, l.PO.ACTMEM = "rent; February", l.PO.CHECKNO = 1234, l.PO.CLEAR = "X";
     l.PO.AMTPOST = 50, l.PO.CUR_BAL = 200;
     Must(l.POSTIT.Add());
+    l.POSTIT.Clear();  // a payee a spreadsheet would take for a formula
+    l.PO.ACTNO = 2, l.PO.ACTNAME = "Household", l.PO.POSTDATE = data::DayNumber(2024, 2, 2);
+    l.PO.PAYTO = "=1+2", l.PO.AMTPOST = 0, l.PO.CUR_BAL = 250;
+    Must(l.POSTIT.Add());
     l.PWD.Clear();
     l.PW.PW1 = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdA$aGFzaA";
     Must(l.PWD.Add());
@@ -86,13 +90,14 @@ TEST_F(ExportTest, EveryDataFileButThePasswordBecomesACsvFileWithOddCharactersKe
     EXPECT_EQ(ReadText(entry.path()).find("argon2id"), std::string::npos) << entry.path();
 
   const auto postit = ReadCsv(o.csv_dir + "/POSTIT.csv");
-  ASSERT_EQ(postit.size(), 5u);
+  ASSERT_EQ(postit.size(), 6u);
   EXPECT_EQ(postit[0],
             (std::vector<std::string>{"PO:ACTNO", "PO:ACTNAME", "PO:POSTDATE", "PO:ECAT", "PO:ICAT",
                                       "PO:PAYTO", "PO:FROM", "PO:CHECKNO", "PO:CLEAR", "PO:ACTMEM",
                                       "PO:AMTPOST", "PO:CUR_BAL"}));
   EXPECT_EQ(postit[4], (std::vector<std::string>{"2", "Household", "2024-02-03", "", "", kOddUtf8, "",
                                                  "1234", "X", "rent; February", "50.00", "200.00"}));
+  EXPECT_EQ(postit[5][5], "'=1+2");  // kept as text
   // Back into the data files' character set, the text is what was stored.
   int replaced = 0;
   EXPECT_EQ(ToPcText(postit[4][5], &replaced), kOddPc);
