@@ -4,8 +4,6 @@
 #include "cli/export.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -112,35 +110,9 @@ TEST_F(ExportTest, EveryDataFileButThePasswordBecomesACsvFileWithOddCharactersKe
   EXPECT_EQ(text.find("\xEF\xBB\xBF"), std::string::npos);
 }
 
-// Runs a program with an argument vector; its exit code and what it printed on
-// standard output and standard error together. Exit code 127 when it is not there.
-int RunTool(const std::vector<std::string>& argv, std::string* output) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) output->append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 bool Installed(const std::string& tool) {
   std::string ignored;
-  return RunTool({tool, "--version"}, &ignored) == 0;
+  return RunCommand({tool, "--version"}, &ignored) == 0;
 }
 
 // "   1100.34  Assets:Bank:Household" lines of a flat balance report, in cents (-1 for
@@ -178,7 +150,7 @@ TEST_F(ExportTest, TheJournalReadsWithoutErrorInLedgerAndHledgerWithTheProgramsB
     SCOPED_TRACE(tool);
     ++ran;
     std::string report;
-    ASSERT_EQ(RunTool({tool, "-f", o.journal_file, "balance", "--flat", "--no-total", "^Assets"},
+    ASSERT_EQ(RunCommand({tool, "-f", o.journal_file, "balance", "--flat", "--no-total", "^Assets"},
                       &report),
               0)
         << report;

@@ -2,8 +2,6 @@
 // prints and ends with its exit code.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "cli/cli_fixture.h"
 
@@ -16,30 +14,9 @@ struct Ran {
 };
 
 Ran RunProgram(std::vector<std::string> args) {
-  const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
-  args.insert(args.begin(), binary);
-  int fds[2];
+  args.insert(args.begin(), std::string(QP_BINARY_DIR) + "/bin/di2000");
   Ran r;
-  if (pipe(fds) != 0) return r;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(fds[1]);
-  char buf[4096];
-  ssize_t n;
-  while ((n = read(fds[0], buf, sizeof buf)) > 0) r.out.append(buf, static_cast<size_t>(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.code = RunCommand(args, &r.out);
   return r;
 }
 
