@@ -131,13 +131,13 @@ class Importer {
     struct Item {
       data::RecordFile& file;
       bool* missing;
-      bool create;  // created when missing (a real import)
-    } items[] = {{L.ACCTS.file(), &opened_.accts, false},     {L.BAL.file(), &opened_.bal, false},
-                 {L.POSTIT.file(), &opened_.postit, change},  {L.EXITEMS.file(), &opened_.exitems, false},
-                 {L.SORCE.file(), &opened_.sorce, false},     {L.INEXCATS.file(), &opened_.inexcats, false},
-                 {imports_->file(), &opened_.imports, change}};
+    } items[] = {{L.ACCTS.file(), &opened_.accts},     {L.BAL.file(), &opened_.bal},
+                 {L.POSTIT.file(), &opened_.postit},   {L.EXITEMS.file(), &opened_.exitems},
+                 {L.SORCE.file(), &opened_.sorce},     {L.INEXCATS.file(), &opened_.inexcats},
+                 {imports_->file(), &opened_.imports}};
     for (Item& i : items) {
-      const Status s = OpenForVerb(i.file, i.create, change, i.missing);
+      // Missing files are created only once the import is known to go ahead (Post).
+      const Status s = OpenForVerb(i.file, false, change, i.missing);
       if (!s.ok()) {
         Fail("cannot open " + FileProblem(i.file, s));
         return false;
@@ -329,14 +329,20 @@ class Importer {
 
   int Post() {
     if (plan_.empty()) {
-      std::fprintf(ctx_.out, "Nothing to post to %s: all %d lines are already on file.\n",
-                   AccountName().c_str(), r_.lines);
+      if (r_.lines == 0)
+        std::fprintf(ctx_.out, "%s holds no lines; nothing was posted.\n", o_.file.c_str());
+      else
+        std::fprintf(ctx_.out, "Nothing to post to %s: all %d lines are already on file.\n",
+                     AccountName().c_str(), r_.lines);
       r_.balance_after = r_.balance_before;
       return kExitOk;
     }
     data::Ledger& L = *ledger_;
     const int32_t today = ctx_.clock.Today();
-    Status s = L.Begin();
+    Status s;
+    if (opened_.postit) s = L.POSTIT.Create();
+    if (s.ok() && opened_.imports) s = imports_->Create();
+    if (s.ok()) s = L.Begin();
     if (s.ok()) s = accounts::ReadBalance(L, static_cast<int16_t>(o_.account));
     {
       Progress bar(ctx_.err, ctx_.progress, "Importing", plan_.size());

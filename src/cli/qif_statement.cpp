@@ -35,7 +35,7 @@ bool ReadQifStatement(std::string_view text, const ValueFormat& values,
   std::string date_text, amount_text;
   int line_no = 0;
 
-  auto finish = [&](int at) {
+  auto finish = [&] {
     if (!any_field) return true;
     if (!have_date) {
       *error = {rec.line, "the transaction has no date (D line)"};
@@ -48,7 +48,6 @@ bool ReadQifStatement(std::string_view text, const ValueFormat& values,
     lines->push_back(rec);
     rec = StatementLine{};
     have_date = have_amount = any_field = false;
-    (void)at;
     return true;
   };
 
@@ -59,7 +58,7 @@ bool ReadQifStatement(std::string_view text, const ValueFormat& values,
     ++line_no;
     if (line.empty()) continue;
     if (line[0] == '!') {
-      if (!finish(line_no)) return false;
+      if (!finish()) return false;
       const std::string head = Lower(line);
       if (head == "!account") {
         section = Section::kAccount;
@@ -98,7 +97,7 @@ bool ReadQifStatement(std::string_view text, const ValueFormat& values,
       continue;
     }
     if (line[0] == '^') {
-      if (!finish(line_no)) return false;
+      if (!finish()) return false;
       continue;
     }
     if (!any_field) rec.line = line_no;
@@ -135,7 +134,7 @@ bool ReadQifStatement(std::string_view text, const ValueFormat& values,
         break;
     }
   }
-  return finish(line_no);
+  return finish();
 }
 
 }  // namespace qp::cli

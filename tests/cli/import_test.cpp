@@ -235,6 +235,20 @@ TEST(ImportTest, CsvColumnsAreNamedByOptionsWithDebitAndCreditAndADateFormat) {
   EXPECT_EQ(data::ToCents(all.at(3).CUR_BAL), 95490 - 123450 + 200000);
 }
 
+TEST(ImportTest, TheFileOfTheBanksIdsIsMadeByTheFirstOfxImport) {
+  Household h;
+  std::filesystem::remove(h.f.dir + "/IMPORTS.dat");
+  std::filesystem::remove(h.f.dir + "/IMPORTS.key");
+  const std::string path = h.Statement(kStatements[0], true);
+  ImportResult first, second;
+  ASSERT_EQ(h.Import(path, &first).code, kExitOk);
+  EXPECT_EQ(first.posted, 5);  // the grocer's id was not known
+  EXPECT_TRUE(std::filesystem::exists(h.f.dir + "/IMPORTS.dat"));
+  ASSERT_EQ(h.Import(path, &second).code, kExitOk);
+  EXPECT_EQ(second.posted, 0);
+  EXPECT_EQ(second.duplicates, 5);
+}
+
 TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   // Long enough to be handed to the OFX library in pieces.
   Household h;
