@@ -2,7 +2,7 @@
 # cups-client brings lp, which the program prints with (the tests use a stand-in).
 # Installs them with apt-get when running as root; otherwise names the one line to run.
 QP_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libsodium-dev libsqlite3-dev \
-libgtest-dev libgmock-dev libbenchmark-dev cups-client"
+libgtest-dev libgmock-dev libbenchmark-dev cups-client libcli11-dev libofx-dev"
 
 qp_missing_packages() {
   local missing="" p

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -20,54 +21,66 @@ namespace qp::shell {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The program's command line: its own options, then the verbs (cli/verbs.h).
+void DescribeCommandLine(CLI::App& app, AppOptions* out, bool* version) {
+  app.description(
+      "Quillpurse 2000: checkbook and budget program. Without a verb the full-screen\n"
+      "program starts on the terminal.");
+  app.set_help_flag("--help", "show this help (or a verb's) and exit");
+  const CLI::Validator not_empty(
+      [](std::string& v) { return v.empty() ? std::string("needs a directory") : std::string(); },
+      "");
+  app.add_option("--data-dir", out->data_dir,
+                 "keep the data files in DIR (default: the current\ndirectory)")
+      ->check(not_empty)
+      ->type_name("DIR");
+  app.add_option("--backup-dir", out->backup_dir,
+                 "copy the data files to DIR when backing up (default:\n"
+                 "$DI2000_BACKUP_DIR, else the folder \"backup\" inside the\n"
+                 "data directory)")
+      ->check(not_empty)
+      ->type_name("DIR");
+  app.add_flag("--version", *version, "show the version and exit");
+  app.fallthrough();  // --data-dir may also follow a verb
+  cli::AddVerbs(app, &out->verbs);
+  app.footer(
+      "Run 'di2000 VERB --help' for the options of a verb.\n"
+      "The help texts are read from DI2000.HLP in the data directory, else in\n"
+      "$DI2000_HELP_DIR, else in ../share/quillpurse beside the program.");
+}
+
+}  // namespace
+
 bool ParseArguments(const std::vector<std::string>& args, AppOptions* out, std::string* error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    std::string* value = nullptr;
-    std::string name = a.substr(0, a.find('='));
-    if (name == "--help") {
-      out->action = AppOptions::Action::kHelp;
-      continue;
-    }
-    if (name == "--version") {
-      out->action = AppOptions::Action::kVersion;
-      continue;
-    }
-    if (name == "--data-dir") value = &out->data_dir;
-    if (name == "--backup-dir") value = &out->backup_dir;
-    if (value == nullptr) {
-      *error = "unknown option '" + a + "'";
-      return false;
-    }
-    if (name.size() < a.size()) {
-      *value = a.substr(name.size() + 1);
-    } else if (i + 1 < args.size()) {
-      *value = args[++i];
-    } else {
-      *error = "option '" + a + "' needs a directory";
-      return false;
-    }
-    if (value->empty()) {
-      *error = "option '" + name + "' needs a directory";
-      return false;
-    }
+  CLI::App app("", "di2000");
+  bool version = false;
+  DescribeCommandLine(app, out, &version);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    out->action = AppOptions::Action::kHelp;
+    out->help_text = app.help();
+    return true;
+  } catch (const CLI::ParseError& e) {
+    *error = e.what();
+    return false;
   }
+  if (version)
+    out->action = AppOptions::Action::kVersion;
+  else if (out->verbs.verb != cli::VerbOptions::Verb::kNone)
+    out->action = AppOptions::Action::kVerb;
   return true;
 }
 
 std::string UsageText() {
-  return "Usage: di2000 [OPTION]...\n"
-         "Quillpurse 2000: checkbook and budget program.\n"
-         "\n"
-         "  --data-dir DIR    keep the data files in DIR (default: the current directory)\n"
-         "  --backup-dir DIR  copy the data files to DIR when backing up (default:\n"
-         "                    $DI2000_BACKUP_DIR, else the folder \"backup\" inside the\n"
-         "                    data directory)\n"
-         "  --help            show this help and exit\n"
-         "  --version         show the version and exit\n"
-         "\n"
-         "The help texts are read from DI2000.HLP in the data directory, else in\n"
-         "$DI2000_HELP_DIR, else in ../share/quillpurse beside the program.\n";
+  CLI::App app("", "di2000");
+  AppOptions options;
+  bool version = false;
+  DescribeCommandLine(app, &options, &version);
+  return app.help();
 }
 
 ext::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,

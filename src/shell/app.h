@@ -6,22 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "cli/verbs.h"
 #include "ext/program.h"
 
 namespace qp::shell {
 
 struct AppOptions {
-  enum class Action { kRun, kHelp, kVersion };
+  enum class Action { kRun, kHelp, kVersion, kVerb };
   Action action = Action::kRun;
   std::string data_dir;    // empty: the current directory
   std::string backup_dir;  // empty: $DI2000_BACKUP_DIR, else "backup" in the data directory
+  std::string help_text;   // kHelp: the help of the program or of the verb asked about
+  cli::VerbOptions verbs;  // kVerb: the verb and its options
 };
 
-// Reads the arguments (without the program name). False with *error set for an
-// unknown option or an option without its value.
+// Reads the arguments (without the program name) with the command-line library. False
+// with *error set for an unknown option or verb, an option without its value or with a
+// value it does not take, or a verb without what it needs.
 bool ParseArguments(const std::vector<std::string>& args, AppOptions* out, std::string* error);
 
-// The --help text.
+// The --help text of the program (its options and verbs).
 std::string UsageText();
 
 // Where things live: the data directory made absolute against `cwd`, the backup

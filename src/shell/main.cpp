@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/verbs.h"
+#include "data/env.h"
+#include "ext/clocks.h"
+#include "ext/program_clock.h"
 #include "shell/app.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +26,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.action == AppOptions::Action::kHelp) {
-    std::fputs(qp::shell::UsageText().c_str(), stdout);
+    std::fputs(options.help_text.c_str(), stdout);
     return 0;
   }
   if (options.action == AppOptions::Action::kVersion) {
@@ -34,6 +38,15 @@ int main(int argc, char** argv) {
   const std::string cwd = std::filesystem::current_path(ec).string();
   const qp::ext::Settings settings = qp::shell::ResolveSettings(
       options, cwd, std::getenv("DI2000_BACKUP_DIR"), qp::shell::ProgramDirectory(argv[0]));
+  if (options.action == AppOptions::Action::kVerb) {
+    // The verbs name the data directory by its path and take other paths as given.
+    qp::data::PosixEnv env;
+    qp::ext::RealClock clock;
+    qp::ext::ProgramClock program_clock(clock);
+    qp::cli::VerbContext context{env,   program_clock,     stdout,
+                                 stderr, settings.data_dir, isatty(STDERR_FILENO) == 1};
+    return qp::cli::RunVerb(context, options.verbs);
+  }
   // The data directory is the program's current directory: the files it names are
   // found there.
   if (chdir(settings.data_dir.c_str()) != 0) {

@@ -28,6 +28,14 @@ TEST(AppTest, ArgumentsAreReadOrRefused) {
       {{"--data-dir="}, false, A::kRun, "", ""},
       {{"--backup"}, false, A::kRun, "", ""},
       {{"books"}, false, A::kRun, "", ""},
+      {{"--data-dir", "/books", "check"}, true, A::kVerb, "/books", ""},
+      {{"check", "--data-dir", "/books"}, true, A::kVerb, "/books", ""},
+      {{"import", "--account", "3", "jan.ofx"}, true, A::kVerb, "", ""},
+      {{"import", "--help"}, true, A::kHelp, "", ""},
+      {{"import", "jan.ofx"}, false, A::kRun, "", ""},  // no account
+      {{"import", "--account", "100", "jan.ofx"}, false, A::kRun, "", ""},
+      {{"export"}, false, A::kRun, "", ""},  // neither --csv nor --journal
+      {{"check", "--repair", "extra"}, false, A::kRun, "", ""},
   };
   for (const ArgsCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -40,6 +48,36 @@ TEST(AppTest, ArgumentsAreReadOrRefused) {
     EXPECT_EQ(o.data_dir, c.data_dir);
     EXPECT_EQ(o.backup_dir, c.backup_dir);
   }
+}
+
+TEST(AppTest, TheVerbsTakeTheirOptionsAndTheHelpNamesThem) {
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseArguments({"import", "--account", "2", "--dry-run", "--debit", "Soll",
+                              "--delimiter", "tab", "--date-format", "DD.MM.YYYY", "jan.csv"},
+                             &o, &error))
+      << error;
+  EXPECT_EQ(o.verbs.verb, cli::VerbOptions::Verb::kImport);
+  EXPECT_EQ(o.verbs.import.account, 2);
+  EXPECT_EQ(o.verbs.import.file, "jan.csv");
+  EXPECT_TRUE(o.verbs.import.dry_run);
+  EXPECT_EQ(o.verbs.import.columns.debit, "Soll");
+  EXPECT_EQ(o.verbs.import.columns.delimiter, '\t');
+  EXPECT_EQ(o.verbs.import.values.date_pattern, "DD.MM.YYYY");
+  EXPECT_FALSE(ParseArguments({"import", "--account", "2", "--date-format", "DD.MM", "a.csv"},
+                              &o, &error));
+
+  AppOptions e;
+  ASSERT_TRUE(ParseArguments({"export", "--csv", "out", "--journal", "books.journal"}, &e, &error));
+  EXPECT_EQ(e.verbs.exports.csv_dir, "out");
+  EXPECT_EQ(e.verbs.exports.journal_file, "books.journal");
+
+  const std::string usage = UsageText();
+  for (const char* word : {"import", "export", "check", "--data-dir", "--backup-dir", "--version"})
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  AppOptions h;
+  ASSERT_TRUE(ParseArguments({"check", "--help"}, &h, &error));
+  EXPECT_NE(h.help_text.find("--repair"), std::string::npos) << h.help_text;
 }
 
 struct PlaceCase {

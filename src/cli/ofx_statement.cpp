@@ -1,0 +1,196 @@
+// Reading an OFX or QFX statement. LibOFX reads the file (SGML or XML, its character
+// set turned into UTF-8); the file's text is also looked through for each <STMTTRN>,
+// to know the line on which every transaction starts and to check its date and amount
+// as written, since LibOFX turns a date or amount it cannot read into some value
+// without saying so.
+#include <libofx/libofx.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+#include "cli/statement.h"
+#include "cli/statement_values.h"
+#include "data/dates.h"
+
+namespace qp::cli {
+
+namespace {
+
+struct RawTransaction {
+  int line = 0;
+  size_t begin = 0, end = 0;  // of the <STMTTRN> aggregate in the text
+  std::string date;           // <DTPOSTED> as written
+  std::string amount;         // <TRNAMT> as written
+};
+
+// Position of `tag` (upper case, with its brackets) in `text` from `from`, ignoring case.
+size_t FindTag(std::string_view text, std::string_view tag, size_t from) {
+  auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())),
+                        text.end(), tag.begin(), tag.end(), [](char a, char b) {
+                          return std::toupper(static_cast<unsigned char>(a)) == b;
+                        });
+  return it == text.end() ? std::string_view::npos : static_cast<size_t>(it - text.begin());
+}
+
+// The value after `tag` inside `block`: up to the next '<' or line end, trimmed.
+std::string TagValue(std::string_view block, std::string_view tag) {
+  size_t at = FindTag(block, tag, 0);
+  if (at == std::string_view::npos) return "";
+  at += tag.size();
+  size_t end = block.find_first_of("<\r\n", at);
+  std::string_view v = block.substr(at, end == std::string_view::npos ? end : end - at);
+  while (!v.empty() && std::isspace(static_cast<unsigned char>(v.front()))) v.remove_prefix(1);
+  while (!v.empty() && std::isspace(static_cast<unsigned char>(v.back()))) v.remove_suffix(1);
+  return std::string(v);
+}
+
+std::vector<RawTransaction> ScanTransactions(std::string_view text) {
+  std::vector<RawTransaction> out;
+  size_t pos = 0;
+  int line = 1;
+  size_t counted = 0;  // line breaks are counted up to here
+  for (;;) {
+    const size_t at = FindTag(text, "<STMTTRN>", pos);
+    if (at == std::string_view::npos) break;
+    line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                        text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    counted = at;
+    size_t end = FindTag(text, "</STMTTRN>", at + 9);
+    const size_t next = FindTag(text, "<STMTTRN>", at + 9);
+    if (end == std::string_view::npos || (next != std::string_view::npos && next < end)) end = next;
+    if (end != std::string_view::npos && end != next) end += 10;  // with its end tag
+    if (end == std::string_view::npos) end = FindTag(text, "</BANKTRANLIST>", at + 9);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view block = text.substr(at, end - at);
+    out.push_back({line, at, end, TagValue(block, "<DTPOSTED>"), TagValue(block, "<TRNAMT>")});
+    pos = at + 9;
+  }
+  return out;
+}
+
+// The day of an OFX date: YYYYMMDD, then optionally the time and the zone, which do not
+// change the day the bank booked it on.
+bool OfxDay(const std::string& text, int32_t* day) {
+  if (text.size() < 8 ||
+      !std::all_of(text.begin(), text.begin() + 8, [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  if (text.size() > 8 && !std::isdigit(static_cast<unsigned char>(text[8])) && text[8] != '[')
+    return false;
+  std::string why;
+  return ParseStatementDate(text.substr(0, 8), "YYYYMMDD", day, &why);
+}
+
+struct Collected {
+  std::vector<OfxTransactionData> transactions;
+};
+
+int OnTransaction(const OfxTransactionData data, void* user) {
+  static_cast<Collected*>(user)->transactions.push_back(data);
+  return 0;
+}
+
+std::string Field(int valid, const char* text) {
+  return valid ? std::string(text) : std::string();
+}
+
+// LibOFX takes time that grows with the square of the transactions in one list (a
+// statement of 20,000 lines takes it seconds). A long statement of one list is therefore
+// handed to it in pieces, each a whole OFX file of its own: the statement's head, a run
+// of its transactions, the statement's tail. Text outside the transactions is the same
+// in every piece.
+constexpr size_t kPiece = 1000;
+
+// Runs LibOFX on `path`, collecting the transactions; LibOFX's result.
+int ParseWithLibofx(const std::string& path, Collected* got) {
+  LibofxContextPtr context = libofx_get_new_context();
+  ofx_set_transaction_cb(context, OnTransaction, got);
+  const int result = libofx_proc_file(context, path.c_str(), OFX);
+  libofx_free_context(context);
+  return result;
+}
+
+int ParseInPieces(std::string_view text, const std::vector<RawTransaction>& raw, Collected* got) {
+  const std::string_view head = text.substr(0, raw.front().begin);
+  const std::string_view tail = text.substr(raw.back().end);
+  std::error_code ec;
+  const std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / "di2000-ofx-XXXXXX").string();
+  int result = 0;
+  for (size_t first = 0; first < raw.size() && result >= 0; first += kPiece) {
+    const size_t last = std::min(first + kPiece, raw.size()) - 1;
+    std::string piece(head);
+    piece.append(text.substr(raw[first].begin, raw[last].end - raw[first].begin));
+    piece.append(tail);
+    std::string name = pattern;
+    const int fd = mkstemp(name.data());  // a name of its own, made safely
+    if (fd < 0) return -1;
+    const bool written = write(fd, piece.data(), piece.size()) == static_cast<ssize_t>(piece.size());
+    close(fd);
+    result = written ? ParseWithLibofx(name, got) : -1;
+    unlink(name.c_str());
+  }
+  return result;
+}
+
+}  // namespace
+
+bool ReadOfxStatement(const std::string& path, std::string_view text,
+                      std::vector<StatementLine>* lines, StatementError* error) {
+  lines->clear();
+  // LibOFX prints what it does on standard error unless told not to.
+  ofx_PARSER_msg = ofx_DEBUG_msg = ofx_STATUS_msg = ofx_INFO_msg = 0;
+  ofx_WARNING_msg = ofx_ERROR_msg = 0;
+  Collected got;
+  const std::vector<RawTransaction> raw = ScanTransactions(text);
+  size_t lists = 0;
+  for (size_t at = 0; (at = FindTag(text, "<BANKTRANLIST>", at)) != std::string_view::npos; ++at)
+    ++lists;
+  const int result = raw.size() > kPiece && lists == 1 ? ParseInPieces(text, raw, &got)
+                                                       : ParseWithLibofx(path, &got);
+  if (result < 0 && got.transactions.empty()) {
+    *error = {0, "it cannot be read as an OFX statement"};
+    return false;
+  }
+  if (raw.size() != got.transactions.size()) {
+    *error = {0, "its transactions cannot be told apart (" + std::to_string(raw.size()) +
+                     " <STMTTRN> found, " + std::to_string(got.transactions.size()) + " read)"};
+    return false;
+  }
+  std::set<std::string> accounts;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const OfxTransactionData& t = got.transactions[i];
+    StatementLine line;
+    line.line = raw[i].line;
+    if (!OfxDay(raw[i].date, &line.date)) {
+      *error = {line.line, raw[i].date.empty() ? "the transaction has no date (DTPOSTED)"
+                                               : "the date \"" + raw[i].date + "\" is not a date"};
+      return false;
+    }
+    std::string why;
+    if (raw[i].amount.empty() || !ParseAmount(raw[i].amount, 0, &line.cents, &why)) {
+      *error = {line.line, raw[i].amount.empty()
+                               ? "the transaction has no amount (TRNAMT)"
+                               : "the amount \"" + raw[i].amount + "\" " + why};
+      return false;
+    }
+    line.payee = Field(t.name_valid, t.name);
+    line.memo = Field(t.memo_valid, t.memo);
+    if (line.payee.empty()) line.payee.swap(line.memo);  // some banks put the payee there
+    line.check = Field(t.check_number_valid, t.check_number);
+    line.fitid = Field(t.fi_id_valid, t.fi_id);
+    if (t.account_id_valid) accounts.insert(t.account_id);
+    lines->push_back(std::move(line));
+  }
+  if (accounts.size() > 1) {
+    *error = {0, "it holds the transactions of " + std::to_string(accounts.size()) +
+                     " accounts; import one account's statement at a time"};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qp::cli

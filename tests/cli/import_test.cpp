@@ -1,0 +1,287 @@
+// Statements in: the four fixtures (OFX SGML, OFX XML, QIF, CSV with quoting and a
+// byte-order mark), each holding the household's grocer line already on file and one
+// line that cannot be read.
+
+#include "cli/import.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "cli/cli_fixture.h"
+#include "data/money.h"
+#include "fixture/all_records.h"
+
+namespace qp::cli {
+namespace {
+
+struct StatementCase {
+  const char* file;
+  const char* bad;   // text of the line that cannot be read
+  const char* good;  // what makes it readable
+  int bad_line;
+  const char* reason;
+  const char* lunch_memo;  // the memo of the second line
+};
+
+const StatementCase kStatements[] = {
+    {"sgml.ofx", "<TRNAMT>-2O.00", "<TRNAMT>-20.00", 20, "the amount \"-2O.00\" is not a number",
+     "Lunch"},
+    {"xml.qfx", "Baker at the corner of the market square", "Baker", 25,
+     "the payee \"Baker at the corner of the market square\" is longer than 25 characters", "Lunch"},
+    {"bank.qif", "D2/30'24", "D1/22'24", 24, "the date \"2/30'24\" is no date", "Lunch"},
+    {"bank.csv", "-20.0O", "-20.00", 7, "the amount \"-20.0O\" is not a number",
+     "Lunch, with \"friends\""},
+};
+
+// The household of cli_fixture.h in a data directory of its own.
+struct Household {
+  Household() { f.MakeHousehold(); }
+
+  // The fixture in the data directory's parent, with the bad line as it is or mended.
+  std::string Statement(const StatementCase& c, bool mended) {
+    std::string text = ReadText(StatementPath(c.file));
+    if (mended) {
+      const size_t at = text.find(c.bad);
+      EXPECT_NE(at, std::string::npos) << c.file;
+      text.replace(at, std::strlen(c.bad), c.good);
+    }
+    const std::string path = f.dir + "/" + c.file;
+    WriteText(path, text);
+    return path;
+  }
+
+  VerbRun Import(const std::string& path, ImportResult* result = nullptr,
+                 ImportOptions o = ImportOptions{}) {
+    o.account = o.account ? o.account : 1;
+    o.file = path;
+    return f.Run([&](VerbContext& ctx) { return RunImport(ctx, o, result); });
+  }
+
+  std::vector<data::PostitRecord> Postings() {
+    auto hp = f.Open();
+    return fixture::AllRecords(hp->p.L.POSTIT);
+  }
+  data::BalRecord Balance() {
+    auto hp = f.Open();
+    return fixture::AllRecords(hp->p.L.BAL).at(0);
+  }
+
+  VerbFixture f;
+};
+
+TEST(ImportTest, ALineThatCannotBeReadStopsTheImportWithItsLineAndPostsNothing) {
+  for (const StatementCase& c : kStatements) {
+    SCOPED_TRACE(c.file);
+    Household h;
+    const std::vector<data::PostitRecord> before = h.Postings();
+    const VerbRun r = h.Import(h.Statement(c, false));
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find(std::string(c.file) + " line " + std::to_string(c.bad_line) + ": " +
+                         c.reason),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("nothing was posted"), std::string::npos) << r.err;
+    EXPECT_EQ(h.Postings(), before);
+    EXPECT_EQ(data::ToCents(h.Balance().BALANCE), 95490);
+  }
+}
+
+// What each statement posts: in date order, each with the running balance.
+std::vector<data::PostitRecord> ExpectedPostings(const StatementCase& c) {
+  auto posting = [](int day, const char* payto, const char* from, double amount, double balance) {
+    data::PostitRecord po;
+    po.ACTNO = 1;
+    po.ACTNAME = "Household";
+    po.POSTDATE = data::DayNumber(2024, 1, day);
+    po.PAYTO = payto;
+    po.FROM = from;
+    po.AMTPOST = amount;
+    po.CUR_BAL = balance;
+    return po;
+  };
+  std::vector<data::PostitRecord> out;
+  out.push_back(posting(16, "Caf\x82 M\x81ller", "", 100.00, 854.90));
+  out.back().CHECKNO = 102;
+  out.back().ACTMEM = c.lunch_memo;
+  out.push_back(posting(18, "Hardware Store", "", 1234.56, -379.66));
+  out.back().ECAT = "Home";  // the payee's expense item
+  out.back().ACTMEM = "Nails and screws";
+  out.push_back(posting(20, "", "Employer", 1500.00, 1120.34));
+  out.back().ICAT = "Salary";  // the income source's
+  out.back().ACTMEM = "January salary";
+  out.push_back(posting(22, "Baker", "", 20.00, 1100.34));
+  return out;
+}
+
+TEST(ImportTest, EveryNewLineIsPostedWithTheBalanceAndASecondImportPostsNothing) {
+  for (const StatementCase& c : kStatements) {
+    SCOPED_TRACE(c.file);
+    Household h;
+    const std::string path = h.Statement(c, true);
+
+    ImportResult first;
+    VerbRun r = h.Import(path, &first);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(first.lines, 5);
+    EXPECT_EQ(first.posted, 4);
+    EXPECT_EQ(first.duplicates, 1);  // the grocer, on file before
+    EXPECT_NE(r.out.find("Skipped 1 line already on file."), std::string::npos) << r.out;
+    std::vector<data::PostitRecord> all = h.Postings();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(std::vector<data::PostitRecord>(all.begin() + 2, all.end()), ExpectedPostings(c));
+    const data::BalRecord bal = h.Balance();
+    EXPECT_EQ(data::ToCents(bal.BALANCE), 110034);
+    EXPECT_EQ(bal.DATE, data::DayNumber(2024, 1, 22));
+
+    ImportResult second;
+    r = h.Import(path, &second);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(second.posted, 0);
+    EXPECT_EQ(second.duplicates, 5);
+    EXPECT_EQ(h.Postings(), all);
+    EXPECT_EQ(h.Balance(), bal);
+  }
+}
+
+TEST(ImportTest, ADryRunListsTheLinesAndChangesNothing) {
+  Household h;
+  const std::vector<data::PostitRecord> before = h.Postings();
+  ImportOptions o;
+  o.dry_run = true;
+  ImportResult result;
+  const VerbRun r = h.Import(h.Statement(kStatements[3], true), &result, o);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.posted, 4);
+  EXPECT_NE(r.out.find("Would post 4 lines to account 1 (Household)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("2024-01-18      -1234.56  Hardware Store"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Café Müller"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("from 954.90 to 1,100.34"), std::string::npos) << r.out;
+  EXPECT_EQ(h.Postings(), before);
+}
+
+TEST(ImportTest, TheCategoryOptionsFillWhatThePayeeAndSourceLeaveBlank) {
+  Household h;
+  ImportOptions o;
+  o.category = "food";  // letter case does not matter, as in the keys
+  o.income_category = "Salary";
+  ASSERT_EQ(h.Import(h.Statement(kStatements[3], true), nullptr, o).code, kExitOk);
+  const std::vector<data::PostitRecord> all = h.Postings();
+  EXPECT_EQ(all.at(2).ECAT, "Food");  // the cafe: no expense item
+  EXPECT_EQ(all.at(3).ECAT, "Home");  // the hardware store's own item wins
+  EXPECT_EQ(all.at(5).ECAT, "Food");
+
+  o.category = "Travel";
+  const VerbRun r = h.Import(h.Statement(kStatements[0], true), nullptr, o);
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("\"Travel\" is not an expense category on file"), std::string::npos) << r.err;
+}
+
+TEST(ImportTest, AMissingAccountOrBalanceOrADirectoryInUseIsRefused) {
+  Household h;
+  {
+    auto hp = h.f.Open();  // account 3 without a balance record
+    hp->p.L.AC.ACTNO = 3, hp->p.L.AC.ACCTNAME = "Savings";
+    ASSERT_TRUE(hp->p.L.ACCTS.Add().ok());
+  }
+  const std::string path = h.Statement(kStatements[3], true);
+  const std::vector<data::PostitRecord> before = h.Postings();
+  struct Case {
+    int account;
+    bool held;
+    const char* message;
+  } cases[] = {
+      {2, false, "there is no account 2"},
+      {3, false, "account 3 (Savings) has no balance record yet"},
+      {1, true, "is in use by a running di2000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::unique_ptr<ext::HeadlessProgram> running;
+    if (c.held) running = h.f.Open();
+    ImportOptions o;
+    o.account = c.account;
+    const VerbRun r = h.Import(path, nullptr, o);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(h.Postings(), before);
+}
+
+TEST(ImportTest, CsvColumnsAreNamedByOptionsWithDebitAndCreditAndADateFormat) {
+  Household h;
+  const std::string path = h.f.dir + "/other.csv";
+  WriteText(path,
+            "Buchung;Empfänger;Soll;Haben\n"
+            "16.01.2024;Café Müller;1.234,50;\n"
+            "17.01.2024;Employer;;2.000,00\n");
+  ImportOptions o;
+  o.columns.date = "Buchung";
+  o.columns.payee = "Empfänger";
+  o.columns.debit = "Soll";
+  o.columns.credit = "Haben";
+  o.values.date_pattern = "DD.MM.YYYY";
+  ImportResult result;
+  const VerbRun r = h.Import(path, &result, o);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.posted, 2);
+  const std::vector<data::PostitRecord> all = h.Postings();
+  EXPECT_EQ(all.at(2).PAYTO, "Caf\x82 M\x81ller");
+  EXPECT_EQ(data::ToCents(all.at(2).AMTPOST), 123450);
+  EXPECT_EQ(all.at(3).FROM, "Employer");
+  EXPECT_EQ(data::ToCents(all.at(3).CUR_BAL), 95490 - 123450 + 200000);
+}
+
+TEST(ImportTest, TheFileOfTheBanksIdsIsMadeByTheFirstOfxImport) {
+  Household h;
+  std::filesystem::remove(h.f.dir + "/IMPORTS.dat");
+  std::filesystem::remove(h.f.dir + "/IMPORTS.key");
+  const std::string path = h.Statement(kStatements[0], true);
+  ImportResult first, second;
+  ASSERT_EQ(h.Import(path, &first).code, kExitOk);
+  EXPECT_EQ(first.posted, 5);  // the grocer's id was not known
+  EXPECT_TRUE(std::filesystem::exists(h.f.dir + "/IMPORTS.dat"));
+  ASSERT_EQ(h.Import(path, &second).code, kExitOk);
+  EXPECT_EQ(second.posted, 0);
+  EXPECT_EQ(second.duplicates, 5);
+}
+
+TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
+  // Long enough to be handed to the OFX library in pieces.
+  Household h;
+  const std::string head = ReadText(StatementPath("sgml.ofx"));
+  const size_t first = head.find("<STMTTRN>"), last = head.find("</BANKTRANLIST>");
+  const int header_lines = static_cast<int>(std::count(head.begin(), head.begin() + first, '\n'));
+  std::string text = head.substr(0, first);
+  for (int i = 0; i < 2500; ++i)
+    text += "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240201<TRNAMT>" +
+            std::string(i == 2345 ? "-1.0X" : "-1.00") + "<FITID>L" + std::to_string(i) +
+            "<NAME>Payee " + std::to_string(i) + "</STMTTRN>\r\n";
+  text += head.substr(last);
+  const std::string path = h.f.dir + "/long.ofx";
+  WriteText(path, text);
+  VerbRun r = h.Import(path);
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("long.ofx line " + std::to_string(header_lines + 2346) +
+                       ": the amount \"-1.0X\" is not a number"),
+            std::string::npos)
+      << r.err;
+
+  text.replace(text.find("-1.0X"), 5, "-1.00");
+  WriteText(path, text);
+  ImportResult result;
+  r = h.Import(path, &result);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.posted, 2500);
+  const std::vector<data::PostitRecord> all = h.Postings();
+  ASSERT_EQ(all.size(), 2502u);
+  EXPECT_EQ(all[2 + 1999].PAYTO, "Payee 1999");
+  EXPECT_EQ(all.back().PAYTO, "Payee 2499");
+  EXPECT_EQ(data::ToCents(all.back().CUR_BAL), 95490 - 250000);
+}
+
+}  // namespace
+}  // namespace qp::cli
