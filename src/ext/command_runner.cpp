@@ -62,7 +62,9 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Where execvp would look for `name`, in its order.
+// Where to look for `name`: the directories of PATH in their order. Unlike execvp, an
+// empty entry (which would mean the current directory, here the data directory) and a
+// relative one are passed over, so nothing placed beside the books is ever run.
 std::vector<std::string> Candidates(const std::string& name,
                                     const std::optional<std::string>& path) {
   if (name.find('/') != std::string::npos) return {name};
@@ -72,7 +74,7 @@ std::vector<std::string> Candidates(const std::string& name,
   while (true) {
     const size_t colon = dirs.find(':', start);
     const std::string dir = dirs.substr(start, colon == std::string::npos ? colon : colon - start);
-    out.push_back(dir.empty() ? name : dir + "/" + name);
+    if (!dir.empty() && dir.front() == '/') out.push_back(dir + "/" + name);
     if (colon == std::string::npos) break;
     start = colon + 1;
   }

@@ -118,6 +118,18 @@ TEST_F(CommandRunnerTest, SearchPathIsWalkedInOrderPastFilesThatCannotRun) {
   EXPECT_EQ(r.output, "second\n");
 }
 
+// An empty or relative entry of PATH would find programs in the current directory (the
+// data directory while the program runs): they are passed over.
+TEST_F(CommandRunnerTest, SearchPathSkipsTheCurrentDirectory) {
+  WriteStandIn(dir.path(), "who", "echo planted");
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir.path());
+  PosixCommandRunner run(FixedEnvironment({{"PATH", ":.:./"}}));
+  const CommandResult r = run.Run({"who"});
+  std::filesystem::current_path(cwd);
+  EXPECT_FALSE(r.started);
+}
+
 TEST_F(CommandRunnerTest, ChildStartsCleanAndApart) {
   // What the program holds must not leak: an open descriptor, an ignored broken-pipe
   // signal, a blocked signal, the terminal.
