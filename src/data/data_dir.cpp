@@ -120,16 +120,7 @@ Status DataDir::Impl::Commit() {
     for (size_t i = 0; i < files.size(); ++i) files[i]->PrepareStep(&parts[i]);
     std::vector<uint8_t> frame;
     EncodeFrame(salt_, ++step_no_, parts, &frame);
-    uint64_t end = journal_size_ + frame.size();
-    // Past the written part of the file the sync would also have to write its new size:
-    // write zeros ahead now, so the commits that follow overwrite blocks only.
-    if (end > journal_alloc_) frame.resize(GrownSize(journal_alloc_, end) - journal_size_);
-    s = journal_->WriteAt(journal_size_, frame.data(), frame.size());
-    if (s.ok()) s = journal_->Sync();
-    if (s.ok()) {
-      journal_alloc_ = std::max(journal_alloc_, journal_size_ + frame.size());
-      journal_size_ = end;
-    }
+    s = WriteFrame(frame);
   }
   if (!s.ok()) {
     MarkBroken(s);
@@ -141,6 +132,34 @@ Status DataDir::Impl::Commit() {
   for (StepParticipant* p : files) p->ApplyStep();
   if (journal_size_ >= kCheckpointBytes) Checkpoint();
   return Status::Ok();
+}
+
+Status DataDir::Impl::WriteFrame(const std::vector<uint8_t>& frame) {
+  const uint64_t end = journal_size_ + frame.size();
+  Status s;
+  if (end > journal_alloc_) {
+    // Past the written part of the file the sync would also have to write its new size:
+    // zeros are written ahead, so that the commits that follow overwrite blocks only.
+    // They go first: a disk that fills up stops before any of the frame is written.
+    const uint64_t grown = GrownSize(journal_alloc_, end);
+    const std::vector<uint8_t> zeros(grown - end, 0);
+    s = journal_->WriteAt(end, zeros.data(), zeros.size());
+    if (!s.ok()) return s;
+    journal_alloc_ = grown;
+  }
+  s = journal_->WriteAt(journal_size_, frame.data(), frame.size());
+  if (s.ok()) s = journal_->Sync();
+  if (!s.ok()) {
+    // The frame may stand whole in the file (a sync that failed after a good write, or
+    // a write that failed late): its head is wiped before the failure is reported, so
+    // that no later open replays a step the user was told had failed. Best effort: a
+    // journal that refuses this write too cannot be helped.
+    const uint8_t wiped[kFrameHeadBytes] = {};
+    if (journal_->WriteAt(journal_size_, wiped, sizeof wiped).ok()) (void)journal_->Sync();
+    return s;
+  }
+  journal_size_ = end;
+  return s;
 }
 
 Status DataDir::Impl::Checkpoint() {

@@ -10,7 +10,7 @@ namespace qp::data {
 namespace {
 constexpr uint8_t kFrameMagic[4] = {'Q', 'P', 'J', '2'};
 constexpr uint8_t kOldFrameMagic[4] = {'Q', 'P', 'J', '1'};
-constexpr size_t kFrameHead = 32;
+constexpr size_t kFrameHead = kFrameHeadBytes;
 constexpr size_t kOldFrameHead = 24;
 constexpr uint8_t kHeaderMagic[8] = {'Q', 'P', 'J', 'R', 'N', 'L', '0', '2'};
 constexpr uint32_t kJournalVersion = 2;

@@ -43,6 +43,7 @@ struct FileStep {
 };
 
 inline constexpr uint64_t kJournalStart = 4096;  // offset of the first frame
+inline constexpr size_t kFrameHeadBytes = 32;     // magic, zero, salt, length, checksum
 
 // The header page of a journal whose frames carry `salt` (kJournalStart bytes).
 void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out);

@@ -174,6 +174,9 @@ class DataDir::Impl {
   Status Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames);
   // Writes a fresh header with a new salt and syncs it: every frame before is void.
   Status RestartJournal();
+  // Appends `frame` after the last one and syncs the journal. On failure the frame is
+  // void: it is never replayed.
+  Status WriteFrame(const std::vector<uint8_t>& frame);
   Status SetAside(const std::string& why);
 
   std::unique_ptr<File> journal_;
