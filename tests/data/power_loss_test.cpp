@@ -70,12 +70,15 @@ TEST(PowerLossTest, EveryWriteIndexLosesGarblesOrKeepsSomeUnsyncedWrites) {
   }
 }
 
+// A fault armed on the file system part way through a session.
+struct FaultCase {
+  const char* what;
+  std::function<void(FaultEnv&)> arm;
+};
+
 TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
   PosixEnv posix;
-  struct Case {
-    const char* what;
-    std::function<void(FaultEnv&)> arm;
-  } cases[] = {
+  const FaultCase cases[] = {
       // A step writes the journal, then the balance file closed inside it writes its
       // pages, header and key file at the commit.
       {"journal write fails", [](FaultEnv& e) { e.FailWrite(1); }},
@@ -83,7 +86,7 @@ TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
       {"disk full", [](FaultEnv& e) { e.SetSpaceLeft(30000); }},
       {"sync fails", [](FaultEnv& e) { e.FailSyncs(true); }},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir tmp;
     {
@@ -117,16 +120,13 @@ int BulkSecond(int32_t step) {
 // journal as the system's caches hold it (no power loss), does not replay it.
 TEST(PowerLossTest, ARefusedStepNeverComesBackAtTheNextOpen) {
   PosixEnv posix;
-  struct Case {
-    const char* what;
-    std::function<void(FaultEnv&)> arm;
-  } cases[] = {
+  const FaultCase cases[] = {
       {"the growth of the journal fills the disk after the frame would fit",
        [](FaultEnv& e) { e.SetSpaceLeft(100 << 10); }},
       {"the disk fills up inside the frame", [](FaultEnv& e) { e.SetSpaceLeft(30 << 10); }},
       {"the sync after a good write fails", [](FaultEnv& e) { e.FailSyncs(true); }},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir tmp;
     {
