@@ -68,13 +68,21 @@ void RecordFile::Impl::FillBuffer(int how) {
   }
 }
 
-Status RecordFile::Impl::ReadRecord(uint32_t recno) {
-  if (!Used(recno))
+Status RecordFile::Impl::CheckSlot(uint32_t recno) {
+  if (recno < 1 || recno > hdr_.slot_count)
     return Status(Code::kRecordNotFound, def_.name + " record " + std::to_string(recno));
-  const uint8_t* slot = Slot(recno);
-  if (!SlotValid(slot, slot_size(), recno))
+  // Checked before the status byte: a damaged status must not pass for a deleted record.
+  if (!SlotValid(Slot(recno), slot_size(), recno))
     return Status(Code::kInvalidDataFile,
                   def_.name + ": record " + std::to_string(recno) + " damaged");
+  if (SlotStatus(Slot(recno)) != kSlotUsed)
+    return Status(Code::kRecordNotFound, def_.name + " record " + std::to_string(recno));
+  return Status::Ok();
+}
+
+Status RecordFile::Impl::ReadRecord(uint32_t recno) {
+  if (Status s = CheckSlot(recno); !s.ok()) return s;
+  const uint8_t* slot = Slot(recno);
   std::memcpy(buffer_.data(), SlotRecord(slot), def_.record_size);
   current_ = recno;
   ++stats_.record_reads;

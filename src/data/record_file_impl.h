@@ -91,6 +91,9 @@ class RecordFile::Impl : public StepParticipant {
   bool Used(uint32_t recno) {
     return recno >= 1 && recno <= hdr_.slot_count && SlotStatus(Slot(recno)) == kSlotUsed;
   }
+  // kOk when record `recno` is in use and its slot is whole; kRecordNotFound when there
+  // is no such record; kInvalidDataFile when the slot is damaged.
+  Status CheckSlot(uint32_t recno);
   Status ReadRecord(uint32_t recno);
   // Neighbour of the cursor in its order; false past the end/beginning.
   bool Step(bool forward, uint32_t* recno, KeyIndex::Pos* pos);

@@ -210,6 +210,9 @@ Status RecordFile::Impl::Create() {
   hdr_.record_size = def_.record_size;
   hdr_.slot_size = slot_size();
   image_.AssignZero(kSlotsStart);
+  // Both header copies from the start, so that damage to either one is survived.
+  EncodeHeader(hdr_, image_.data());
+  ++hdr_.header_seq;
   EncodeHeader(hdr_, image_.data());
   s = f->WriteAt(0, image_.data(), image_.size());
   if (s.ok()) s = f->Sync();

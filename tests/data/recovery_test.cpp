@@ -149,6 +149,9 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
       {"both header ids", [&] { flip(0 + 30, 0xAA), flip(512 + 30, 0xAA); }, Code::kInvalidDataFile,
        Code::kOk},
       {"status byte", [&] { flip(4096 + slot * 5 + 4, 7); }, Code::kInvalidDataFile, Code::kOk},
+      // A record whose status byte says free is damage, not a record that was deleted.
+      {"record marked free", [&] { flip(4096 + slot * 5 + 4, 0); }, Code::kOk,
+       Code::kInvalidDataFile},
       // Slots are checked when read and at a rebuild, not at open.
       {"record byte", [&] { flip(4096 + slot * 5 + 16 + 3, 0x55); }, Code::kOk,
        Code::kInvalidDataFile},
@@ -176,6 +179,38 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
   FileDef other = testing::PostingDef();
   other.fields[3] = {"PS:AMOUNT", FieldType::kLong, 31, 4};
   EXPECT_EQ(OpenPosts(other), Code::kDataFileMismatch);
+}
+
+TEST_F(RecoveryTest, ARecordWhoseStatusSaysFreeIsNotWrittenOver) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  CloseAll();
+  {
+    std::fstream f(tmp_.File("POSTS.dat"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 + 55 + 4);  // record 2's status byte
+    f.put('\0');
+  }
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  file_->Clear();
+  SetNum<int32_t>(*file_, 1, 99);
+  EXPECT_EQ(file_->Add().code(), Code::kInvalidDataFile);
+  EXPECT_EQ(file_->Get(2).code(), Code::kInvalidDataFile);
+}
+
+TEST_F(RecoveryTest, AFileNeverChangedSurvivesDamageToEitherHeaderCopy) {
+  for (uint64_t copy : {0u, 512u}) {
+    SCOPED_TRACE(copy);
+    ASSERT_EQ(OpenPosts(), Code::kOk);
+    CloseAll();
+    {
+      std::fstream f(tmp_.File("POSTS.dat"), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(copy + 20));
+      f.put('\x5A');
+    }
+    EXPECT_EQ(OpenPosts(), Code::kOk);
+    CloseAll();
+    fs::remove(tmp_.File("POSTS.dat"));
+  }
 }
 
 TEST_F(RecoveryTest, RandomFlipsAreCaughtOrHarmless) {
