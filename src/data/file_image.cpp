@@ -12,19 +12,21 @@ uint64_t MapCapacity(uint64_t size) {
 }
 }  // namespace
 
-Status FileImage::Load(File* file) {
+Status FileImage::Load(File* file, uint64_t length) {
   Clear();
-  uint64_t size = 0;
-  Status s = file->Size(&size);
-  if (!s.ok()) return s;
   uint8_t* region = nullptr;
-  if (size > 0 && file->MapPrivate(size, MapCapacity(size), &region).ok()) {
+  if (length > 0 && file->MapPrivate(length, MapCapacity(length), &region).ok()) {
     map_ = region;
-    size_ = size;
-    capacity_ = MapCapacity(size);
-    return s;
+    size_ = length;
+    capacity_ = MapCapacity(length);
+    return Status::Ok();
   }
-  return ReadAll(file, &buf_);
+  buf_.resize(length);
+  size_t got = 0;
+  Status s = file->ReadAt(0, buf_.data(), length, &got);
+  if (s.ok() && got != length) s = Status(Code::kReadFailed, "short read");
+  if (!s.ok()) Clear();
+  return s;
 }
 
 void FileImage::Resize(size_t n) {

@@ -24,9 +24,9 @@ class FileImage {
   const uint8_t* data() const { return map_ ? map_ : buf_.data(); }
   size_t size() const { return map_ ? size_ : buf_.size(); }
 
-  // The whole of `file` (kReadFailed on a failed or short read). Whatever the file
-  // holds past its size at the time of the call is never looked at.
-  Status Load(File* file);
+  // The first `length` bytes of `file`, which must hold at least that many (kReadFailed
+  // on a failed or short read). Nothing past them is ever looked at.
+  Status Load(File* file, uint64_t length);
   // Grows (the new bytes are zero) or shrinks to `n` bytes.
   void Resize(size_t n);
   // `n` zero bytes, in memory of its own.

@@ -39,17 +39,25 @@ Status RecordFile::Impl::Open() {
   std::unique_ptr<File> f;
   s = env->Open(dat_path_, OpenMode::kReadWrite, &f);
   if (s.ok()) s = f->LockExclusive();
-  if (s.ok()) s = image_.Load(f.get());
-  if (s.ok()) s = DecodeHeader(image_.data(), image_.size(), &hdr_);
+  // The header first: it says how many bytes the records take, and only those are
+  // loaded, whatever the file's size claims.
+  uint64_t size = 0;
+  if (s.ok()) s = f->Size(&size);
+  std::vector<uint8_t> page(kPageSize);
+  size_t got = 0;
+  if (s.ok()) s = f->ReadAt(0, page.data(), page.size(), &got);
+  if (s.ok()) s = DecodeHeader(page.data(), got, &hdr_);
   if (s.ok() &&
       (hdr_.layout_signature != def_.LayoutSignature() || hdr_.record_size != def_.record_size))
     s = Status(Code::kDataFileMismatch, dat_path_);
   if (s.ok()) {
-    uint64_t need = kSlotsStart + uint64_t{hdr_.slot_count} * slot_size();
-    if (image_.size() < need)
+    const uint64_t need = kSlotsStart + uint64_t{hdr_.slot_count} * slot_size();
+    if (size < need)
       s = Status(Code::kInvalidDataFile, dat_path_ + ": truncated");
+    else if (size - need >= kPageSize)  // more than the rest of a page behind the slots
+      s = Status(Code::kInvalidDataFile, dat_path_ + ": longer than its records");
     else
-      image_.Resize(need);
+      s = image_.Load(f.get(), need);
   }
   uint32_t bad = 0;
   if (s.ok() && (bad = DeriveFreeList()) != 0)
@@ -87,6 +95,10 @@ Status RecordFile::Impl::LoadKeys() {
   const uint8_t* data = nullptr;
   uint64_t size = 0;
   if (s.ok()) s = f->Size(&size);
+  // Each key holds at most one entry per record: a longer file is not this file's.
+  uint64_t most = kKeyFileOverhead;
+  for (const KeyCodec& c : codecs_) most += 8 + uint64_t{live_} * c.entry_width();
+  if (s.ok() && size > most) s = Status(Code::kInvalidKeyFile, "longer than its keys");
   uint8_t* region = nullptr;
   if (s.ok() && size > 0 && f->LockExclusive().ok() && f->MapPrivate(size, size, &region).ok()) {
     data = region;
@@ -111,6 +123,10 @@ Status RecordFile::Impl::LoadKeys() {
   RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
     const KeyCodec& c = codecs_[k];
     const KeyFileList& l = lists[k];
+    if (l.count > live_) {
+      results[k] = Status(Code::kInvalidKeyFile, "more entries than records");
+      return;
+    }
     for (uint32_t i = 0; i < l.count; ++i) {
       uint32_t recno = c.EntryRecno(l.entries + size_t{i} * l.width);
       if (recno == 0 || recno > hdr_.slot_count) {

@@ -149,15 +149,20 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
       {"both header ids", [&] { flip(0 + 30, 0xAA), flip(512 + 30, 0xAA); }, Code::kInvalidDataFile,
        Code::kOk},
       {"status byte", [&] { flip(4096 + slot * 5 + 4, 7); }, Code::kInvalidDataFile, Code::kOk},
-      // A record whose status byte says free is damage, not a record that was deleted.
-      {"record marked free", [&] { flip(4096 + slot * 5 + 4, 0); }, Code::kOk,
+      // A record whose status byte says free is damage, not a record that was deleted:
+      // the keys hold more entries than the file has records, and the rebuild finds it.
+      {"record marked free", [&] { flip(4096 + slot * 5 + 4, 0); }, Code::kKeyFileMustBeRebuilt,
        Code::kInvalidDataFile},
+      {"huge tail", [&] { fs::resize_file(dat, uint64_t{1} << 40); }, Code::kInvalidDataFile,
+       Code::kOk},
       // Slots are checked when read and at a rebuild, not at open.
       {"record byte", [&] { flip(4096 + slot * 5 + 16 + 3, 0x55); }, Code::kOk,
        Code::kInvalidDataFile},
       {"garbage", [&] { std::ofstream(dat, std::ios::binary) << std::string(9000, 'Q'); },
        Code::kInvalidDataFile, Code::kOk},
       {"key file", [&] { std::ofstream(tmp_.File("POSTS.key"), std::ios::binary) << "junk"; },
+       Code::kKeyFileMustBeRebuilt, Code::kOk},
+      {"huge key file", [&] { fs::resize_file(tmp_.File("POSTS.key"), uint64_t{1} << 40); },
        Code::kKeyFileMustBeRebuilt, Code::kOk},
   };
   for (const Case& c : cases) {
@@ -183,7 +188,10 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
 
 TEST_F(RecoveryTest, ARecordWhoseStatusSaysFreeIsNotWrittenOver) {
   ASSERT_EQ(OpenPosts(), Code::kOk);
-  AddPostings(1, 3);
+  AddPostings(1, 1);
+  file_->Clear();  // record 2 is blank in every key: no key entry tells of it
+  ASSERT_TRUE(file_->Add().ok());
+  AddPostings(3, 3);
   CloseAll();
   {
     std::fstream f(tmp_.File("POSTS.dat"), std::ios::in | std::ios::out | std::ios::binary);
