@@ -201,11 +201,11 @@ Status DataDir::Impl::OpenJournal() {
   if (s.code() == Code::kFileNotFound) s = env_->Open(jpath, OpenMode::kCreateNew, &journal_);
   if (s.ok()) s = journal_->LockExclusive();
   ByteBuffer bytes;
-  if (s.ok()) s = ReadAll(journal_.get(), &bytes);
-  if (!s.ok()) return s;
-  journal_alloc_ = bytes.size();
   std::vector<JournalFrame> frames;
-  JournalKind kind = DecodeJournal(bytes, &salt_, &frames);
+  JournalKind kind = JournalKind::kEmpty;
+  if (s.ok()) s = ReadJournal(journal_.get(), &kind, &salt_, &bytes, &frames);
+  if (s.ok()) s = journal_->Size(&journal_alloc_);
+  if (!s.ok()) return s;
   if (kind == JournalKind::kForeign) return SetAside("it is not a journal of this program");
   if (!frames.empty()) return Replay(bytes, frames);
   journal_size_ = kJournalStart;  // the header is written with the first step

@@ -70,14 +70,18 @@ struct JournalFrame {
 };
 
 enum class JournalKind {
-  kEmpty,    // no bytes, or zeros only: nothing committed
+  kEmpty,    // no bytes, or a header page of zeros: nothing committed
   kCurrent,  // a valid header; *frames are its committed frames
   kOld,      // the first layout; *frames are its committed frames
   kForeign,  // neither: not a journal this program wrote whole
 };
-// What `bytes` hold, the header's salt (kCurrent) and the committed frames in order.
-JournalKind DecodeJournal(const ByteBuffer& bytes, uint64_t* salt,
-                          std::vector<JournalFrame>* frames);
+// Reads the journal `file`: what it holds, the header's salt (kCurrent) and the committed
+// frames in order. *bytes receives the file's bytes from its start to the end of the last
+// committed frame (the pages' offsets point into it), read a frame at a time: a frame is
+// checked before memory is given to it, so the memory used is that of the committed
+// frames whatever the file's size. Fails only when the file cannot be read.
+Status ReadJournal(File* file, JournalKind* kind, uint64_t* salt, ByteBuffer* bytes,
+                   std::vector<JournalFrame>* frames);
 
 // A file that takes part in steps: the record file engine implements it.
 class StepParticipant {

@@ -355,6 +355,72 @@ TEST_F(RecoveryTest, FramesFromBeforeACheckpointAreNeverReplayed) {
   EXPECT_EQ(GetNum<double>(f, 3), 40.0);
 }
 
+// A journal whose frames were changed by hand (checksums made right again) or that the
+// file system makes look huge: set aside or read as far as it is whole, never applied
+// past the data file's pages, and in constant memory (sizes are checked against the
+// file before any memory is given to them).
+TEST_F(RecoveryTest, HostileJournalsAreBoundedByTheFilesTheyName) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  ASSERT_TRUE(dir_->Checkpoint().ok());
+  SetAmount(1, 40.0);  // one frame: the header page and the page of record 1
+  const std::vector<uint8_t> journal = Slurp(tmp_.File("JOURNAL.wal"));
+  const std::vector<uint8_t> dat = Slurp(tmp_.File("POSTS.dat"));
+  CloseAll();
+  const uint64_t salt = GetU64(journal.data() + 16);
+  const size_t frame = 4096, payload = frame + 32;
+  const uint64_t len = GetU64(journal.data() + frame + 16);
+  // The payload's second page entry: after step, file count, the name "POSTS.dat", the
+  // id, three counters and the page count comes page 0 (640 bytes), then this one.
+  const size_t second_page = payload + 8 + 4 + 2 + 9 + 16 + 24 + 4 + 12 + 640;
+  const size_t file_length = payload + 8 + 4 + 2 + 9 + 16 + 16;
+  ASSERT_EQ(GetU64(journal.data() + second_page), 1u);
+  auto resum = [&](std::vector<uint8_t>& j) {
+    PutU64(j.data() + frame + 24, Checksum64(j.data() + payload, len, len ^ salt));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> edit;  // of the journal's bytes
+    uint64_t journal_size;                            // 0: as edited
+    bool set_aside;
+  } cases[] = {
+      {"a page far past the file", [&](auto& j) { PutU64(j.data() + second_page, 1u << 28), resum(j); },
+       0, true},
+      {"a file length past the pages", [&](auto& j) { PutU64(j.data() + file_length, 1ull << 40), resum(j); },
+       0, true},
+      {"a terabyte of zeros behind the frames", [](auto&) {}, uint64_t{1} << 40, false},
+      {"a frame head claiming most of a terabyte",
+       [&](auto& j) {
+         std::vector<uint8_t> head(j.begin() + frame, j.begin() + frame + 32);
+         PutU64(head.data() + 16, uint64_t{1} << 39);
+         j.resize(frame + 32 + len);
+         j.insert(j.end(), head.begin(), head.end());
+       },
+       uint64_t{1} << 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> j = journal;
+    c.edit(j);
+    {
+      std::ofstream out(tmp_.File("JOURNAL.wal"), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(j.data()), static_cast<std::streamsize>(j.size()));
+    }
+    if (c.journal_size != 0) fs::resize_file(tmp_.File("JOURNAL.wal"), c.journal_size);
+    std::ofstream(tmp_.File("POSTS.dat"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
+    std::unique_ptr<DataDir> dir;
+    ASSERT_TRUE(DataDir::Open(&env_, tmp_.path(), &dir).ok());
+    ASSERT_EQ(dir->recovery_notes().size(), 1u);
+    const std::string& note = dir->recovery_notes()[0];
+    EXPECT_EQ(note.find("does not belong") != std::string::npos, c.set_aside) << note;
+    EXPECT_EQ(fs::file_size(tmp_.File("POSTS.dat")), dat.size());
+    dir.reset();
+    for (const auto& e : fs::directory_iterator(tmp_.path()))
+      if (e.path().extension() == ".set-aside") fs::remove(e.path());
+  }
+}
+
 // The journal of the first layout: no header page, frames "QPJ1" without salt from the
 // start. Made here from the frames of a current journal.
 std::vector<uint8_t> FirstLayoutJournal(const std::vector<uint8_t>& current) {

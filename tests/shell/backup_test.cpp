@@ -68,10 +68,10 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
     std::unique_ptr<data::File> f;
     data::ByteBuffer bytes;
     uint64_t salt = 0;
+    data::JournalKind kind;
     std::vector<data::JournalFrame> frames;
-    if (data::PosixEnv().Open(journal.string(), data::OpenMode::kReadOnly, &f).ok() &&
-        data::ReadAll(f.get(), &bytes).ok())
-      data::DecodeJournal(bytes, &salt, &frames);
+    if (data::PosixEnv().Open(journal.string(), data::OpenMode::kReadOnly, &f).ok())
+      (void)data::ReadJournal(f.get(), &kind, &salt, &bytes, &frames);
     return frames.size();
   };
   ASSERT_GT(steps_in_journal(), 0u);  // the name is still only in the journal's care
