@@ -65,6 +65,26 @@ Status DataDir::Checkpoint() {
 const std::vector<std::string>& DataDir::recovery_notes() const {
   return impl_->notes_;
 }
+void DataDir::SetFailureHandler(FailureHandler handler) {
+  impl_->failure_handler_ = std::move(handler);
+}
+const Status& DataDir::file_failure() const {
+  return impl_->file_failure_;
+}
+const std::string& DataDir::failed_file() const {
+  return impl_->failed_file_;
+}
+const Status& DataDir::write_failure() const {
+  return impl_->broken();
+}
+
+void DataDir::Impl::ReportFailure(const std::string& file, const Status& failure) {
+  if (file_failure_.ok()) {
+    file_failure_ = failure;
+    failed_file_ = file;
+  }
+  if (failure_handler_) failure_handler_(file, failure);
+}
 
 void DataDir::Impl::Unregister(StepParticipant* p) {
   files_.erase(std::remove(files_.begin(), files_.end(), p), files_.end());

@@ -114,6 +114,13 @@ Status RecordFile::Impl::GetKey(int key) {
   return s;
 }
 
+Status RecordFile::Impl::Finish(Status s, bool read) {
+  if (s.ok()) return s;
+  const bool expected = s.code() == Code::kRecordNotFound || s.code() == Code::kRecordNotAvailable;
+  if (read && !expected) dir_->impl()->ReportFailure(def_.name, s);
+  return s;
+}
+
 const uint8_t* RecordFile::Impl::EntryOf(int k, const uint8_t* record, uint64_t seq,
                                          uint32_t recno) {
   const KeyCodec& c = codecs_[k];
@@ -162,37 +169,37 @@ void RecordFile::ClearLow() {
   impl_->FillBuffer(-1);
 }
 Status RecordFile::Get(uint32_t recno) {
-  return impl_->Get(recno);
+  return impl_->Finish(impl_->Get(recno), true);
 }
 Status RecordFile::GetKey(int key) {
-  return impl_->GetKey(key);
+  return impl_->Finish(impl_->GetKey(key), true);
 }
 Status RecordFile::Set(int key) {
-  return impl_->Set(key);
+  return impl_->Finish(impl_->Set(key), true);
 }
 Status RecordFile::SetAt(int key, uint32_t recno) {
-  return impl_->SetAt(key, recno);
+  return impl_->Finish(impl_->SetAt(key, recno), true);
 }
 Status RecordFile::SetEnd(int key) {
-  return impl_->SetEnd(key);
+  return impl_->Finish(impl_->SetEnd(key), true);
 }
 Status RecordFile::Next() {
-  return impl_->Next();
+  return impl_->Finish(impl_->Next(), true);
 }
 Status RecordFile::Previous() {
-  return impl_->Previous();
+  return impl_->Finish(impl_->Previous(), true);
 }
 Status RecordFile::Skip(long n) {
-  return impl_->Skip(n);
+  return impl_->Finish(impl_->Skip(n), true);
 }
 Status RecordFile::Add() {
-  return impl_->Add();
+  return impl_->Finish(impl_->Add(), false);
 }
 Status RecordFile::Put() {
-  return impl_->Put();
+  return impl_->Finish(impl_->Put(), false);
 }
 Status RecordFile::Delete() {
-  return impl_->Delete();
+  return impl_->Finish(impl_->Delete(), false);
 }
 bool RecordFile::Duplicate(int key) {
   return impl_->Duplicate(key);

@@ -64,6 +64,9 @@ class RecordFile::Impl : public StepParticipant {
   Status SyncData() override;
   // Writes the pages of committed steps to the data file (no sync).
   Status WriteBack();
+  // The end of every public operation: `s` as the caller gets it, after a failure that
+  // the directory's failure handler is to hear of (`read`: the operation reads) went to it.
+  Status Finish(Status s, bool read);
 
   DataDir* dir_;
   FileDef def_;
@@ -163,7 +166,9 @@ class DataDir::Impl {
   void Abort();
   Status Checkpoint();
   bool in_step() const { return depth_ > 0; }
-  Status broken() const { return broken_; }
+  const Status& broken() const { return broken_; }
+  // Records the first failure and hands it to the failure handler (data_dir.h).
+  void ReportFailure(const std::string& file, const Status& failure);
   void MarkBroken(const Status& s) {
     if (broken_.ok()) broken_ = s;
   }
@@ -171,6 +176,9 @@ class DataDir::Impl {
   Env* env_;
   std::string path_;
   std::vector<std::string> notes_;
+  DataDir::FailureHandler failure_handler_;
+  Status file_failure_;
+  std::string failed_file_;
 
  private:
   // Applies the committed `frames` (decoded from `bytes`), then restarts the journal.

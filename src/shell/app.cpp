@@ -164,11 +164,23 @@ int RunProgram(const ext::Settings& given) {
     closed = ledger->CloseAll();
   }
   terminal.reset();  // the terminal is itself again before anything is printed
-  if (!closed.ok()) {
-    std::fprintf(stderr, "di2000: closing the data files: %s\n", closed.text());
-    return 1;
-  }
-  return status;
+  const std::string failure = RunFailureLine(ledger->dir(), closed);
+  if (failure.empty()) return status;
+  std::fprintf(stderr, "di2000: %s\n", failure.c_str());
+  return status != 0 ? status : 1;
+}
+
+std::string RunFailureLine(const data::DataDir& dir, const data::Status& closed) {
+  auto told = [](const data::Status& s) {
+    return std::string(s.text()) + (s.detail().empty() ? "" : " (" + s.detail() + ")");
+  };
+  if (!dir.file_failure().ok())
+    return "stopped at File Error: " + dir.failed_file() + ": " + told(dir.file_failure());
+  if (!dir.write_failure().ok())
+    return "a write to the data files failed during this run: " + told(dir.write_failure()) +
+           "; what was refused from then on is not on file";
+  if (!closed.ok()) return "closing the data files: " + told(closed);
+  return {};
 }
 
 }  // namespace qp::shell

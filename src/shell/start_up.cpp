@@ -1,6 +1,7 @@
 #include "shell/start_up.h"
 
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <random>
@@ -63,6 +64,33 @@ void DropScreens(ext::Program& p) {
   p.con.screen().CloseAll();
   p.g.RecordAction = 0;
 }
+
+// While the run lasts, a data file that can no longer be used (a damaged record, a file
+// shortened or taken away under the program) stops in the stop box, which, as at
+// start-up, Enter cannot get past: going on would show wrong balances or let a backup
+// write over good copies. Esc ends the program at once, without the backup question.
+class FileFailureStop {
+ public:
+  explicit FileFailureStop(ext::Program& p) : p_(p) {
+    p.L.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
+      // One stop box: failures met while the program unwinds from it only return.
+      if (stopped_ || std::uncaught_exceptions() > 0) return;
+      stopped_ = true;
+      const std::string message = "File Error: " + file + ": " + s.text();
+      while (ui::StopBox(p_.con, message) != ui::StopChoice::kQuit) {
+      }
+      throw ui::ProgramEndRequested();
+    });
+  }
+  ~FileFailureStop() { p_.L.dir().SetFailureHandler(nullptr); }
+  FileFailureStop(const FileFailureStop&) = delete;
+  FileFailureStop& operator=(const FileFailureStop&) = delete;
+  bool stopped() const { return stopped_; }
+
+ private:
+  ext::Program& p_;
+  bool stopped_ = false;
+};
 }  // namespace
 
 void CALLBASE(ext::Program& p) {
@@ -98,7 +126,9 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
 
   // A stop box below the sign-on may end the program at the user's request: every
   // screen unwinds to here, a half-made step is thrown away, and the end of the program
-  // runs as after "Yes." (it may itself end the program the same way).
+  // runs as after "Yes." (it may itself end the program the same way), unless a data
+  // file failed.
+  FileFailureStop file_failures(p);
   try {
     do {
       CALLBASE(p);
@@ -106,16 +136,18 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
   } catch (const ui::ProgramEndRequested&) {
     DropScreens(p);
   }
-  try {
-    PROGEXIT(p);
-  } catch (const ui::ProgramEndRequested&) {
-    DropScreens(p);
+  if (!file_failures.stopped()) {
+    try {
+      PROGEXIT(p);
+    } catch (const ui::ProgramEndRequested&) {
+      DropScreens(p);
+    }
   }
 
   // The report file was made for this run only.
   p.fs.Remove(data::JoinPath(p.settings.data_dir, p.v.TempFileName));
   p.con.SetHelpFile(nullptr);
-  return 0;
+  return file_failures.stopped() ? 1 : 0;
 }
 
 void RegisterStartUp(ext::Procedures& procs) {

@@ -19,7 +19,10 @@ namespace qp::shell {
 // files need not be. The data files are checked on `files` (the console's status line
 // and stop box when not given). Returns the process exit status: 0 after a normal
 // end, 1 when a data file could not be opened or created (the user quit in the stop
-// box; the sign-on was never reached and PROGEXIT does not run).
+// box; the sign-on was never reached and PROGEXIT does not run) or when a data file
+// could no longer be used during the run (a damaged record, a file shortened under the
+// program: the stop box names the file and lets the user only quit; PROGEXIT does not
+// run; p.L.dir().file_failure() tells what happened).
 int DI2000(ext::Program& p);
 int DI2000(ext::Program& p, data::FileCheckScreen& files);
 
