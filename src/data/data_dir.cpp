@@ -140,7 +140,11 @@ Status DataDir::Impl::Commit() {
     for (size_t i = 0; i < files.size(); ++i) files[i]->PrepareStep(&parts[i]);
     std::vector<uint8_t> frame;
     EncodeFrame(salt_, ++step_no_, parts, &frame);
-    s = WriteFrame(frame);
+    // The pages were just copied from the files' images: none may come from a file that
+    // was shortened under the program (its lost pages read as zeros).
+    for (StepParticipant* p : files)
+      if (s.ok()) s = p->Intact();
+    if (s.ok()) s = WriteFrame(frame);
   }
   if (!s.ok()) {
     MarkBroken(s);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include "data/mapped_regions.h"
+
 namespace qp::data {
 
 namespace {
@@ -108,13 +110,18 @@ class PosixFile : public File {
     if (region == MAP_FAILED) return FromErrno(errno, path_, Code::kReadFailed);
     // Read-only while the pages are brought in: populating a writable private mapping
     // would copy every page.
-    void* m = ::mmap(region, std::min(file_part, capacity), PROT_READ,
-                     MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd_, 0);
-    if (m == MAP_FAILED ||
-        ::mprotect(region, std::min(file_part, capacity), PROT_READ | PROT_WRITE) != 0) {
+    const uint64_t mapped = std::min(file_part, capacity);
+    void* m = ::mmap(region, mapped, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd_, 0);
+    if (m == MAP_FAILED || ::mprotect(region, mapped, PROT_READ | PROT_WRITE) != 0) {
       int err = errno;
       ::munmap(region, capacity);
       return FromErrno(err, path_, Code::kReadFailed);
+    }
+    // Known to the SIGBUS handling, so that a file shortened by another program under the
+    // mapping reads as lost instead of ending the process.
+    if (!RegisterMapping(static_cast<uint8_t*>(region), mapped)) {
+      ::munmap(region, capacity);
+      return Status(Code::kReadFailed, path_ + ": too many mapped files");
     }
     *out = static_cast<uint8_t*>(region);
     return Status::Ok();
@@ -224,6 +231,7 @@ Status File::MapPrivate(uint64_t, uint64_t, uint8_t**) {
 }
 
 void UnmapRegion(uint8_t* region, uint64_t capacity) {
+  UnregisterMapping(region);
   ::munmap(region, capacity);
 }
 

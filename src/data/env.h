@@ -42,8 +42,10 @@ class File {
   // length); past the file's last page the region is zero. The pages are those the
   // system already holds for the file (no copy); a page is copied on its first write,
   // and writes to the region never reach the file. *out is the region; free it with
-  // UnmapRegion(*out, capacity). The file must not shrink while mapped (it is locked).
-  // kReadFailed when the file cannot be mapped (the default): read it instead.
+  // UnmapRegion(*out, capacity). Should another program shorten the file while it is
+  // mapped (the lock is only advisory), the pages lost read as zeros and
+  // MappingLost(*out) tells so (mapped_regions.h). kReadFailed when the file cannot be
+  // mapped (the default): read it instead.
   virtual Status MapPrivate(uint64_t length, uint64_t capacity, uint8_t** out);
 };
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/mapped_regions.h"
+
 namespace qp::data {
 
 namespace {
@@ -27,6 +29,10 @@ Status FileImage::Load(File* file, uint64_t length) {
   if (s.ok() && got != length) s = Status(Code::kReadFailed, "short read");
   if (!s.ok()) Clear();
   return s;
+}
+
+bool FileImage::lost() const {
+  return map_ != nullptr && AnyMappingLost() && MappingLost(map_);
 }
 
 void FileImage::Resize(size_t n) {

@@ -23,6 +23,9 @@ class FileImage {
   uint8_t* data() { return map_ ? map_ : buf_.data(); }
   const uint8_t* data() const { return map_ ? map_ : buf_.data(); }
   size_t size() const { return map_ ? size_ : buf_.size(); }
+  // Whether the image is mapped and another program has shortened the file under it: its
+  // lost pages read as zeros and the image can no longer be trusted.
+  bool lost() const;
 
   // The first `length` bytes of `file`, which must hold at least that many (kReadFailed
   // on a failed or short read). Nothing past them is ever looked at.

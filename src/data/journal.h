@@ -97,6 +97,9 @@ class StepParticipant {
   // Writes the pages of the steps so far to the data file and makes it durable
   // (checkpoint); kOk when the file is not open.
   virtual Status SyncData() = 0;
+  // kOk unless the file was shortened by another program under the mapping the file's
+  // bytes were read from (kFileShortened): then nothing read from it may be written.
+  virtual Status Intact() const = 0;
 };
 
 }  // namespace qp::data

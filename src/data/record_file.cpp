@@ -115,6 +115,13 @@ Status RecordFile::Impl::GetKey(int key) {
 }
 
 Status RecordFile::Impl::Finish(Status s, bool read) {
+  if (Status lost = Intact(); !lost.ok()) {
+    // Shortened under the program: what was read may be zeros, and nothing more is
+    // written (the journal keeps the committed steps for the next start).
+    dir_->impl()->MarkBroken(lost);
+    dir_->impl()->ReportFailure(def_.name, lost);
+    return lost;
+  }
   if (s.ok()) return s;
   const bool expected = s.code() == Code::kRecordNotFound || s.code() == Code::kRecordNotAvailable;
   if (read && !expected) dir_->impl()->ReportFailure(def_.name, s);

@@ -62,6 +62,7 @@ class RecordFile::Impl : public StepParticipant {
   Status ApplyStep() override;
   void AbortStep() override;
   Status SyncData() override;
+  Status Intact() const override;
   // Writes the pages of committed steps to the data file (no sync).
   Status WriteBack();
   // The end of every public operation: `s` as the caller gets it, after a failure that
@@ -120,6 +121,8 @@ class RecordFile::Impl : public StepParticipant {
   Status DoClose();
   Status SaveCleanState();
   Status LoadKeys();
+  // Empties the keys and lets go of the key file they were read from.
+  void ReleaseKeyFile();
   Status WriteKeyFile();
   Status VerifySlots();
   Status RebuildKey(size_t k, std::string* listing);
@@ -134,6 +137,10 @@ class RecordFile::Impl : public StepParticipant {
   bool keys_valid_ = false;
   bool key_file_current_ = false;
   FileImage image_;
+  // The key file while the keys read from it are in use: its mapping (null when it was
+  // read instead) and what keeps it.
+  const uint8_t* key_map_ = nullptr;
+  std::shared_ptr<const void> key_map_owner_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;

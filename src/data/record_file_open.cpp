@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "data/key_file.h"
+#include "data/mapped_regions.h"
 #include "data/record_file_impl.h"
 
 namespace qp::data {
@@ -16,11 +17,24 @@ Status RecordFile::Impl::EnsureOpen() {
   return s.code() == Code::kKeyFileMustBeRebuilt ? Status::Ok() : s;
 }
 
+void RecordFile::Impl::ReleaseKeyFile() {
+  for (KeyIndex& idx : indexes_) idx.Clear();
+  key_map_owner_.reset();
+  key_map_ = nullptr;
+}
+
+Status RecordFile::Impl::Intact() const {
+  if (!AnyMappingLost()) return Status::Ok();
+  if (image_.lost()) return Status(Code::kFileShortened, dat_path_);
+  if (key_map_ != nullptr && MappingLost(key_map_)) return Status(Code::kFileShortened, key_path_);
+  return Status::Ok();
+}
+
 void RecordFile::Impl::DropState() {
   file_.reset();
   open_ = closing_ = keys_valid_ = key_file_current_ = false;
   image_.Clear();
-  for (KeyIndex& idx : indexes_) idx.Clear();
+  ReleaseKeyFile();
   free_.clear();
   unwritten_.clear();
   current_ = 0;
@@ -62,6 +76,7 @@ Status RecordFile::Impl::Open() {
   uint32_t bad = 0;
   if (s.ok() && (bad = DeriveFreeList()) != 0)
     s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(bad) + " damaged");
+  if (s.ok()) s = Intact();
   if (!s.ok()) {
     DropState();
     return s;
@@ -70,7 +85,7 @@ Status RecordFile::Impl::Open() {
   open_ = true;
   s = LoadKeys();
   if (!s.ok()) {
-    for (KeyIndex& idx : indexes_) idx.Clear();
+    ReleaseKeyFile();
     return Status(Code::kKeyFileMustBeRebuilt, def_.name + ": " + s.detail());
   }
   keys_valid_ = key_file_current_ = true;
@@ -107,6 +122,7 @@ Status RecordFile::Impl::LoadKeys() {
     m->region = region;
     m->size = size;
     owner = std::move(m);
+    key_map_ = region;
   } else if (s.ok()) {
     auto bytes = std::make_shared<ByteBuffer>();
     s = ReadAll(f.get(), bytes.get());
@@ -140,6 +156,9 @@ Status RecordFile::Impl::LoadKeys() {
   });
   for (const Status& r : results)
     if (!r.ok()) return r;
+  if (key_map_ != nullptr && MappingLost(key_map_))
+    return Status(Code::kInvalidKeyFile, "shortened while it was read");
+  key_map_owner_ = std::move(owner);
   return s;
 }
 
@@ -162,7 +181,12 @@ Status RecordFile::Impl::WriteKeyFile() {
 }
 
 Status RecordFile::Impl::SaveCleanState() {
-  Status s;
+  // Nothing of a file shortened under the program is written anywhere.
+  Status s = Intact();
+  if (!s.ok()) {
+    dir_->impl()->MarkBroken(s);
+    return s;
+  }
   if (hdr_.dirty) {
     // The records must be durable before the header says the key file matches them.
     s = SyncData();

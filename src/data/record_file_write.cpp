@@ -219,7 +219,8 @@ void RecordFile::Impl::AbortStep() {
 
 Status RecordFile::Impl::SyncData() {
   if (!file_) return Status::Ok();
-  Status s = WriteBack();
+  Status s = Intact();
+  if (s.ok()) s = WriteBack();
   return s.ok() ? file_->Sync() : s;
 }
 

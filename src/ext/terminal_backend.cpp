@@ -313,7 +313,7 @@ bool TerminalBackend::Poll(ui::InputEvent* event, int timeout_ms) {
 bool TerminalBackend::HandleSignals() {
   uint64_t sig = signals_.Take();
   if (sig == 0) return false;
-  for (int term : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int term : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     if (sig & SignalBit(term)) Terminate(term);
   }
   bool redrawn = false;

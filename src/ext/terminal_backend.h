@@ -10,11 +10,12 @@
 // notice with its size until it is made large enough. Everything is undone when the
 // backend is destroyed, around Suspend/Resume, and on the signals below.
 //
-// Signals (when install_signal_handlers): interrupt, termination and hang-up run the
-// shutdown hook at the next Poll, restore the terminal and end the process as the
+// Signals (when install_signal_handlers): interrupt, termination, hang-up and quit run
+// the shutdown hook at the next Poll, restore the terminal and end the process as the
 // signal would; the stop signal hands the terminal back and stops, continuing redraws
-// the screen. A second termination signal before the first was handled, or an abort,
-// restores the terminal from inside the handler and ends at once.
+// the screen. A second termination signal before the first was handled, an abort, a
+// segmentation fault, a bus error or an arithmetic error restores the terminal from
+// inside the handler before the signal takes its course (signal_relay.h).
 
 #include <functional>
 #include <memory>
