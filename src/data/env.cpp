@@ -150,7 +150,7 @@ Status PosixEnv::Open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
   }
-  int fd = ::open(path.c_str(), flags, 0644);
+  int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return Status(Code::kWriteFailed, path + ": exists");
     return FromErrno(errno, path, Code::kReadFailed);
@@ -177,6 +177,14 @@ bool PosixEnv::Exists(const std::string& path) {
 bool PosixEnv::IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status PosixEnv::MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return Status(Code::kWriteFailed, path + ": exists");
+    return FromErrno(errno, path, Code::kWriteFailed);
+  }
+  return Status::Ok();
 }
 
 Status PosixEnv::ListDir(const std::string& dir, std::vector<std::string>* names) {

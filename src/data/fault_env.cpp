@@ -148,6 +148,11 @@ Status FaultEnv::Remove(const std::string& path) {
   return s;
 }
 
+Status FaultEnv::MakeDirectory(const std::string& path) {
+  Status s = AdmitOther();
+  return s.ok() ? base_->MakeDirectory(path) : s;
+}
+
 Status FaultEnv::SyncDir(const std::string& dir) {
   Status s = AdmitOther();
   if (s.ok()) s = base_->SyncDir(dir);

@@ -51,6 +51,7 @@ class FaultEnv : public Env {
   Status Remove(const std::string& path) override;
   bool Exists(const std::string& path) override { return base_->Exists(path); }
   bool IsDirectory(const std::string& path) override { return base_->IsDirectory(path); }
+  Status MakeDirectory(const std::string& path) override;
   Status ListDir(const std::string& dir, std::vector<std::string>* names) override {
     return base_->ListDir(dir, names);
   }

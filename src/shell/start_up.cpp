@@ -1,5 +1,6 @@
 #include "shell/start_up.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -20,11 +21,13 @@ namespace {
 
 constexpr int kMostTempDraws = 100'000;
 
-// Names the temporary file, asking again in the stop box while it cannot be created.
-bool NameTempFile(ext::Program& p) {
+// Names the temporary file (after clearing away those of crashed runs), asking again in
+// the stop box while it cannot be created; *held keeps it locked for the run.
+bool NameTempFile(ext::Program& p, std::unique_ptr<data::File>* held) {
+  RemoveStaleReportFiles(p.fs, p.settings.data_dir);
   for (;;) {
-    data::Status s =
-        PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(), &p.v.TempFileName);
+    data::Status s = PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(),
+                                      &p.v.TempFileName, held);
     if (s.ok()) return true;
     if (ui::StopBox(p.con, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
         ui::StopChoice::kQuit)
@@ -35,7 +38,8 @@ bool NameTempFile(ext::Program& p) {
 }  // namespace
 
 data::Status PickTempFileName(data::Env& fs, const std::string& dir,
-                              const std::function<int()>& draw, std::string* name) {
+                              const std::function<int()>& draw, std::string* name,
+                              std::unique_ptr<data::File>* held) {
   for (int i = 0; i < kMostTempDraws; ++i) {
     const int n = draw();
     if (n < 1000 || n > 9999) continue;
@@ -44,12 +48,31 @@ data::Status PickTempFileName(data::Env& fs, const std::string& dir,
     std::unique_ptr<data::File> file;
     data::Status s = fs.Open(path, data::OpenMode::kCreateNew, &file);
     if (s.ok()) {
+      s = file->LockExclusive();  // fresh and ours: only a failing system refuses
       *name = candidate;
+      *held = std::move(file);
       return s;
     }
     if (!fs.Exists(path)) return s;  // not taken: the directory refused it
   }
   return data::Status(data::Code::kWriteFailed, dir + ": no free temporary file name");
+}
+
+void RemoveStaleReportFiles(data::Env& fs, const std::string& dir) {
+  std::vector<std::string> names;
+  if (!fs.ListDir(dir, &names).ok()) return;
+  for (const std::string& n : names) {
+    const bool report = n.size() == 11 && n.compare(0, 3, "TPM") == 0 &&
+                        n.compare(7, 4, ".TMP") == 0 &&
+                        std::all_of(n.begin() + 3, n.begin() + 7,
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!report) continue;
+    const std::string path = data::JoinPath(dir, n);
+    std::unique_ptr<data::File> file;
+    // Locked by a running program: its own. Otherwise a crash left it.
+    if (fs.Open(path, data::OpenMode::kReadOnly, &file).ok() && file->LockExclusive().ok())
+      (void)fs.Remove(path);
+  }
 }
 
 std::function<int()> TempNumberSource() {
@@ -119,7 +142,8 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
   }
   p.con.screen().Clear(7);
   p.con.screen().HideCursor();
-  if (!NameTempFile(p)) {
+  std::unique_ptr<data::File> report_file;
+  if (!NameTempFile(p, &report_file)) {
     p.con.SetHelpFile(nullptr);
     return 1;
   }
