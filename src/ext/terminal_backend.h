@@ -44,8 +44,8 @@ struct TerminalOptions {
 class TerminalBackend : public ui::Terminal, public ui::Speaker {
  public:
   // Takes over the terminal. Returns nullptr with *error set when the terminal type is
-  // unknown, the file descriptors are not a terminal ncurses can drive, or another
-  // backend holds the signal handlers. Prints a warning on stderr when no UTF-8 locale
+  // unknown or cannot place the cursor (TERM=dumb), the file descriptors are not a
+  // terminal ncurses can drive, or another backend holds the signal handlers. Prints a warning on stderr when no UTF-8 locale
   // can be had (the PC characters beyond ASCII may then show as blanks).
   static std::unique_ptr<TerminalBackend> Open(TerminalOptions options, std::string* error);
   ~TerminalBackend() override;

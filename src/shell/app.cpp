@@ -98,9 +98,20 @@ std::string ProgramDirectory(const char* argv0) {
 
 namespace {
 
-// Another copy of the program holds the data files: the start stops in the stop box
-// with the file error of the first file, which Enter cannot get past.
-int StopOnHeldData(const data::Status& held) {
+// Which file of the data folder another program holds, when the journal's lock stops
+// the start: "POSTIT" when the data files are held too (another copy of the program, as
+// the check of the first file would say), otherwise "JOURNAL".
+std::string HeldFileName(data::Env& env, const std::string& data_dir) {
+  std::unique_ptr<data::File> postit;
+  const data::Status s =
+      env.Open(data::JoinPath(data_dir, "POSTIT.dat"), data::OpenMode::kReadOnly, &postit);
+  if (s.ok() && postit->LockExclusive().code() == data::Code::kSharingViolation) return "POSTIT";
+  return "JOURNAL";
+}
+
+// The data folder is held by another program: the start stops in the stop box with the
+// file error of the file held, which Enter cannot get past.
+int StopOnHeldData(const std::string& name, const data::Status& held) {
   std::string error;
   std::unique_ptr<ext::TerminalBackend> terminal =
       ext::TerminalBackend::Open(ext::TerminalOptions{}, &error);
@@ -111,7 +122,7 @@ int StopOnHeldData(const data::Status& held) {
   ext::RealClock clock;
   ui::Globals g;
   ui::Console con(*terminal, *terminal, clock, g);
-  const std::string message = std::string("File Error: POSTIT: ") + held.text();
+  const std::string message = "File Error: " + name + ": " + held.text();
   while (ui::StopBox(con, message) != ui::StopChoice::kQuit) {
   }
   return 1;
@@ -124,7 +135,8 @@ int RunProgram(const ext::Settings& given) {
   data::PosixEnv env;
   std::unique_ptr<data::Ledger> ledger;
   data::Status s = data::Ledger::Open(&env, settings.data_dir, &ledger);
-  if (s.code() == data::Code::kSharingViolation) return StopOnHeldData(s);
+  if (s.code() == data::Code::kSharingViolation)
+    return StopOnHeldData(HeldFileName(env, settings.data_dir), s);
   if (!s.ok()) {
     std::fprintf(stderr, "di2000: cannot use the data directory '%s': %s\n",
                  settings.data_dir.c_str(), s.text());

@@ -256,6 +256,18 @@ TEST(TerminalBackend, QuitAndFatalSignalsGiveTheTerminalBackFirst) {
   }
 }
 
+TEST(TerminalBackend, RefusesATerminalThatCannotPlaceTheCursor) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  TerminalOptions options;
+  options.in_fd = options.out_fd = pty.slave();
+  options.term = "dumb";
+  options.install_signal_handlers = false;
+  std::string error;
+  EXPECT_EQ(TerminalBackend::Open(options, &error), nullptr);
+  EXPECT_NE(error.find("\"dumb\" cannot place the cursor"), std::string::npos) << error;
+}
+
 TEST(TerminalBackend, RefusesAnOutputThatIsNoTerminal) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);

@@ -221,6 +221,18 @@ TEST_F(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
   }
 }
 
+TEST_F(ProgramBinaryTest, AJournalHeldByAnotherProgramIsNamedInTheStopBox) {
+  { ext::HeadlessProgram seed(dir); }
+  data::PosixEnv env;
+  std::unique_ptr<data::File> journal;
+  ASSERT_TRUE(env.Open(dir + "/JOURNAL.wal", data::OpenMode::kReadOnly, &journal).ok());
+  ASSERT_TRUE(journal->LockExclusive().ok());
+  ProgramOnPty run(binary, dir);
+  ASSERT_TRUE(run.WaitFor("File Error: JOURNAL: SHARING VIOLATION")) << run.output();
+  run.Send("\x1b");
+  EXPECT_EQ(run.WaitExit(), 1) << run.output();
+}
+
 TEST_F(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
   {
     ProgramOnPty run(binary, dir);
