@@ -32,7 +32,7 @@ Status FileImage::Load(File* file, uint64_t length) {
 }
 
 bool FileImage::lost() const {
-  return map_ != nullptr && AnyMappingLost() && MappingLost(map_);
+  return lost_ || (map_ != nullptr && AnyMappingLost() && MappingLost(map_));
 }
 
 void FileImage::Resize(size_t n) {
@@ -45,13 +45,16 @@ void FileImage::Resize(size_t n) {
     size_ = n;
     return;
   }
-  // Past the region: on in memory of its own.
+  // Past the region: on in memory of its own (which remembers a loss of the mapping:
+  // what was copied out of it is no better).
   ByteBuffer grown;
   grown.resize(n);
   std::memcpy(grown.data(), map_, size_);
   std::memset(grown.data() + size_, 0, n - size_);
+  const bool was_lost = lost();
   Clear();
   buf_.swap(grown);
+  lost_ = was_lost;
 }
 
 void FileImage::AssignZero(size_t n) {
@@ -64,6 +67,7 @@ void FileImage::Clear() {
   map_ = nullptr;
   size_ = 0;
   capacity_ = 0;
+  lost_ = false;
   ByteBuffer().swap(buf_);
 }
 

@@ -42,6 +42,7 @@ class FileImage {
   uint8_t* map_ = nullptr;  // when mapped
   size_t size_ = 0;         // of the mapped image
   uint64_t capacity_ = 0;   // of the mapped region
+  bool lost_ = false;       // the image left a mapping that had lost pages
 };
 
 }  // namespace qp::data
