@@ -92,6 +92,7 @@ class CountingEnv : public data::Env {
     return base_.ListDir(d, n);
   }
   data::Status SyncDir(const std::string& d) override { return base_.SyncDir(d); }
+  data::Status MakeDirectory(const std::string& d) override { return base_.MakeDirectory(d); }
 
   std::map<std::string, Counts> counts;
 

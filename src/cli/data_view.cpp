@@ -28,11 +28,11 @@ data::Status DataView::Open(data::Env* env, const std::string& dir,
     return Status::Ok();
   }
   if (s.ok()) s = v->lock_->LockExclusive();
-  if (s.ok()) s = data::ReadAll(v->lock_.get(), &v->journal_);
+  uint64_t salt = 0;
+  data::JournalKind kind = data::JournalKind::kEmpty;
+  if (s.ok()) s = data::ReadJournal(v->lock_.get(), &kind, &salt, &v->journal_, &v->frames_);
   if (!s.ok()) return s;
   v->bytes_read_[data::kJournalName] += v->journal_.size();
-  uint64_t salt = 0;
-  const data::JournalKind kind = data::DecodeJournal(v->journal_, &salt, &v->frames_);
   if (kind == data::JournalKind::kForeign) {
     v->notes_.push_back(
         "JOURNAL.wal is not a journal of this program; the next start of di2000 sets it "

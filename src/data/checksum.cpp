@@ -1,7 +1,7 @@
 #include "data/checksum.h"
 
+#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 namespace qp::data {
 
@@ -24,22 +24,28 @@ inline uint64_t Round(uint64_t acc, uint64_t w) {
 }
 }  // namespace
 
-uint64_t Checksum64(const void* data, size_t n, uint64_t seed) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  const size_t total = n;
+namespace {
+// The four lanes that take the input in stripes of 32 bytes, as they start.
+void StartLanes(uint64_t seed, uint64_t* v) {
+  v[0] = seed + kP1 + kP2, v[1] = seed + kP2, v[2] = seed, v[3] = seed - kP1;
+}
+
+// Takes the whole stripes at *p into the lanes, leaving the rest (fewer than 32 bytes).
+inline void TakeStripes(uint64_t* v, const uint8_t** p, size_t* n) {
+  while (*n >= 32) {
+    for (int i = 0; i < 4; ++i) v[i] = Round(v[i], Word(*p + 8 * i));
+    *p += 32;
+    *n -= 32;
+  }
+}
+
+// The value of `total` bytes whose stripes went into the lanes and whose last n < 32
+// bytes are at p.
+uint64_t Finish(const uint64_t* v, uint64_t seed, uint64_t total, const uint8_t* p, size_t n) {
   uint64_t h;
-  if (n >= 32) {
-    uint64_t v0 = seed + kP1 + kP2, v1 = seed + kP2, v2 = seed, v3 = seed - kP1;
-    while (n >= 32) {
-      v0 = Round(v0, Word(p));
-      v1 = Round(v1, Word(p + 8));
-      v2 = Round(v2, Word(p + 16));
-      v3 = Round(v3, Word(p + 24));
-      p += 32;
-      n -= 32;
-    }
-    h = Rotl(v0, 1) + Rotl(v1, 7) + Rotl(v2, 12) + Rotl(v3, 18);
-    for (uint64_t v : {v0, v1, v2, v3}) h = (h ^ Round(0, v)) * kP1 + kP4;
+  if (total >= 32) {
+    h = Rotl(v[0], 1) + Rotl(v[1], 7) + Rotl(v[2], 12) + Rotl(v[3], 18);
+    for (int i = 0; i < 4; ++i) h = (h ^ Round(0, v[i])) * kP1 + kP4;
   } else {
     h = seed + kP3;
   }
@@ -60,6 +66,42 @@ uint64_t Checksum64(const void* data, size_t n, uint64_t seed) {
   h *= kP3;
   h ^= h >> 32;
   return h;
+}
+}  // namespace
+
+uint64_t Checksum64(const void* data, size_t n, uint64_t seed) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  const size_t total = n;
+  uint64_t lanes[4];
+  StartLanes(seed, lanes);
+  TakeStripes(lanes, &p, &n);
+  return Finish(lanes, seed, total, p, n);
+}
+
+Checksum64Stream::Checksum64Stream(uint64_t seed) : seed_(seed) {
+  StartLanes(seed, lanes_);
+}
+
+void Checksum64Stream::Update(const void* data, size_t n) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  total_ += n;
+  if (held_n_ > 0) {
+    const size_t take = std::min(n, sizeof held_ - held_n_);
+    std::memcpy(held_ + held_n_, p, take);
+    held_n_ += take;
+    p += take;
+    n -= take;
+    if (held_n_ < sizeof held_) return;
+    const uint8_t* h = held_;
+    TakeStripes(lanes_, &h, &held_n_);
+  }
+  TakeStripes(lanes_, &p, &n);
+  std::memcpy(held_, p, n);
+  held_n_ = n;
+}
+
+uint64_t Checksum64Stream::Value() const {
+  return Finish(lanes_, seed_, total_, held_, held_n_);
 }
 
 }  // namespace qp::data

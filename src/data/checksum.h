@@ -11,6 +11,22 @@ namespace qp::data {
 
 uint64_t Checksum64(const void* data, size_t n, uint64_t seed);
 
+// The same value over bytes that arrive in pieces (a journal frame read a piece at a
+// time): Value() after Update(a), Update(b) equals Checksum64 of a followed by b.
+class Checksum64Stream {
+ public:
+  explicit Checksum64Stream(uint64_t seed);
+  void Update(const void* data, size_t n);
+  uint64_t Value() const;
+
+ private:
+  uint64_t lanes_[4];  // the four lanes that take the bytes in stripes of 32
+  uint64_t seed_;
+  uint64_t total_ = 0;
+  uint8_t held_[32];  // the start of a stripe not yet complete
+  size_t held_n_ = 0;
+};
+
 // Little-endian helpers shared by the file formats.
 inline void PutU16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);

@@ -65,6 +65,26 @@ Status DataDir::Checkpoint() {
 const std::vector<std::string>& DataDir::recovery_notes() const {
   return impl_->notes_;
 }
+void DataDir::SetFailureHandler(FailureHandler handler) {
+  impl_->failure_handler_ = std::move(handler);
+}
+const Status& DataDir::file_failure() const {
+  return impl_->file_failure_;
+}
+const std::string& DataDir::failed_file() const {
+  return impl_->failed_file_;
+}
+const Status& DataDir::write_failure() const {
+  return impl_->broken();
+}
+
+void DataDir::Impl::ReportFailure(const std::string& file, const Status& failure) {
+  if (file_failure_.ok()) {
+    file_failure_ = failure;
+    failed_file_ = file;
+  }
+  if (failure_handler_) failure_handler_(file, failure);
+}
 
 void DataDir::Impl::Unregister(StepParticipant* p) {
   files_.erase(std::remove(files_.begin(), files_.end(), p), files_.end());
@@ -120,16 +140,11 @@ Status DataDir::Impl::Commit() {
     for (size_t i = 0; i < files.size(); ++i) files[i]->PrepareStep(&parts[i]);
     std::vector<uint8_t> frame;
     EncodeFrame(salt_, ++step_no_, parts, &frame);
-    uint64_t end = journal_size_ + frame.size();
-    // Past the written part of the file the sync would also have to write its new size:
-    // write zeros ahead now, so the commits that follow overwrite blocks only.
-    if (end > journal_alloc_) frame.resize(GrownSize(journal_alloc_, end) - journal_size_);
-    s = journal_->WriteAt(journal_size_, frame.data(), frame.size());
-    if (s.ok()) s = journal_->Sync();
-    if (s.ok()) {
-      journal_alloc_ = std::max(journal_alloc_, journal_size_ + frame.size());
-      journal_size_ = end;
-    }
+    // The pages were just copied from the files' images: none may come from a file that
+    // was shortened under the program (its lost pages read as zeros).
+    for (StepParticipant* p : files)
+      if (s.ok()) s = p->Intact();
+    if (s.ok()) s = WriteFrame(frame);
   }
   if (!s.ok()) {
     MarkBroken(s);
@@ -141,6 +156,34 @@ Status DataDir::Impl::Commit() {
   for (StepParticipant* p : files) p->ApplyStep();
   if (journal_size_ >= kCheckpointBytes) Checkpoint();
   return Status::Ok();
+}
+
+Status DataDir::Impl::WriteFrame(const std::vector<uint8_t>& frame) {
+  const uint64_t end = journal_size_ + frame.size();
+  Status s;
+  if (end > journal_alloc_) {
+    // Past the written part of the file the sync would also have to write its new size:
+    // zeros are written ahead, so that the commits that follow overwrite blocks only.
+    // They go first: a disk that fills up stops before any of the frame is written.
+    const uint64_t grown = GrownSize(journal_alloc_, end);
+    const std::vector<uint8_t> zeros(grown - end, 0);
+    s = journal_->WriteAt(end, zeros.data(), zeros.size());
+    if (!s.ok()) return s;
+    journal_alloc_ = grown;
+  }
+  s = journal_->WriteAt(journal_size_, frame.data(), frame.size());
+  if (s.ok()) s = journal_->Sync();
+  if (!s.ok()) {
+    // The frame may stand whole in the file (a sync that failed after a good write, or
+    // a write that failed late): its head is wiped before the failure is reported, so
+    // that no later open replays a step the user was told had failed. Best effort: a
+    // journal that refuses this write too cannot be helped.
+    const uint8_t wiped[kFrameHeadBytes] = {};
+    if (journal_->WriteAt(journal_size_, wiped, sizeof wiped).ok()) (void)journal_->Sync();
+    return s;
+  }
+  journal_size_ = end;
+  return s;
 }
 
 Status DataDir::Impl::Checkpoint() {
@@ -182,11 +225,11 @@ Status DataDir::Impl::OpenJournal() {
   if (s.code() == Code::kFileNotFound) s = env_->Open(jpath, OpenMode::kCreateNew, &journal_);
   if (s.ok()) s = journal_->LockExclusive();
   ByteBuffer bytes;
-  if (s.ok()) s = ReadAll(journal_.get(), &bytes);
-  if (!s.ok()) return s;
-  journal_alloc_ = bytes.size();
   std::vector<JournalFrame> frames;
-  JournalKind kind = DecodeJournal(bytes, &salt_, &frames);
+  JournalKind kind = JournalKind::kEmpty;
+  if (s.ok()) s = ReadJournal(journal_.get(), &kind, &salt_, &bytes, &frames);
+  if (s.ok()) s = journal_->Size(&journal_alloc_);
+  if (!s.ok()) return s;
   if (kind == JournalKind::kForeign) return SetAside("it is not a journal of this program");
   if (!frames.empty()) return Replay(bytes, frames);
   journal_size_ = kJournalStart;  // the header is written with the first step

@@ -22,6 +22,7 @@
 //  - The destructor aborts an open step and checkpoints. Record files of the directory
 //    must be destroyed first.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,22 @@ class DataDir {
 
   // Human-readable lines about what recovery found at Open (journal set aside, etc.).
   const std::vector<std::string>& recovery_notes() const;
+
+  // What the program does when a read of a record file of this directory meets a file it
+  // cannot use: a damaged record, a file that cannot be opened again on use, a failed
+  // read (any code but kRecordNotFound and kRecordNotAvailable), and, from any operation,
+  // a file shortened by another program. Called with the file's name ("BAL") after the
+  // operation has finished, before its status is returned; it may throw to unwind the
+  // caller (the file's state is that of the failed operation). None: the status is only
+  // returned.
+  using FailureHandler = std::function<void(const std::string& file, const Status& failure)>;
+  void SetFailureHandler(FailureHandler handler);
+  // The first failure that went to the handler (kOk while none) and its file's name.
+  const Status& file_failure() const;
+  const std::string& failed_file() const;
+  // What stopped all writing: the first failed write or sync, or a file shortened under
+  // the program (kOk while nothing did).
+  const Status& write_failure() const;
 
   class Impl;
   Impl* impl() const { return impl_.get(); }

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <new>
 
+#include "data/mapped_regions.h"
+
 namespace qp::data {
 
 namespace {
@@ -108,13 +110,18 @@ class PosixFile : public File {
     if (region == MAP_FAILED) return FromErrno(errno, path_, Code::kReadFailed);
     // Read-only while the pages are brought in: populating a writable private mapping
     // would copy every page.
-    void* m = ::mmap(region, std::min(file_part, capacity), PROT_READ,
-                     MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd_, 0);
-    if (m == MAP_FAILED ||
-        ::mprotect(region, std::min(file_part, capacity), PROT_READ | PROT_WRITE) != 0) {
+    const uint64_t mapped = std::min(file_part, capacity);
+    void* m = ::mmap(region, mapped, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd_, 0);
+    if (m == MAP_FAILED || ::mprotect(region, mapped, PROT_READ | PROT_WRITE) != 0) {
       int err = errno;
       ::munmap(region, capacity);
       return FromErrno(err, path_, Code::kReadFailed);
+    }
+    // Known to the SIGBUS handling, so that a file shortened by another program under the
+    // mapping reads as lost instead of ending the process.
+    if (!RegisterMapping(static_cast<uint8_t*>(region), mapped)) {
+      ::munmap(region, capacity);
+      return Status(Code::kReadFailed, path_ + ": too many mapped files");
     }
     *out = static_cast<uint8_t*>(region);
     return Status::Ok();
@@ -143,7 +150,7 @@ Status PosixEnv::Open(const std::string& path, OpenMode mode, std::unique_ptr<Fi
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
   }
-  int fd = ::open(path.c_str(), flags, 0644);
+  int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return Status(Code::kWriteFailed, path + ": exists");
     return FromErrno(errno, path, Code::kReadFailed);
@@ -170,6 +177,14 @@ bool PosixEnv::Exists(const std::string& path) {
 bool PosixEnv::IsDirectory(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+Status PosixEnv::MakeDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0700) != 0) {
+    if (errno == EEXIST) return Status(Code::kWriteFailed, path + ": exists");
+    return FromErrno(errno, path, Code::kWriteFailed);
+  }
+  return Status::Ok();
 }
 
 Status PosixEnv::ListDir(const std::string& dir, std::vector<std::string>* names) {
@@ -224,6 +239,7 @@ Status File::MapPrivate(uint64_t, uint64_t, uint8_t**) {
 }
 
 void UnmapRegion(uint8_t* region, uint64_t capacity) {
+  UnregisterMapping(region);
   ::munmap(region, capacity);
 }
 

@@ -42,8 +42,10 @@ class File {
   // length); past the file's last page the region is zero. The pages are those the
   // system already holds for the file (no copy); a page is copied on its first write,
   // and writes to the region never reach the file. *out is the region; free it with
-  // UnmapRegion(*out, capacity). The file must not shrink while mapped (it is locked).
-  // kReadFailed when the file cannot be mapped (the default): read it instead.
+  // UnmapRegion(*out, capacity). Should another program shorten the file while it is
+  // mapped (the lock is only advisory), the pages lost read as zeros and
+  // MappingLost(*out) tells so (mapped_regions.h). kReadFailed when the file cannot be
+  // mapped (the default): read it instead.
   virtual Status MapPrivate(uint64_t length, uint64_t capacity, uint8_t** out);
 };
 
@@ -56,6 +58,8 @@ enum class OpenMode {
   kCreateTruncate,  // creates or empties
 };
 
+// Files and folders made through an Env are readable by their owner only (files 0600,
+// folders 0700, whatever the umask): the books and the password hash are nobody else's.
 class Env {
  public:
   virtual ~Env() = default;
@@ -66,6 +70,10 @@ class Env {
   virtual Status Remove(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
   virtual bool IsDirectory(const std::string& path) = 0;
+  // Makes the folder `path`, whose parent must exist, readable by its owner only.
+  // kWriteFailed (detail "exists") when something is there already; kFileNotFound when
+  // the parent is missing or no folder; kAccessDenied.
+  virtual Status MakeDirectory(const std::string& path) = 0;
   // Names (not paths) of the entries of `dir`, without "." and "..", in no set order.
   virtual Status ListDir(const std::string& dir, std::vector<std::string>* names) = 0;
   // Makes renames, creations and removals in `dir` durable (fsync of the directory).
@@ -80,6 +88,7 @@ class PosixEnv : public Env {
   Status Remove(const std::string& path) override;
   bool Exists(const std::string& path) override;
   bool IsDirectory(const std::string& path) override;
+  Status MakeDirectory(const std::string& path) override;
   Status ListDir(const std::string& dir, std::vector<std::string>* names) override;
   Status SyncDir(const std::string& dir) override;
 };

@@ -14,19 +14,21 @@ class FaultFile : public File {
   }
 
   Status WriteAt(uint64_t offset, const void* buf, size_t n) override {
-    Status s = env_->AdmitWrite(n);
-    if (!s.ok()) return s;
-    FaultEnv::Undo u{offset, n, {}, 0, {}};
+    size_t fits = 0;
+    Status admitted = env_->AdmitWrite(n, &fits);
+    if (fits == 0) return admitted;
+    FaultEnv::Undo u{offset, fits, {}, 0, {}};
     const auto* b = static_cast<const uint8_t*>(buf);
-    u.data.assign(b, b + n);
-    s = Remember(offset, n, &u);
-    if (s.ok()) s = base_->WriteAt(offset, buf, n);
+    u.data.assign(b, b + fits);
+    Status s = Remember(offset, fits, &u);
+    if (s.ok()) s = base_->WriteAt(offset, buf, fits);
     if (s.ok()) node_->pending.push_back(std::move(u));
-    return s;
+    return s.ok() ? admitted : s;
   }
 
   Status Truncate(uint64_t size) override {
-    Status s = env_->AdmitWrite(0);
+    size_t fits = 0;
+    Status s = env_->AdmitWrite(0, &fits);
     if (!s.ok()) return s;
     FaultEnv::Undo u{size, 0, {}, 0, {}};
     uint64_t old_size = 0;
@@ -77,19 +79,23 @@ std::shared_ptr<FaultEnv::Node> FaultEnv::NodeFor(const std::string& path) {
   return n;
 }
 
-Status FaultEnv::AdmitWrite(size_t n) {
+Status FaultEnv::AdmitWrite(size_t n, size_t* fits) {
+  *fits = 0;
   Status s = AdmitOther();
   if (!s.ok()) return s;
   ++writes_;
   if (writes_ == fail_write_) return Status(Code::kWriteFailed, "injected write failure");
-  if (space_left_ >= 0) {
-    if (static_cast<int64_t>(n) > space_left_) return Status(Code::kWriteFailed, "disk full");
-    space_left_ -= static_cast<int64_t>(n);
+  if (space_left_ >= 0 && static_cast<int64_t>(n) > space_left_) {
+    *fits = static_cast<size_t>(space_left_);
+    space_left_ = 0;
+    return Status(Code::kWriteFailed, "disk full");
   }
+  if (space_left_ >= 0) space_left_ -= static_cast<int64_t>(n);
   if (crash_after_ != 0 && writes_ > crash_after_) {
     crashed_ = true;
     return Status(Code::kWriteFailed, "machine off");
   }
+  *fits = n;
   return Status::Ok();
 }
 
@@ -140,6 +146,11 @@ Status FaultEnv::Remove(const std::string& path) {
   if (s.ok()) s = base_->Remove(path);
   if (s.ok()) nodes_.erase(path);
   return s;
+}
+
+Status FaultEnv::MakeDirectory(const std::string& path) {
+  Status s = AdmitOther();
+  return s.ok() ? base_->MakeDirectory(path) : s;
 }
 
 Status FaultEnv::SyncDir(const std::string& dir) {

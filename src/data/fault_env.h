@@ -26,7 +26,8 @@ class FaultEnv : public Env {
 
   // The n-th write from now fails (kWriteFailed) and changes nothing; 0 turns it off.
   void FailWrite(uint64_t n) { fail_write_ = n == 0 ? 0 : writes_ + n; }
-  // Writes fail (kWriteFailed, "disk full") once `bytes` more bytes have been written.
+  // Room for `bytes` more bytes: a write that does not fit writes the part that does (as a
+  // full disk takes the start of a write) and fails (kWriteFailed, "disk full"). -1: no limit.
   void SetSpaceLeft(int64_t bytes) { space_left_ = bytes; }
   // Every Sync fails from now on.
   void FailSyncs(bool on) { fail_syncs_ = on; }
@@ -50,6 +51,7 @@ class FaultEnv : public Env {
   Status Remove(const std::string& path) override;
   bool Exists(const std::string& path) override { return base_->Exists(path); }
   bool IsDirectory(const std::string& path) override { return base_->IsDirectory(path); }
+  Status MakeDirectory(const std::string& path) override;
   Status ListDir(const std::string& dir, std::vector<std::string>* names) override {
     return base_->ListDir(dir, names);
   }
@@ -69,8 +71,9 @@ class FaultEnv : public Env {
     std::vector<Undo> pending;
   };
   std::shared_ptr<Node> NodeFor(const std::string& path);
-  // Decides whether a write of `n` bytes may happen (counts it).
-  Status AdmitWrite(size_t n);
+  // Decides whether a write of `n` bytes may happen (counts it); *fits is how many of them
+  // reach the file (all of them, unless the disk fills up).
+  Status AdmitWrite(size_t n, size_t* fits);
   Status AdmitOther();
 
   Env* base_;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/mapped_regions.h"
+
 namespace qp::data {
 
 namespace {
@@ -12,19 +14,25 @@ uint64_t MapCapacity(uint64_t size) {
 }
 }  // namespace
 
-Status FileImage::Load(File* file) {
+Status FileImage::Load(File* file, uint64_t length) {
   Clear();
-  uint64_t size = 0;
-  Status s = file->Size(&size);
-  if (!s.ok()) return s;
   uint8_t* region = nullptr;
-  if (size > 0 && file->MapPrivate(size, MapCapacity(size), &region).ok()) {
+  if (length > 0 && file->MapPrivate(length, MapCapacity(length), &region).ok()) {
     map_ = region;
-    size_ = size;
-    capacity_ = MapCapacity(size);
-    return s;
+    size_ = length;
+    capacity_ = MapCapacity(length);
+    return Status::Ok();
   }
-  return ReadAll(file, &buf_);
+  buf_.resize(length);
+  size_t got = 0;
+  Status s = file->ReadAt(0, buf_.data(), length, &got);
+  if (s.ok() && got != length) s = Status(Code::kReadFailed, "short read");
+  if (!s.ok()) Clear();
+  return s;
+}
+
+bool FileImage::lost() const {
+  return lost_ || (map_ != nullptr && AnyMappingLost() && MappingLost(map_));
 }
 
 void FileImage::Resize(size_t n) {
@@ -37,13 +45,16 @@ void FileImage::Resize(size_t n) {
     size_ = n;
     return;
   }
-  // Past the region: on in memory of its own.
+  // Past the region: on in memory of its own (which remembers a loss of the mapping:
+  // what was copied out of it is no better).
   ByteBuffer grown;
   grown.resize(n);
   std::memcpy(grown.data(), map_, size_);
   std::memset(grown.data() + size_, 0, n - size_);
+  const bool was_lost = lost();
   Clear();
   buf_.swap(grown);
+  lost_ = was_lost;
 }
 
 void FileImage::AssignZero(size_t n) {
@@ -56,6 +67,7 @@ void FileImage::Clear() {
   map_ = nullptr;
   size_ = 0;
   capacity_ = 0;
+  lost_ = false;
   ByteBuffer().swap(buf_);
 }
 

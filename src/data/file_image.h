@@ -23,10 +23,13 @@ class FileImage {
   uint8_t* data() { return map_ ? map_ : buf_.data(); }
   const uint8_t* data() const { return map_ ? map_ : buf_.data(); }
   size_t size() const { return map_ ? size_ : buf_.size(); }
+  // Whether the image is mapped and another program has shortened the file under it: its
+  // lost pages read as zeros and the image can no longer be trusted.
+  bool lost() const;
 
-  // The whole of `file` (kReadFailed on a failed or short read). Whatever the file
-  // holds past its size at the time of the call is never looked at.
-  Status Load(File* file);
+  // The first `length` bytes of `file`, which must hold at least that many (kReadFailed
+  // on a failed or short read). Nothing past them is ever looked at.
+  Status Load(File* file, uint64_t length);
   // Grows (the new bytes are zero) or shrinks to `n` bytes.
   void Resize(size_t n);
   // `n` zero bytes, in memory of its own.
@@ -39,6 +42,7 @@ class FileImage {
   uint8_t* map_ = nullptr;  // when mapped
   size_t size_ = 0;         // of the mapped image
   uint64_t capacity_ = 0;   // of the mapped region
+  bool lost_ = false;       // the image left a mapping that had lost pages
 };
 
 }  // namespace qp::data

@@ -10,7 +10,7 @@ namespace qp::data {
 namespace {
 constexpr uint8_t kFrameMagic[4] = {'Q', 'P', 'J', '2'};
 constexpr uint8_t kOldFrameMagic[4] = {'Q', 'P', 'J', '1'};
-constexpr size_t kFrameHead = 32;
+constexpr size_t kFrameHead = kFrameHeadBytes;
 constexpr size_t kOldFrameHead = 24;
 constexpr uint8_t kHeaderMagic[8] = {'Q', 'P', 'J', 'R', 'N', 'L', '0', '2'};
 constexpr uint32_t kJournalVersion = 2;
@@ -37,21 +37,6 @@ void AppendU64(std::vector<uint8_t>* out, uint64_t v) {
   Append(out, b, 8);
 }
 
-// Reads fields of a payload, failing softly at its end.
-struct Reader {
-  const uint8_t* base;
-  size_t pos, end;
-  bool ok = true;
-  bool Need(size_t n) { return ok = ok && end - pos >= n; }
-  uint64_t U(int bytes) {
-    if (!Need(bytes)) return 0;
-    uint64_t v = bytes == 2   ? GetU16(base + pos)
-                 : bytes == 4 ? GetU32(base + pos)
-                              : GetU64(base + pos);
-    pos += bytes;
-    return v;
-  }
-};
 }  // namespace
 
 void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out) {
@@ -100,69 +85,170 @@ void EncodeFrame(uint64_t salt, uint64_t step, const std::vector<FileStep>& file
 }
 
 namespace {
-// The frames from `pos` on, of the current layout (salted) or of the first one.
-std::vector<JournalFrame> DecodeFramesFrom(const ByteBuffer& bytes, size_t pos, bool old,
-                                           uint64_t salt) {
-  const size_t head = old ? kOldFrameHead : kFrameHead;
-  std::vector<JournalFrame> frames;
-  while (pos <= bytes.size() && bytes.size() - pos >= head) {
-    const uint8_t* h = bytes.data() + pos;
-    if (std::memcmp(h, old ? kOldFrameMagic : kFrameMagic, 4) != 0) break;
-    if (!old && GetU64(h + 8) != salt) break;  // left from before a checkpoint
-    uint64_t len = GetU64(h + head - 16);
-    if (len > bytes.size() - pos - head) break;
-    if (GetU64(h + head - 8) != Checksum64(h + head, len, old ? len : len ^ salt)) break;
-    Reader r{bytes.data(), pos + head, pos + head + len};
-    JournalFrame frame;
-    frame.step = r.U(8);
-    uint64_t nfiles = r.U(4);
-    for (uint64_t i = 0; i < nfiles && r.ok; ++i) {
-      JournalFilePart part;
-      uint64_t name_len = r.U(2);
-      if (!r.Need(name_len + 16)) break;
-      part.name.assign(reinterpret_cast<const char*>(bytes.data() + r.pos), name_len);
-      std::memcpy(part.id.data(), bytes.data() + r.pos + name_len, 16);
-      r.pos += name_len + 16;
-      part.counter_before = r.U(8);
-      part.counter_after = r.U(8);
-      part.length = r.U(8);
-      uint64_t npages = r.U(4);
-      for (uint64_t j = 0; j < npages && r.ok; ++j) {
-        JournalPage page;
-        page.index = r.U(8);
-        page.size = static_cast<uint32_t>(r.U(4));
-        if (page.size > kPageSize || !r.Need(page.size)) break;
-        page.offset = r.pos;
-        r.pos += page.size;
-        part.pages.push_back(page);
-      }
-      frame.files.push_back(std::move(part));
-    }
-    if (!r.ok || r.pos != r.end) break;  // checksummed yet malformed: stop here
-    frames.push_back(std::move(frame));
-    pos += head + len;
+
+constexpr size_t kPiece = 64u << 10;  // bytes read at a time while a frame is checked
+
+// The payload of one frame, read from the journal file a piece at a time into its
+// checksum: fields are taken as they come, so that a payload whose structure does not
+// fit its length is given up at the first field that shows it, and nothing is held but
+// the piece being read. Fails softly: past the payload's end or after a read error every
+// field reads as 0 and ok() is false.
+class PayloadReader {
+ public:
+  PayloadReader(File* file, uint64_t at, uint64_t len, uint64_t seed)
+      : file_(file), next_(at), end_(at + len), sum_(seed) {}
+
+  bool ok() const { return ok_; }
+  const Status& status() const { return status_; }
+  // The journal offset of the next byte to be taken.
+  uint64_t pos() const { return next_ - (have_ - used_); }
+
+  uint64_t U(int bytes) {
+    uint8_t b[8] = {};
+    if (!Take(b, static_cast<size_t>(bytes))) return 0;
+    return bytes == 2 ? GetU16(b) : bytes == 4 ? GetU32(b) : GetU64(b);
   }
-  return frames;
+  bool Take(void* out, size_t n) {
+    auto* o = static_cast<uint8_t*>(out);
+    while (ok_ && n > 0) {
+      if (used_ == have_ && !Fill()) break;
+      const size_t k = std::min(n, have_ - used_);
+      if (o != nullptr) std::memcpy(o, piece_.data() + used_, k), o += k;
+      used_ += k;
+      n -= k;
+    }
+    return ok_ && n == 0;
+  }
+  bool Skip(uint64_t n) {
+    while (ok_ && n > 0) {
+      const size_t k = static_cast<size_t>(std::min<uint64_t>(n, kPiece));
+      if (!Take(nullptr, k)) break;
+      n -= k;
+    }
+    return ok_;
+  }
+  // Whether every byte of the payload was taken and its checksum is `want`.
+  bool Complete(uint64_t want) const { return ok_ && pos() == end_ && sum_.Value() == want; }
+
+ private:
+  bool Fill() {
+    if (next_ >= end_) return ok_ = false;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(end_ - next_, kPiece));
+    piece_.resize(kPiece);
+    size_t got = 0;
+    status_ = file_->ReadAt(next_, piece_.data(), n, &got);
+    if (status_.ok() && got != n) status_ = Status(Code::kReadFailed, "journal: short read");
+    if (!status_.ok()) return ok_ = false;
+    sum_.Update(piece_.data(), n);
+    next_ += n;
+    have_ = n;
+    used_ = 0;
+    return true;
+  }
+
+  File* file_;
+  uint64_t next_, end_;  // journal offsets: the next byte to read, the payload's end
+  Checksum64Stream sum_;
+  std::vector<uint8_t> piece_;
+  size_t have_ = 0, used_ = 0;  // bytes in piece_, bytes of them taken
+  bool ok_ = true;
+  Status status_;
+};
+
+// The payload of a frame, as the structure its fields describe; false when it is not
+// one this program writes (a name that is no plain file name, a page that is empty or
+// longer than a page, pages out of order).
+bool ParsePayload(PayloadReader& in, JournalFrame* frame) {
+  frame->step = in.U(8);
+  const uint64_t nfiles = in.U(4);
+  for (uint64_t i = 0; i < nfiles && in.ok(); ++i) {
+    JournalFilePart part;
+    const uint64_t name_len = in.U(2);
+    if (name_len < 5 || name_len > 64) return false;
+    part.name.resize(name_len);
+    in.Take(part.name.data(), name_len);
+    in.Take(part.id.data(), part.id.size());
+    part.counter_before = in.U(8);
+    part.counter_after = in.U(8);
+    part.length = in.U(8);
+    const uint64_t npages = in.U(4);
+    for (uint64_t j = 0; j < npages && in.ok(); ++j) {
+      JournalPage page;
+      page.index = in.U(8);
+      page.size = static_cast<uint32_t>(in.U(4));
+      if (page.size == 0 || page.size > kPageSize) return false;
+      if (j > 0 && page.index <= part.pages.back().index) return false;
+      page.offset = in.pos();
+      in.Skip(page.size);
+      part.pages.push_back(page);
+    }
+    frame->files.push_back(std::move(part));
+  }
+  return in.ok();
+}
+
+// The committed frames from `pos` on, of the current layout (salted) or of the first one;
+// *bytes is the journal's bytes up to the end of the last of them.
+Status ReadFramesFrom(File* file, uint64_t size, uint64_t pos, bool old, uint64_t salt,
+                      ByteBuffer* bytes, std::vector<JournalFrame>* frames) {
+  const size_t head_size = old ? kOldFrameHead : kFrameHead;
+  while (pos <= size && size - pos >= head_size) {
+    uint8_t head[kFrameHead];
+    size_t got = 0;
+    Status s = file->ReadAt(pos, head, head_size, &got);
+    if (s.ok() && got != head_size) s = Status(Code::kReadFailed, "journal: short read");
+    if (!s.ok()) return s;
+    if (std::memcmp(head, old ? kOldFrameMagic : kFrameMagic, 4) != 0) break;
+    if (!old && GetU64(head + 8) != salt) break;  // left from before a checkpoint
+    const uint64_t len = GetU64(head + head_size - 16);
+    if (len > size - pos - head_size) break;
+    PayloadReader in(file, pos + head_size, len, old ? len : len ^ salt);
+    JournalFrame frame;
+    const bool whole = ParsePayload(in, &frame) && in.Complete(GetU64(head + head_size - 8));
+    if (!in.status().ok()) return in.status();
+    if (!whole) break;  // torn, damaged, or checksummed yet malformed: the end
+    // Checked: now it may have memory.
+    const size_t had = bytes->size();
+    bytes->resize(pos + head_size + len);
+    s = file->ReadAt(had, bytes->data() + had, bytes->size() - had, &got);
+    if (s.ok() && got != bytes->size() - had) s = Status(Code::kReadFailed, "journal: short read");
+    if (!s.ok()) return s;
+    frames->push_back(std::move(frame));
+    pos += head_size + len;
+  }
+  return Status::Ok();
 }
 }  // namespace
 
-JournalKind DecodeJournal(const ByteBuffer& bytes, uint64_t* salt,
-                          std::vector<JournalFrame>* frames) {
+Status ReadJournal(File* file, JournalKind* kind, uint64_t* salt, ByteBuffer* bytes,
+                   std::vector<JournalFrame>* frames) {
   frames->clear();
   *salt = 0;
-  if (bytes.size() >= kOldFrameHead && std::memcmp(bytes.data(), kOldFrameMagic, 4) == 0) {
-    *frames = DecodeFramesFrom(bytes, 0, true, 0);
-    return JournalKind::kOld;
+  uint64_t size = 0;
+  Status s = file->Size(&size);
+  if (!s.ok()) return s;
+  bytes->resize(std::min<uint64_t>(size, kJournalStart));
+  size_t got = 0;
+  s = file->ReadAt(0, bytes->data(), bytes->size(), &got);
+  if (s.ok() && got != bytes->size()) s = Status(Code::kReadFailed, "journal: short read");
+  if (!s.ok()) return s;
+  const uint8_t* h = bytes->data();
+  if (size >= kOldFrameHead && std::memcmp(h, kOldFrameMagic, 4) == 0) {
+    *kind = JournalKind::kOld;
+    bytes->clear();
+    return ReadFramesFrom(file, size, 0, true, 0, bytes, frames);
   }
-  const uint8_t* h = bytes.data();
-  if (bytes.size() >= kHeaderBytes && std::memcmp(h, kHeaderMagic, 8) == 0 &&
+  if (size >= kHeaderBytes && std::memcmp(h, kHeaderMagic, 8) == 0 &&
       GetU32(h + 8) == kJournalVersion && GetU64(h + 24) == Checksum64(h, 24, 0)) {
+    *kind = JournalKind::kCurrent;
     *salt = GetU64(h + 16);
-    *frames = DecodeFramesFrom(bytes, kJournalStart, false, *salt);
-    return JournalKind::kCurrent;
+    return ReadFramesFrom(file, size, kJournalStart, false, *salt, bytes, frames);
   }
-  bool zero = std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0; });
-  return zero ? JournalKind::kEmpty : JournalKind::kForeign;
+  // Frames are written only under a header already synced: behind a header page of
+  // zeros nothing was ever committed.
+  const bool zero = std::all_of(bytes->begin(), bytes->end(), [](uint8_t b) { return b == 0; });
+  *kind = zero ? JournalKind::kEmpty : JournalKind::kForeign;
+  return Status::Ok();
 }
 
 }  // namespace qp::data

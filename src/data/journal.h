@@ -43,6 +43,7 @@ struct FileStep {
 };
 
 inline constexpr uint64_t kJournalStart = 4096;  // offset of the first frame
+inline constexpr size_t kFrameHeadBytes = 32;     // magic, zero, salt, length, checksum
 
 // The header page of a journal whose frames carry `salt` (kJournalStart bytes).
 void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out);
@@ -69,14 +70,18 @@ struct JournalFrame {
 };
 
 enum class JournalKind {
-  kEmpty,    // no bytes, or zeros only: nothing committed
+  kEmpty,    // no bytes, or a header page of zeros: nothing committed
   kCurrent,  // a valid header; *frames are its committed frames
   kOld,      // the first layout; *frames are its committed frames
   kForeign,  // neither: not a journal this program wrote whole
 };
-// What `bytes` hold, the header's salt (kCurrent) and the committed frames in order.
-JournalKind DecodeJournal(const ByteBuffer& bytes, uint64_t* salt,
-                          std::vector<JournalFrame>* frames);
+// Reads the journal `file`: what it holds, the header's salt (kCurrent) and the committed
+// frames in order. *bytes receives the file's bytes from its start to the end of the last
+// committed frame (the pages' offsets point into it), read a frame at a time: a frame is
+// checked before memory is given to it, so the memory used is that of the committed
+// frames whatever the file's size. Fails only when the file cannot be read.
+Status ReadJournal(File* file, JournalKind* kind, uint64_t* salt, ByteBuffer* bytes,
+                   std::vector<JournalFrame>* frames);
 
 // A file that takes part in steps: the record file engine implements it.
 class StepParticipant {
@@ -92,6 +97,9 @@ class StepParticipant {
   // Writes the pages of the steps so far to the data file and makes it durable
   // (checkpoint); kOk when the file is not open.
   virtual Status SyncData() = 0;
+  // kOk unless the file was shortened by another program under the mapping the file's
+  // bytes were read from (kFileShortened): then nothing read from it may be written.
+  virtual Status Intact() const = 0;
 };
 
 }  // namespace qp::data

@@ -23,6 +23,9 @@
 
 namespace qp::data {
 
+// Bytes of a key file besides its entries and per-key counts: the head and the checksum.
+inline constexpr uint64_t kKeyFileOverhead = 64 + 8;
+
 struct KeyFileList {
   const uint8_t* entries;  // count entries of width bytes, in key order
   uint32_t width;

@@ -135,7 +135,16 @@ void KeyIndex::RemoveLeaf(uint32_t at) {
 
 bool KeyIndex::Insert(const uint8_t* entry) {
   ++version_;
-  if (leaves_.empty()) InsertLeaf(0);
+  if (leaves_.empty()) {
+    // The first entry makes the first leaf (a leaf is never left empty: its zero first
+    // bytes would pass for an entry of zeros).
+    InsertLeaf(0);
+    std::memcpy(LeafData(0), entry, entry_width_);
+    counts_[0] = 1;
+    SetFirst(0);
+    ++size_;
+    return true;
+  }
   uint32_t below = LeavesBelow(entry, compare_width_, false);
   if (below < leaves_.size() &&
       std::memcmp(firsts_.data() + size_t{below} * compare_width_, entry, compare_width_) == 0)

@@ -96,6 +96,7 @@ Status RecordFile::Impl::Rebuild() {
   if (!s.ok() && s.code() != Code::kKeyFileMustBeRebuilt && s.code() != Code::kFileAlreadyOpen)
     return s;
   s = VerifySlots();
+  if (s.ok()) s = Intact();
   if (!s.ok()) return s;
   keys_valid_ = false;
 
@@ -103,6 +104,8 @@ Status RecordFile::Impl::Rebuild() {
   std::vector<Status> results(codecs_.size());
   RunPerKey(codecs_.size(), live_ >= kParallelRecords,
             [&](size_t k) { results[k] = RebuildKey(k, &listings[k]); });
+  key_map_owner_.reset();  // the keys no longer come from the key file
+  key_map_ = nullptr;
   std::string listing;
   for (size_t k = 0; k < codecs_.size(); ++k) {
     if (!results[k].ok()) return results[k];

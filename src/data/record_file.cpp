@@ -68,13 +68,21 @@ void RecordFile::Impl::FillBuffer(int how) {
   }
 }
 
-Status RecordFile::Impl::ReadRecord(uint32_t recno) {
-  if (!Used(recno))
+Status RecordFile::Impl::CheckSlot(uint32_t recno) {
+  if (recno < 1 || recno > hdr_.slot_count)
     return Status(Code::kRecordNotFound, def_.name + " record " + std::to_string(recno));
-  const uint8_t* slot = Slot(recno);
-  if (!SlotValid(slot, slot_size(), recno))
+  // Checked before the status byte: a damaged status must not pass for a deleted record.
+  if (!SlotValid(Slot(recno), slot_size(), recno))
     return Status(Code::kInvalidDataFile,
                   def_.name + ": record " + std::to_string(recno) + " damaged");
+  if (SlotStatus(Slot(recno)) != kSlotUsed)
+    return Status(Code::kRecordNotFound, def_.name + " record " + std::to_string(recno));
+  return Status::Ok();
+}
+
+Status RecordFile::Impl::ReadRecord(uint32_t recno) {
+  if (Status s = CheckSlot(recno); !s.ok()) return s;
+  const uint8_t* slot = Slot(recno);
   std::memcpy(buffer_.data(), SlotRecord(slot), def_.record_size);
   current_ = recno;
   ++stats_.record_reads;
@@ -103,6 +111,20 @@ Status RecordFile::Impl::GetKey(int key) {
   if (!s.ok()) return s;
   cursor_.key = key;
   StandAt(recno, p);
+  return s;
+}
+
+Status RecordFile::Impl::Finish(Status s, bool read) {
+  if (Status lost = Intact(); !lost.ok()) {
+    // Shortened under the program: what was read may be zeros, and nothing more is
+    // written (the journal keeps the committed steps for the next start).
+    dir_->impl()->MarkBroken(lost);
+    dir_->impl()->ReportFailure(def_.name, lost);
+    return lost;
+  }
+  if (s.ok()) return s;
+  const bool expected = s.code() == Code::kRecordNotFound || s.code() == Code::kRecordNotAvailable;
+  if (read && !expected) dir_->impl()->ReportFailure(def_.name, s);
   return s;
 }
 
@@ -154,31 +176,31 @@ void RecordFile::ClearLow() {
   impl_->FillBuffer(-1);
 }
 Status RecordFile::Get(uint32_t recno) {
-  return impl_->Get(recno);
+  return impl_->Finish(impl_->Get(recno), true);
 }
 Status RecordFile::GetKey(int key) {
-  return impl_->GetKey(key);
+  return impl_->Finish(impl_->GetKey(key), true);
 }
 Status RecordFile::Set(int key) {
-  return impl_->Set(key);
+  return impl_->Finish(impl_->Set(key), true);
 }
 Status RecordFile::SetAt(int key, uint32_t recno) {
-  return impl_->SetAt(key, recno);
+  return impl_->Finish(impl_->SetAt(key, recno), true);
 }
 Status RecordFile::SetEnd(int key) {
-  return impl_->SetEnd(key);
+  return impl_->Finish(impl_->SetEnd(key), true);
 }
 Status RecordFile::Next() {
-  return impl_->Next();
+  return impl_->Finish(impl_->Next(), true);
 }
 Status RecordFile::Previous() {
-  return impl_->Previous();
+  return impl_->Finish(impl_->Previous(), true);
 }
 Status RecordFile::NextEqual(int part) {
   return impl_->NextEqual(part);
 }
 Status RecordFile::Skip(long n) {
-  return impl_->Skip(n);
+  return impl_->Finish(impl_->Skip(n), true);
 }
 Status RecordFile::Rank(int key, uint32_t recno, uint64_t* before, uint64_t* entries) {
   return impl_->Rank(key, recno, before, entries);
@@ -187,13 +209,13 @@ Status RecordFile::RankOfBuffer(int key, uint64_t* before, uint64_t* entries) {
   return impl_->RankOfBuffer(key, before, entries);
 }
 Status RecordFile::Add() {
-  return impl_->Add();
+  return impl_->Finish(impl_->Add(), false);
 }
 Status RecordFile::Put() {
-  return impl_->Put();
+  return impl_->Finish(impl_->Put(), false);
 }
 Status RecordFile::Delete() {
-  return impl_->Delete();
+  return impl_->Finish(impl_->Delete(), false);
 }
 bool RecordFile::Duplicate(int key) {
   return impl_->Duplicate(key);

@@ -15,6 +15,9 @@
 // kInvalidKeyDeclaration. After a failed write or sync in the directory every change
 // gives kWriteFailed until the DataDir is opened again (see data_dir.h).
 //
+// A failure that the directory's failure handler is to hear of (a read that meets a file
+// it cannot use) goes to it before the status is returned (data_dir.h).
+//
 // Key arguments are indexes into FileDef::keys; kRecordOrder means record-number order.
 
 #include <cstdint>

@@ -24,7 +24,7 @@ Status RecordFile::Impl::SetAt(int key, uint32_t recno) {
   Status s = EnsureOpen();
   if (s.ok()) s = CheckKey(key, true);
   if (!s.ok()) return s;
-  if (!Used(recno)) return Status(Code::kRecordNotFound, def_.name);
+  if (s = CheckSlot(recno); !s.ok()) return s;
   KeyIndex::Pos p;
   if (key != kRecordOrder) {
     const uint8_t* slot = Slot(recno);

@@ -65,8 +65,12 @@ class RecordFile::Impl : public StepParticipant {
   Status ApplyStep() override;
   void AbortStep() override;
   Status SyncData() override;
+  Status Intact() const override;
   // Writes the pages of committed steps to the data file (no sync).
   Status WriteBack();
+  // The end of every public operation: `s` as the caller gets it, after a failure that
+  // the directory's failure handler is to hear of (`read`: the operation reads) went to it.
+  Status Finish(Status s, bool read);
 
   DataDir* dir_;
   FileDef def_;
@@ -94,6 +98,9 @@ class RecordFile::Impl : public StepParticipant {
   bool Used(uint32_t recno) {
     return recno >= 1 && recno <= hdr_.slot_count && SlotStatus(Slot(recno)) == kSlotUsed;
   }
+  // kOk when record `recno` is in use and its slot is whole; kRecordNotFound when there
+  // is no such record; kInvalidDataFile when the slot is damaged.
+  Status CheckSlot(uint32_t recno);
   Status ReadRecord(uint32_t recno);
   // Neighbour of the cursor in its order; false past the end/beginning.
   bool Step(bool forward, uint32_t* recno, KeyIndex::Pos* pos);
@@ -117,6 +124,8 @@ class RecordFile::Impl : public StepParticipant {
   Status DoClose();
   Status SaveCleanState();
   Status LoadKeys();
+  // Empties the keys and lets go of the key file they were read from.
+  void ReleaseKeyFile();
   Status WriteKeyFile();
   Status VerifySlots();
   Status RebuildKey(size_t k, std::string* listing);
@@ -131,6 +140,10 @@ class RecordFile::Impl : public StepParticipant {
   bool keys_valid_ = false;
   bool key_file_current_ = false;
   FileImage image_;
+  // The key file while the keys read from it are in use: its mapping (null when it was
+  // read instead) and what keeps it.
+  const uint8_t* key_map_ = nullptr;
+  std::shared_ptr<const void> key_map_owner_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;
@@ -163,7 +176,9 @@ class DataDir::Impl {
   void Abort();
   Status Checkpoint();
   bool in_step() const { return depth_ > 0; }
-  Status broken() const { return broken_; }
+  const Status& broken() const { return broken_; }
+  // Records the first failure and hands it to the failure handler (data_dir.h).
+  void ReportFailure(const std::string& file, const Status& failure);
   void MarkBroken(const Status& s) {
     if (broken_.ok()) broken_ = s;
   }
@@ -171,12 +186,18 @@ class DataDir::Impl {
   Env* env_;
   std::string path_;
   std::vector<std::string> notes_;
+  DataDir::FailureHandler failure_handler_;
+  Status file_failure_;
+  std::string failed_file_;
 
  private:
   // Applies the committed `frames` (decoded from `bytes`), then restarts the journal.
   Status Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames);
   // Writes a fresh header with a new salt and syncs it: every frame before is void.
   Status RestartJournal();
+  // Appends `frame` after the last one and syncs the journal. On failure the frame is
+  // void: it is never replayed.
+  Status WriteFrame(const std::vector<uint8_t>& frame);
   Status SetAside(const std::string& why);
 
   std::unique_ptr<File> journal_;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "data/key_file.h"
+#include "data/mapped_regions.h"
 #include "data/record_file_impl.h"
 
 namespace qp::data {
@@ -16,11 +17,24 @@ Status RecordFile::Impl::EnsureOpen() {
   return s.code() == Code::kKeyFileMustBeRebuilt ? Status::Ok() : s;
 }
 
+void RecordFile::Impl::ReleaseKeyFile() {
+  for (KeyIndex& idx : indexes_) idx.Clear();
+  key_map_owner_.reset();
+  key_map_ = nullptr;
+}
+
+Status RecordFile::Impl::Intact() const {
+  if (!AnyMappingLost()) return Status::Ok();
+  if (image_.lost()) return Status(Code::kFileShortened, dat_path_);
+  if (key_map_ != nullptr && MappingLost(key_map_)) return Status(Code::kFileShortened, key_path_);
+  return Status::Ok();
+}
+
 void RecordFile::Impl::DropState() {
   file_.reset();
   open_ = closing_ = keys_valid_ = key_file_current_ = false;
   image_.Clear();
-  for (KeyIndex& idx : indexes_) idx.Clear();
+  ReleaseKeyFile();
   free_.clear();
   unwritten_.clear();
   current_ = 0;
@@ -39,21 +53,30 @@ Status RecordFile::Impl::Open() {
   std::unique_ptr<File> f;
   s = env->Open(dat_path_, OpenMode::kReadWrite, &f);
   if (s.ok()) s = f->LockExclusive();
-  if (s.ok()) s = image_.Load(f.get());
-  if (s.ok()) s = DecodeHeader(image_.data(), image_.size(), &hdr_);
+  // The header first: it says how many bytes the records take, and only those are
+  // loaded, whatever the file's size claims.
+  uint64_t size = 0;
+  if (s.ok()) s = f->Size(&size);
+  std::vector<uint8_t> page(kPageSize);
+  size_t got = 0;
+  if (s.ok()) s = f->ReadAt(0, page.data(), page.size(), &got);
+  if (s.ok()) s = DecodeHeader(page.data(), got, &hdr_);
   if (s.ok() &&
       (hdr_.layout_signature != def_.LayoutSignature() || hdr_.record_size != def_.record_size))
     s = Status(Code::kDataFileMismatch, dat_path_);
   if (s.ok()) {
-    uint64_t need = kSlotsStart + uint64_t{hdr_.slot_count} * slot_size();
-    if (image_.size() < need)
+    const uint64_t need = kSlotsStart + uint64_t{hdr_.slot_count} * slot_size();
+    if (size < need)
       s = Status(Code::kInvalidDataFile, dat_path_ + ": truncated");
+    else if (size - need >= kPageSize)  // more than the rest of a page behind the slots
+      s = Status(Code::kInvalidDataFile, dat_path_ + ": longer than its records");
     else
-      image_.Resize(need);
+      s = image_.Load(f.get(), need);
   }
   uint32_t bad = 0;
   if (s.ok() && (bad = DeriveFreeList()) != 0)
     s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(bad) + " damaged");
+  if (s.ok()) s = Intact();
   if (!s.ok()) {
     DropState();
     return s;
@@ -62,7 +85,7 @@ Status RecordFile::Impl::Open() {
   open_ = true;
   s = LoadKeys();
   if (!s.ok()) {
-    for (KeyIndex& idx : indexes_) idx.Clear();
+    ReleaseKeyFile();
     return Status(Code::kKeyFileMustBeRebuilt, def_.name + ": " + s.detail());
   }
   keys_valid_ = key_file_current_ = true;
@@ -87,6 +110,10 @@ Status RecordFile::Impl::LoadKeys() {
   const uint8_t* data = nullptr;
   uint64_t size = 0;
   if (s.ok()) s = f->Size(&size);
+  // Each key holds at most one entry per record: a longer file is not this file's.
+  uint64_t most = kKeyFileOverhead;
+  for (const KeyCodec& c : codecs_) most += 8 + uint64_t{live_} * c.entry_width();
+  if (s.ok() && size > most) s = Status(Code::kInvalidKeyFile, "longer than its keys");
   uint8_t* region = nullptr;
   if (s.ok() && size > 0 && f->LockExclusive().ok() && f->MapPrivate(size, size, &region).ok()) {
     data = region;
@@ -95,6 +122,7 @@ Status RecordFile::Impl::LoadKeys() {
     m->region = region;
     m->size = size;
     owner = std::move(m);
+    key_map_ = region;
   } else if (s.ok()) {
     auto bytes = std::make_shared<ByteBuffer>();
     s = ReadAll(f.get(), bytes.get());
@@ -111,6 +139,10 @@ Status RecordFile::Impl::LoadKeys() {
   RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
     const KeyCodec& c = codecs_[k];
     const KeyFileList& l = lists[k];
+    if (l.count > live_) {
+      results[k] = Status(Code::kInvalidKeyFile, "more entries than records");
+      return;
+    }
     for (uint32_t i = 0; i < l.count; ++i) {
       uint32_t recno = c.EntryRecno(l.entries + size_t{i} * l.width);
       if (recno == 0 || recno > hdr_.slot_count) {
@@ -124,6 +156,9 @@ Status RecordFile::Impl::LoadKeys() {
   });
   for (const Status& r : results)
     if (!r.ok()) return r;
+  if (key_map_ != nullptr && MappingLost(key_map_))
+    return Status(Code::kInvalidKeyFile, "shortened while it was read");
+  key_map_owner_ = std::move(owner);
   return s;
 }
 
@@ -146,7 +181,12 @@ Status RecordFile::Impl::WriteKeyFile() {
 }
 
 Status RecordFile::Impl::SaveCleanState() {
-  Status s;
+  // Nothing of a file shortened under the program is written anywhere.
+  Status s = Intact();
+  if (!s.ok()) {
+    dir_->impl()->MarkBroken(s);
+    return s;
+  }
   if (hdr_.dirty) {
     // The records must be durable before the header says the key file matches them.
     s = SyncData();
@@ -210,6 +250,9 @@ Status RecordFile::Impl::Create() {
   hdr_.record_size = def_.record_size;
   hdr_.slot_size = slot_size();
   image_.AssignZero(kSlotsStart);
+  // Both header copies from the start, so that damage to either one is survived.
+  EncodeHeader(hdr_, image_.data());
+  ++hdr_.header_seq;
   EncodeHeader(hdr_, image_.data());
   s = f->WriteAt(0, image_.data(), image_.size());
   if (s.ok()) s = f->Sync();

@@ -96,6 +96,11 @@ Status RecordFile::Impl::Add() {
   for (size_t k = 0; k < codecs_.size(); ++k)
     if (UniqueClash(static_cast<int>(k), buffer_.data(), 0))
       return Status(Code::kDuplicateKey, def_.name + ": " + def_.keys[k].name);
+  // A free slot is reused only when it is whole: one whose status was damaged may still
+  // hold a record that the keys point at.
+  if (!free_.empty() && !SlotValid(Slot(free_.back()), slot_size(), free_.back()))
+    return Status(Code::kInvalidDataFile,
+                  def_.name + ": record " + std::to_string(free_.back()) + " damaged");
   bool implicit = false;
   s = BeginChange(&implicit);
   if (!s.ok()) return s;
@@ -214,7 +219,8 @@ void RecordFile::Impl::AbortStep() {
 
 Status RecordFile::Impl::SyncData() {
   if (!file_) return Status::Ok();
-  Status s = WriteBack();
+  Status s = Intact();
+  if (s.ok()) s = WriteBack();
   return s.ok() ? file_->Sync() : s;
 }
 

@@ -1,5 +1,7 @@
 // DataDir: replay of the journal left by a crash, or setting it aside when it does not
 // belong to the data files beside it.
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "data/record_file_impl.h"
@@ -13,6 +15,44 @@ struct Target {
   std::vector<const JournalFilePart*> parts;  // in step order
   size_t first_to_apply = 0;
 };
+
+// A plain name of a data file beside the journal: letters, digits and "_-", then ".dat".
+bool IsDataFileName(const std::string& name) {
+  if (name.size() < 5 || name.size() > 64 || name.substr(name.size() - 4) != ".dat") return false;
+  return std::all_of(name.begin(), name.end() - 4, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+}
+
+// The name as a note can show it.
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (char c : name.substr(0, 64)) out += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+  return out;
+}
+
+// Whether the steps of one file (in order) stay within what such steps write: every page
+// lies inside the file as its step leaves it, in ascending order and not empty, and
+// what a step adds to the file lies wholly in its pages (a step's new slots are among
+// the pages it carries). `size` is the file's size now, at least what the steps before
+// the journal's first one left durable.
+bool PagesFit(const std::vector<const JournalFilePart*>& parts, uint64_t size) {
+  uint64_t reach = size;
+  for (const JournalFilePart* part : parts) {
+    uint64_t next = 0;        // the lowest page index allowed next
+    uint64_t carried = reach;  // the file's bytes known from here on, to this point
+    for (const JournalPage& p : part->pages) {
+      const uint64_t at = p.index * kPageSize;
+      if (p.index < next || p.index > part->length / kPageSize) return false;
+      if (p.size == 0 || at >= part->length || p.size > part->length - at) return false;
+      if (at <= carried) carried = std::max(carried, at + p.size);
+      next = p.index + 1;
+    }
+    if (carried < part->length) return false;
+    reach = std::max(reach, part->length);
+  }
+  return true;
+}
 }  // namespace
 
 Status DataDir::Impl::SetAside(const std::string& why) {
@@ -42,13 +82,14 @@ Status DataDir::Impl::Replay(const ByteBuffer& bytes, const std::vector<JournalF
 
   // Decide for every file before anything is written: apply from which step, or refuse.
   for (auto& [name, t] : targets) {
-    if (name.find('/') != std::string::npos || name.size() < 5 ||
-        name.substr(name.size() - 4) != ".dat")
-      return SetAside("it names " + name);
+    if (!IsDataFileName(name)) return SetAside("it names " + Printable(name));
     Status s = env_->Open(JoinPath(path_, name), OpenMode::kReadWrite, &t.file);
     if (s.code() == Code::kFileNotFound) return SetAside(name + " is missing");
     if (s.ok()) s = t.file->LockExclusive();
+    uint64_t size = 0;
+    if (s.ok()) s = t.file->Size(&size);
     if (!s.ok()) return s;
+    if (!PagesFit(t.parts, size)) return SetAside("its pages for " + name + " do not fit the file");
     std::vector<uint8_t> page(kPageSize);
     size_t got = 0;
     s = t.file->ReadAt(0, page.data(), page.size(), &got);

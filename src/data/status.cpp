@@ -20,6 +20,7 @@ const char* ErrorText(Code code) {
     case Code::kSharingViolation: return "SHARING VIOLATION";
     case Code::kWriteFailed: return "DISK WRITE FAILED";
     case Code::kReadFailed: return "DISK READ FAILED";
+    case Code::kFileShortened: return "FILE SHORTENED BY ANOTHER PROGRAM";
   }
   return "UNKNOWN ERROR";
 }

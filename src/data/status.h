@@ -24,6 +24,7 @@ enum class Code : int {
   kSharingViolation = 64,       // "SHARING VIOLATION"
   kWriteFailed = 90,            // "DISK WRITE FAILED" (disk full, I/O error)
   kReadFailed = 91,             // "DISK READ FAILED"
+  kFileShortened = 92,          // "FILE SHORTENED BY ANOTHER PROGRAM" (while it was open)
 };
 
 // The upper-case text shown for a code; "UNKNOWN ERROR" for codes not listed above.

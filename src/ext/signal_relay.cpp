@@ -12,11 +12,18 @@
 #include <iterator>
 #include <mutex>
 
+#include "data/mapped_regions.h"
+
 namespace qp::ext {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH, SIGABRT};
-constexpr uint64_t kTermination = SignalBit(SIGINT) | SignalBit(SIGTERM) | SignalBit(SIGHUP);
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGTSTP, SIGCONT,
+                            SIGWINCH, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE};
+constexpr uint64_t kTermination =
+    SignalBit(SIGINT) | SignalBit(SIGTERM) | SignalBit(SIGHUP) | SignalBit(SIGQUIT);
+// The process cannot go on after these; the terminal is given back first.
+constexpr uint64_t kFatal =
+    SignalBit(SIGABRT) | SignalBit(SIGSEGV) | SignalBit(SIGBUS) | SignalBit(SIGFPE);
 
 // What the handlers may touch: plain data and lock-free atomics only.
 struct RelayState {
@@ -44,13 +51,28 @@ void RestoreAtExit() {
   if (g_relay.installed.load()) EmergencyRestore();
 }
 
-void OnSignal(int signo) {
+// Hands a fatal signal on to what handled it before the relay (the default action, or a
+// handler such as a sanitizer's that reports and ends the process).
+void PassOn(int signo, siginfo_t* info, void* context) {
+  for (size_t i = 0; i < std::size(kSignals); ++i) {
+    if (kSignals[i] != signo) continue;
+    const struct sigaction& prev = g_relay.previous[i];
+    if ((prev.sa_flags & SA_SIGINFO) != 0 && prev.sa_sigaction != nullptr)
+      return prev.sa_sigaction(signo, info, context);
+    if (prev.sa_handler != SIG_DFL && prev.sa_handler != SIG_IGN) return prev.sa_handler(signo);
+  }
+  signal(signo, SIG_DFL);
+  raise(signo);  // delivered on return, or the faulting instruction repeats: the default
+}
+
+void OnSignal(int signo, siginfo_t* info, void* context) {
   const int saved_errno = errno;
   const uint64_t bit = SignalBit(signo);
-  if (signo == SIGABRT) {
+  if (bit & kFatal) {
+    // A mapped data file shortened by another program is the ledger's to report.
+    if (signo == SIGBUS && data::AnswerMappingFault(info->si_addr)) return;
     EmergencyRestore();
-    signal(SIGABRT, SIG_DFL);
-    raise(SIGABRT);
+    PassOn(signo, info, context);
     return;
   }
   if ((bit & kTermination) && (g_relay.pending.load() & kTermination)) {
@@ -82,9 +104,9 @@ bool SignalRelay::Install(int out_fd, const std::string& emergency, const termio
   if (tty) g_relay.tty = *tty;
   for (size_t i = 0; i < std::size(kSignals); ++i) {
     struct sigaction sa {};
-    sa.sa_handler = OnSignal;
+    sa.sa_sigaction = OnSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART | (kSignals[i] == SIGABRT ? SA_RESETHAND : 0);
+    sa.sa_flags = SA_RESTART | SA_SIGINFO;
     sigaction(kSignals[i], &sa, &g_relay.previous[i]);
   }
   installed_ = true;
@@ -94,12 +116,17 @@ bool SignalRelay::Install(int out_fd, const std::string& emergency, const termio
 void SignalRelay::Uninstall() {
   if (!installed_) return;
   for (size_t i = 0; i < std::size(kSignals); ++i) {
-    sigaction(kSignals[i], &g_relay.previous[i], nullptr);
+    // A handler installed after ours (which may hand on to ours) stays.
+    struct sigaction now {};
+    sigaction(kSignals[i], nullptr, &now);
+    if ((now.sa_flags & SA_SIGINFO) != 0 && now.sa_sigaction == OnSignal)
+      sigaction(kSignals[i], &g_relay.previous[i], nullptr);
   }
   close(g_relay.pipe_read);
   close(g_relay.pipe_write);
   g_relay.pipe_read = g_relay.pipe_write = -1;
   g_relay.emergency_len = 0;
+  g_relay.has_tty = false;
   g_relay.installed = false;
   installed_ = false;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // Catches the signals a full-screen program must answer (interrupt, termination,
-// hang-up, stop and continue, window size change, abort) and hands them to the event
+// hang-up, quit, stop and continue, window size change) and hands them to the event
 // loop through a pipe, so that the work they call for runs outside the handler.
 //
 // Handlers are process-wide, so their state is too: at most one relay is installed at
 // a time. While a termination signal waits to be handled, a second one ends the
-// process at once after writing the emergency reset; so does an abort, and so does
-// exit() while a relay is still installed.
+// process at once after writing the emergency reset; so does exit() while a relay is
+// still installed. The signals after which a process cannot go on (abort, segmentation
+// fault, bus error, arithmetic error) write the emergency reset and are then handed to
+// what handled them before the relay (in the end the default action), except a bus
+// error in a mapped data file that another program shortened, which the ledger answers
+// (data/mapped_regions.h).
 
 #include <termios.h>
 

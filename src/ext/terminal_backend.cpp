@@ -101,6 +101,14 @@ bool TerminalBackend::Start(std::string* error) {
     return *error = "unknown terminal type \"" + term + "\"", false;
   }
   set_term(curses_->screen);
+  // Without cursor addressing nothing can be drawn where it belongs: refuse, as for an
+  // unknown type, rather than run blind.
+  if (Capability("cup").empty()) {
+    return *error = "terminal type \"" + term +
+                    "\" cannot place the cursor; di2000 needs a full-screen terminal "
+                    "(such as TERM=xterm-256color)",
+           false;
+  }
   raw();
   noecho();
   nonl();
@@ -313,7 +321,7 @@ bool TerminalBackend::Poll(ui::InputEvent* event, int timeout_ms) {
 bool TerminalBackend::HandleSignals() {
   uint64_t sig = signals_.Take();
   if (sig == 0) return false;
-  for (int term : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int term : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     if (sig & SignalBit(term)) Terminate(term);
   }
   bool redrawn = false;

@@ -10,11 +10,12 @@
 // notice with its size until it is made large enough. Everything is undone when the
 // backend is destroyed, around Suspend/Resume, and on the signals below.
 //
-// Signals (when install_signal_handlers): interrupt, termination and hang-up run the
-// shutdown hook at the next Poll, restore the terminal and end the process as the
+// Signals (when install_signal_handlers): interrupt, termination, hang-up and quit run
+// the shutdown hook at the next Poll, restore the terminal and end the process as the
 // signal would; the stop signal hands the terminal back and stops, continuing redraws
-// the screen. A second termination signal before the first was handled, or an abort,
-// restores the terminal from inside the handler and ends at once.
+// the screen. A second termination signal before the first was handled, an abort, a
+// segmentation fault, a bus error or an arithmetic error restores the terminal from
+// inside the handler before the signal takes its course (signal_relay.h).
 
 #include <functional>
 #include <memory>
@@ -43,8 +44,8 @@ struct TerminalOptions {
 class TerminalBackend : public ui::Terminal, public ui::Speaker {
  public:
   // Takes over the terminal. Returns nullptr with *error set when the terminal type is
-  // unknown, the file descriptors are not a terminal ncurses can drive, or another
-  // backend holds the signal handlers. Prints a warning on stderr when no UTF-8 locale
+  // unknown or cannot place the cursor (TERM=dumb), the file descriptors are not a
+  // terminal ncurses can drive, or another backend holds the signal handlers. Prints a warning on stderr when no UTF-8 locale
   // can be had (the PC characters beyond ASCII may then show as blanks).
   static std::unique_ptr<TerminalBackend> Open(TerminalOptions options, std::string* error);
   ~TerminalBackend() override;

@@ -112,9 +112,20 @@ std::string ProgramDirectory(const char* argv0) {
 
 namespace {
 
-// Another copy of the program holds the data files: the start stops in the stop box
-// with the file error of the first file, which Enter cannot get past.
-int StopOnHeldData(const data::Status& held) {
+// Which file of the data folder another program holds, when the journal's lock stops
+// the start: "POSTIT" when the data files are held too (another copy of the program, as
+// the check of the first file would say), otherwise "JOURNAL".
+std::string HeldFileName(data::Env& env, const std::string& data_dir) {
+  std::unique_ptr<data::File> postit;
+  const data::Status s =
+      env.Open(data::JoinPath(data_dir, "POSTIT.dat"), data::OpenMode::kReadOnly, &postit);
+  if (s.ok() && postit->LockExclusive().code() == data::Code::kSharingViolation) return "POSTIT";
+  return "JOURNAL";
+}
+
+// The data folder is held by another program: the start stops in the stop box with the
+// file error of the file held, which Enter cannot get past.
+int StopOnHeldData(const std::string& name, const data::Status& held) {
   std::string error;
   std::unique_ptr<ext::TerminalBackend> terminal =
       ext::TerminalBackend::Open(ext::TerminalOptions{}, &error);
@@ -125,7 +136,7 @@ int StopOnHeldData(const data::Status& held) {
   ext::RealClock clock;
   ui::Globals g;
   ui::Console con(*terminal, *terminal, clock, g);
-  const std::string message = std::string("File Error: POSTIT: ") + held.text();
+  const std::string message = "File Error: " + name + ": " + held.text();
   while (ui::StopBox(con, message) != ui::StopChoice::kQuit) {
   }
   return 1;
@@ -138,7 +149,8 @@ int RunProgram(const ext::Settings& given) {
   data::PosixEnv env;
   std::unique_ptr<data::Ledger> ledger;
   data::Status s = data::Ledger::Open(&env, settings.data_dir, &ledger);
-  if (s.code() == data::Code::kSharingViolation) return StopOnHeldData(s);
+  if (s.code() == data::Code::kSharingViolation)
+    return StopOnHeldData(HeldFileName(env, settings.data_dir), s);
   if (!s.ok()) {
     std::fprintf(stderr, "di2000: cannot use the data directory '%s': %s\n",
                  settings.data_dir.c_str(), s.text());
@@ -178,11 +190,23 @@ int RunProgram(const ext::Settings& given) {
     closed = ledger->CloseAll();
   }
   terminal.reset();  // the terminal is itself again before anything is printed
-  if (!closed.ok()) {
-    std::fprintf(stderr, "di2000: closing the data files: %s\n", closed.text());
-    return 1;
-  }
-  return status;
+  const std::string failure = RunFailureLine(ledger->dir(), closed);
+  if (failure.empty()) return status;
+  std::fprintf(stderr, "di2000: %s\n", failure.c_str());
+  return status != 0 ? status : 1;
+}
+
+std::string RunFailureLine(const data::DataDir& dir, const data::Status& closed) {
+  auto told = [](const data::Status& s) {
+    return std::string(s.text()) + (s.detail().empty() ? "" : " (" + s.detail() + ")");
+  };
+  if (!dir.file_failure().ok())
+    return "stopped at File Error: " + dir.failed_file() + ": " + told(dir.file_failure());
+  if (!dir.write_failure().ok())
+    return "a write to the data files failed during this run: " + told(dir.write_failure()) +
+           "; what was refused from then on is not on file";
+  if (!closed.ok()) return "closing the data files: " + told(closed);
+  return {};
 }
 
 }  // namespace qp::shell

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "cli/verbs.h"
+#include "data/data_dir.h"
+#include "data/status.h"
 #include "ext/program.h"
 
 namespace qp::shell {
@@ -39,7 +41,13 @@ std::string ProgramDirectory(const char* argv0);
 
 // Runs the program on the terminal of standard input and output, with the data files
 // in settings.data_dir. Returns the process exit status; problems before the screen
-// starts (no terminal, no data directory) are told on standard error.
+// starts (no terminal, no data directory) are told on standard error, and so is, in one
+// line, a run that did not end well (RunFailureLine), which also ends with status 1.
 int RunProgram(const ext::Settings& settings);
+
+// What went wrong with the data files during a run, as the one line told at its end: a
+// data file that could no longer be used, else a failed write, else a failed close
+// (`closed`). Empty when nothing did.
+std::string RunFailureLine(const data::DataDir& dir, const data::Status& closed);
 
 }  // namespace qp::shell

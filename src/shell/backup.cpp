@@ -1,6 +1,6 @@
-// The backup screen: after "Y" the data files are copied into the backup folder.
-// BackupAnswer becomes "Y" only when every file was copied; a failure is shown with
-// the file and the reason, and BackupAnswer is left as it was.
+// The backup screen: after "Y" the data files are copied into the backup folder it
+// names. BackupAnswer becomes "Y" only when every file was copied; a failure is shown
+// with the file and the reason, and BackupAnswer is left as it was.
 
 #include "ext/pc_charset.h"
 #include "shell/backup_copy.h"
@@ -15,10 +15,12 @@ constexpr uint8_t kYellowOnBlack = 0x0E;
 constexpr uint8_t kGreyOnBlack = 0x07;
 constexpr int kFolderCol = 47;
 constexpr int kFolderWidth = 80 - kFolderCol + 1;
+// The line of the message window (ui::MESSAGE).
+constexpr size_t kMessageWidth = ui::kMessageRect.right - ui::kMessageRect.left - 3;
 
-// The folder as it fits in `width` columns: its end, after "...", when it is longer.
-std::string Shortened(const std::string& pc, int width) {
-  if (static_cast<int>(pc.size()) <= width) return pc;
+// `pc` as it fits in `width` columns: its end, after "...", when it is longer.
+std::string Shortened(const std::string& pc, size_t width) {
+  if (pc.size() <= width) return pc;
   return "..." + pc.substr(pc.size() - (width - 3));
 }
 
@@ -30,7 +32,8 @@ bool RunBackup(ext::Program& p) {
   p.con.Present();
   const BackupResult r = BackUpDataFiles(p.L, p.fs, p.settings.backup_dir);
   if (!r.ok()) {
-    ui::MESSAGE(p.con, "Backup failed - " + ext::Utf8ToPc(r.problem));
+    const std::string lead = "Backup failed - ";
+    ui::MESSAGE(p.con, lead + Shortened(ext::Utf8ToPc(r.problem), kMessageWidth - lead.size()));
     return false;
   }
   return true;
@@ -44,17 +47,18 @@ ui::FormScreen BackupForm(ext::Program& p) {
   s.window = {1, 1, 25, 80};
   s.attr = kYellowOnBlack;
   s.border = ui::Border::kNone;
-  s.texts = {{5, 49, "Make sure disk is in Drive A:"},
+  // Where the copies go, in place of the diskette drive; other files there stay.
+  s.texts = {{4, kFolderCol, "The data files are copied to:"},
+             {5, kFolderCol, Shortened(ext::Utf8ToPc(p.settings.backup_dir), kFolderWidth)},
              {6, 51, "Ready to backup? Y=Yes"},
              {7, 47, "CTRL ESC ="},
              {7, 58, "Exit"},
              {7, 63, "without backup"},
-             {9, 49, "All files on Drive A: will be"},
-             {10, 48, "erased and replaced with the"},
-             {11, 48, "latest updates to your data."},
-             {13, 49, "Answer Y for question below"},
-             {15, kFolderCol, "Backup folder:"},
-             {16, kFolderCol, Shortened(ext::Utf8ToPc(p.settings.backup_dir), kFolderWidth)}};
+             {9, 48, "Copies made there before are"},
+             {10, 48, "replaced with the latest"},
+             {11, 48, "updates to your data; other"},
+             {12, 48, "files there are left alone."},
+             {13, 49, "Answer Y for question below"}};
   s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer)}};
   s.fields[0].check = [&p](ui::Form&) {
     if (p.v.PostAnswer != "Y") return ui::Verdict::Stay();

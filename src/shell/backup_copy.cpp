@@ -1,7 +1,7 @@
 #include "shell/backup_copy.h"
 
-#include <algorithm>
-#include <cctype>
+#include "cli/imported_ids.h"
+
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -44,25 +44,26 @@ data::Status CopyFile(data::Env& fs, const std::string& from, const std::string&
   return s;
 }
 
-// The names in `dir` that IsDataFileName takes, files only, sorted.
-data::Status DataFilesIn(data::Env& fs, const std::string& dir, std::vector<std::string>* out) {
-  std::vector<std::string> names;
-  data::Status s = fs.ListDir(dir, &names);
-  if (!s.ok()) return s;
-  out->clear();
-  for (const std::string& n : names)
-    if (IsDataFileName(n) && !fs.IsDirectory(data::JoinPath(dir, n))) out->push_back(n);
-  std::sort(out->begin(), out->end());
-  return s;
-}
-
-// Makes `target` when it is missing; refuses the data folder itself.
-BackupResult PrepareTarget(const std::string& data_dir, const std::string& target) {
+// Makes `target` and every folder above it that is missing (each readable by its
+// owner only); refuses the data folder itself and a path through a plain file.
+BackupResult PrepareTarget(data::Env& fs, const std::string& data_dir, const std::string& target) {
   if (target.empty()) return Failed(data::Status(data::Code::kFileNotFound), kNoFolder);
+  fsys::path so_far;
+  for (const fsys::path& part : fsys::path(target).lexically_normal()) {
+    if (part.empty()) continue;  // after a trailing slash
+    so_far /= part;
+    const std::string folder = so_far.string();
+    if (fs.IsDirectory(folder)) continue;
+    if (fs.Exists(folder)) {
+      BackupResult r;
+      r.status = data::Status(data::Code::kFileNotFound, folder + ": not a folder");
+      r.problem = folder + " is not a folder";
+      return r;
+    }
+    const data::Status made = fs.MakeDirectory(folder);
+    if (!made.ok() && !fs.IsDirectory(folder)) return Failed(made, kNoFolder);
+  }
   std::error_code ec;
-  fsys::create_directories(target, ec);
-  if (ec || !fsys::is_directory(target, ec))
-    return Failed(data::Status(data::Code::kAccessDenied, target + ": " + ec.message()), kNoFolder);
   const fsys::path a = fsys::canonical(target, ec);
   const fsys::path b = ec ? fsys::path() : fsys::canonical(data_dir, ec);
   if (ec)
@@ -82,23 +83,18 @@ void RemoveCopies(data::Env& fs, const std::string& target, const std::vector<st
 
 }  // namespace
 
-bool IsDataFileName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return end == ".dat";
-}
-
 BackupResult BackUpDataFiles(data::Ledger& ledger, data::Env& fs, const std::string& target) {
   const std::string& data_dir = ledger.dir().path();
-  if (BackupResult r = PrepareTarget(data_dir, target); !r.ok()) return r;
+  if (BackupResult r = PrepareTarget(fs, data_dir, target); !r.ok()) return r;
   if (data::Status s = ledger.dir().Checkpoint(); !s.ok()) return Failed(s, "Data files");
 
-  std::vector<std::string> names, old;
-  if (data::Status s = DataFilesIn(fs, data_dir, &names); !s.ok()) return Failed(s, "Data folder");
-  if (data::Status s = DataFilesIn(fs, target, &old); !s.ok()) return Failed(s, "Backup folder");
-
+  // The ledger's own files, nothing else: whatever else either folder holds is not ours.
+  // The ids of imported statement lines belong with the postings they stand for.
+  std::vector<std::string> names;
+  for (int n = 1; n <= data::Ledger::kFileCount; ++n)
+    names.push_back(ledger.File(n).def().name + ".dat");
+  const std::string imports = cli::ImportsRecord::Def().name + ".dat";
+  if (fs.Exists(data::JoinPath(data_dir, imports))) names.push_back(imports);
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string copy = data::JoinPath(target, names[i] + kCopyingSuffix);
     data::Status s = CopyFile(fs, data::JoinPath(data_dir, names[i]), copy);
@@ -116,10 +112,6 @@ BackupResult BackUpDataFiles(data::Ledger& ledger, data::Env& fs, const std::str
       return Failed(s, n);
     }
     r.copied.push_back(n);
-  }
-  for (const std::string& n : old) {
-    if (std::find(names.begin(), names.end(), n) != names.end()) continue;
-    if (data::Status s = fs.Remove(data::JoinPath(target, n)); !s.ok()) return Failed(s, n);
   }
   if (data::Status s = fs.SyncDir(target); !s.ok()) return Failed(s, "Backup folder");
   return r;

@@ -1,6 +1,8 @@
 #include "shell/start_up.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <random>
@@ -19,11 +21,13 @@ namespace {
 
 constexpr int kMostTempDraws = 100'000;
 
-// Names the temporary file, asking again in the stop box while it cannot be created.
-bool NameTempFile(ext::Program& p) {
+// Names the temporary file (after clearing away those of crashed runs), asking again in
+// the stop box while it cannot be created; *held keeps it locked for the run.
+bool NameTempFile(ext::Program& p, std::unique_ptr<data::File>* held) {
+  RemoveStaleReportFiles(p.fs, p.settings.data_dir);
   for (;;) {
-    data::Status s =
-        PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(), &p.v.TempFileName);
+    data::Status s = PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(),
+                                      &p.v.TempFileName, held);
     if (s.ok()) return true;
     if (ui::StopBox(p.con, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
         ui::StopChoice::kQuit)
@@ -34,7 +38,8 @@ bool NameTempFile(ext::Program& p) {
 }  // namespace
 
 data::Status PickTempFileName(data::Env& fs, const std::string& dir,
-                              const std::function<int()>& draw, std::string* name) {
+                              const std::function<int()>& draw, std::string* name,
+                              std::unique_ptr<data::File>* held) {
   for (int i = 0; i < kMostTempDraws; ++i) {
     const int n = draw();
     if (n < 1000 || n > 9999) continue;
@@ -43,12 +48,31 @@ data::Status PickTempFileName(data::Env& fs, const std::string& dir,
     std::unique_ptr<data::File> file;
     data::Status s = fs.Open(path, data::OpenMode::kCreateNew, &file);
     if (s.ok()) {
+      s = file->LockExclusive();  // fresh and ours: only a failing system refuses
       *name = candidate;
+      *held = std::move(file);
       return s;
     }
     if (!fs.Exists(path)) return s;  // not taken: the directory refused it
   }
   return data::Status(data::Code::kWriteFailed, dir + ": no free temporary file name");
+}
+
+void RemoveStaleReportFiles(data::Env& fs, const std::string& dir) {
+  std::vector<std::string> names;
+  if (!fs.ListDir(dir, &names).ok()) return;
+  for (const std::string& n : names) {
+    const bool report = n.size() == 11 && n.compare(0, 3, "TPM") == 0 &&
+                        n.compare(7, 4, ".TMP") == 0 &&
+                        std::all_of(n.begin() + 3, n.begin() + 7,
+                                    [](char c) { return c >= '0' && c <= '9'; });
+    if (!report) continue;
+    const std::string path = data::JoinPath(dir, n);
+    std::unique_ptr<data::File> file;
+    // Locked by a running program: its own. Otherwise a crash left it.
+    if (fs.Open(path, data::OpenMode::kReadOnly, &file).ok() && file->LockExclusive().ok())
+      (void)fs.Remove(path);
+  }
 }
 
 std::function<int()> TempNumberSource() {
@@ -63,6 +87,33 @@ void DropScreens(ext::Program& p) {
   p.con.screen().CloseAll();
   p.g.RecordAction = 0;
 }
+
+// While the run lasts, a data file that can no longer be used (a damaged record, a file
+// shortened or taken away under the program) stops in the stop box, which, as at
+// start-up, Enter cannot get past: going on would show wrong balances or let a backup
+// write over good copies. Esc ends the program at once, without the backup question.
+class FileFailureStop {
+ public:
+  explicit FileFailureStop(ext::Program& p) : p_(p) {
+    p.L.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
+      // One stop box: failures met while the program unwinds from it only return.
+      if (stopped_ || std::uncaught_exceptions() > 0) return;
+      stopped_ = true;
+      const std::string message = "File Error: " + file + ": " + s.text();
+      while (ui::StopBox(p_.con, message) != ui::StopChoice::kQuit) {
+      }
+      throw ui::ProgramEndRequested();
+    });
+  }
+  ~FileFailureStop() { p_.L.dir().SetFailureHandler(nullptr); }
+  FileFailureStop(const FileFailureStop&) = delete;
+  FileFailureStop& operator=(const FileFailureStop&) = delete;
+  bool stopped() const { return stopped_; }
+
+ private:
+  ext::Program& p_;
+  bool stopped_ = false;
+};
 }  // namespace
 
 void CALLBASE(ext::Program& p) {
@@ -91,14 +142,17 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
   }
   p.con.screen().Clear(7);
   p.con.screen().HideCursor();
-  if (!NameTempFile(p)) {
+  std::unique_ptr<data::File> report_file;
+  if (!NameTempFile(p, &report_file)) {
     p.con.SetHelpFile(nullptr);
     return 1;
   }
 
   // A stop box below the sign-on may end the program at the user's request: every
   // screen unwinds to here, a half-made step is thrown away, and the end of the program
-  // runs as after "Yes." (it may itself end the program the same way).
+  // runs as after "Yes." (it may itself end the program the same way), unless a data
+  // file failed.
+  FileFailureStop file_failures(p);
   try {
     do {
       CALLBASE(p);
@@ -106,16 +160,18 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
   } catch (const ui::ProgramEndRequested&) {
     DropScreens(p);
   }
-  try {
-    PROGEXIT(p);
-  } catch (const ui::ProgramEndRequested&) {
-    DropScreens(p);
+  if (!file_failures.stopped()) {
+    try {
+      PROGEXIT(p);
+    } catch (const ui::ProgramEndRequested&) {
+      DropScreens(p);
+    }
   }
 
   // The report file was made for this run only.
   p.fs.Remove(data::JoinPath(p.settings.data_dir, p.v.TempFileName));
   p.con.SetHelpFile(nullptr);
-  return 0;
+  return file_failures.stopped() ? 1 : 0;
 }
 
 void RegisterStartUp(ext::Procedures& procs) {

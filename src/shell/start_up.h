@@ -7,6 +7,7 @@
 //   leaving PASSWORD -> the exit confirmation: "Yes." -> PROGEXIT; "No." -> CALLBASE
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/file_check.h"
@@ -19,7 +20,10 @@ namespace qp::shell {
 // files need not be. The data files are checked on `files` (the console's status line
 // and stop box when not given). Returns the process exit status: 0 after a normal
 // end, 1 when a data file could not be opened or created (the user quit in the stop
-// box; the sign-on was never reached and PROGEXIT does not run).
+// box; the sign-on was never reached and PROGEXIT does not run) or when a data file
+// could no longer be used during the run (a damaged record, a file shortened under the
+// program: the stop box names the file and lets the user only quit; PROGEXIT does not
+// run; p.L.dir().file_failure() tells what happened).
 int DI2000(ext::Program& p);
 int DI2000(ext::Program& p, data::FileCheckScreen& files);
 
@@ -29,11 +33,17 @@ void CALLBASE(ext::Program& p);
 // Picks the temporary file of printed output: "TPM" + a number from `draw` (expected
 // in 1000..9999) + ".TMP", created empty in `dir` with exclusive creation, so a name
 // that exists (or is taken at the same moment by another program) is never reused;
-// such a name draws again. Returns the name (without the directory) in *name;
-// fails with the file system's status when a file cannot be created for another
-// reason, or kWriteFailed after 100 000 names were all taken.
+// such a name draws again. Returns the name (without the directory) in *name and the
+// file, locked (flock) for as long as *held is kept, so that no later start takes it for
+// a file left by a crash; fails with the file system's status when a file cannot be
+// created for another reason, or kWriteFailed after 100 000 names were all taken.
 data::Status PickTempFileName(data::Env& fs, const std::string& dir,
-                              const std::function<int()>& draw, std::string* name);
+                              const std::function<int()>& draw, std::string* name,
+                              std::unique_ptr<data::File>* held);
+
+// Removes the report files ("TPM" + four digits + ".TMP") that runs ended by a crash
+// left in `dir`: those whose lock nobody holds. Files of a running program stay.
+void RemoveStaleReportFiles(data::Env& fs, const std::string& dir);
 
 // A draw of 1000..9999 from a generator seeded from the system's random source.
 std::function<int()> TempNumberSource();

@@ -38,6 +38,10 @@ class WatchingEnv : public data::Env {
     return base_->ListDir(dir, names);
   }
   data::Status SyncDir(const std::string& dir) override { return base_->SyncDir(dir); }
+  data::Status MakeDirectory(const std::string& dir) override {
+    ++changes;
+    return base_->MakeDirectory(dir);
+  }
   int changes = 0;
 
  private:

@@ -22,6 +22,16 @@ TEST(FileFormatTest, ChecksumTestValues) {
   EXPECT_EQ(Checksum64("", 0, 0), 0xd8a310150df90781ull);
   EXPECT_EQ(Checksum64("abc", 3, 0), 0x682357356540e819ull);
   EXPECT_EQ(Checksum64(forty.data(), forty.size(), 7), 0x51dcb9b2f700478bull);
+  // Taken in pieces of any size, the value is the same.
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>(i * 31 + 7);
+  for (size_t piece : {1u, 5u, 31u, 32u, 33u, 100u, 300u}) {
+    Checksum64Stream stream(7);
+    for (size_t at = 0; at < text.size(); at += piece)
+      stream.Update(text.data() + at, std::min(piece, text.size() - at));
+    EXPECT_EQ(stream.Value(), Checksum64(text.data(), text.size(), 7)) << piece;
+  }
+  EXPECT_EQ(Checksum64Stream(0).Value(), 0xd8a310150df90781ull);
 }
 
 TEST(FileFormatTest, HeaderSlotsAndKeyFileSitWhereDocumented) {

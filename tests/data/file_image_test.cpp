@@ -26,7 +26,7 @@ TEST(FileImageTest, LoadsChangesInMemoryAndGrowsWithZeros) {
     std::unique_ptr<File> f;
     ASSERT_TRUE(env->Open(path, OpenMode::kReadWrite, &f).ok());
     FileImage image;
-    ASSERT_TRUE(image.Load(f.get()).ok());
+    ASSERT_TRUE(image.Load(f.get(), bytes.size()).ok());
     ASSERT_EQ(std::vector<uint8_t>(image.data(), image.data() + image.size()), bytes);
     image.data()[0] ^= 0xFF;
     image.Resize(100);    // shrinks; what lay behind is not kept

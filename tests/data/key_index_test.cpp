@@ -39,6 +39,17 @@ void ExpectSame(const KeyIndex& idx, const std::set<Entry>& model) {
   EXPECT_FALSE(idx.Prev(&p));
 }
 
+TEST(KeyIndexTest, AnEntryOfZerosGoesIntoAnEmptyIndexAndOutAgain) {
+  KeyIndex idx(kWidth, 3);
+  const Entry zeros = Make(0, 0);
+  ASSERT_TRUE(idx.Insert(zeros.data()));
+  ExpectSame(idx, {zeros});
+  EXPECT_FALSE(idx.Insert(zeros.data()));  // now a duplicate
+  ASSERT_TRUE(idx.Erase(zeros.data()));
+  ExpectSame(idx, {});
+  EXPECT_FALSE(idx.Erase(zeros.data()));
+}
+
 TEST(KeyIndexTest, RandomInsertsErasesAndSearchesMatchAnOrderedSet) {
   std::mt19937 rng(11);
   KeyIndex idx(kWidth, 3);

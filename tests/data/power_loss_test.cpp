@@ -70,12 +70,15 @@ TEST(PowerLossTest, EveryWriteIndexLosesGarblesOrKeepsSomeUnsyncedWrites) {
   }
 }
 
+// A fault armed on the file system part way through a session.
+struct FaultCase {
+  const char* what;
+  std::function<void(FaultEnv&)> arm;
+};
+
 TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
   PosixEnv posix;
-  struct Case {
-    const char* what;
-    std::function<void(FaultEnv&)> arm;
-  } cases[] = {
+  const FaultCase cases[] = {
       // A step writes the journal, then the balance file closed inside it writes its
       // pages, header and key file at the commit.
       {"journal write fails", [](FaultEnv& e) { e.FailWrite(1); }},
@@ -83,7 +86,7 @@ TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
       {"disk full", [](FaultEnv& e) { e.SetSpaceLeft(30000); }},
       {"sync fails", [](FaultEnv& e) { e.FailSyncs(true); }},
   };
-  for (const Case& c : cases) {
+  for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir tmp;
     {
@@ -105,6 +108,42 @@ TEST(PowerLossTest, FailedWritesAndFullDiskReportAndKeepTheBooksWhole) {
       ASSERT_TRUE(env.LoseUnsynced(FaultEnv::Loss::kDrop).ok());
       Verify(tmp.path(), acked, "after the failure");
     }
+  }
+}
+
+// Step 2 is big enough (about 75 KiB of frame) that the journal must grow for it.
+int BulkSecond(int32_t step) {
+  return step == 2 ? 1200 : 1;
+}
+
+// A step refused with DISK WRITE FAILED stays refused: the next open, which finds the
+// journal as the system's caches hold it (no power loss), does not replay it.
+TEST(PowerLossTest, ARefusedStepNeverComesBackAtTheNextOpen) {
+  PosixEnv posix;
+  const FaultCase cases[] = {
+      {"the growth of the journal fills the disk after the frame would fit",
+       [](FaultEnv& e) { e.SetSpaceLeft(100 << 10); }},
+      {"the disk fills up inside the frame", [](FaultEnv& e) { e.SetSpaceLeft(30 << 10); }},
+      {"the sync after a good write fails", [](FaultEnv& e) { e.FailSyncs(true); }},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir tmp;
+    {
+      FaultEnv env(&posix);
+      Books b;
+      ASSERT_TRUE(testing::OpenBooks(&env, tmp.path(), &b).ok());
+      ASSERT_TRUE(testing::PostStep(b, 1, BulkSecond(1)).ok());
+      c.arm(env);
+      EXPECT_EQ(testing::PostStep(b, 2, BulkSecond(2)).code(), Code::kWriteFailed);
+      b.Close();
+    }
+    Books b;
+    Status s = testing::OpenBooks(&posix, tmp.path(), &b);
+    ASSERT_TRUE(s.ok()) << s.ToString();
+    int32_t last = 0;
+    testing::CheckBooks(b, BulkSecond, &last);
+    EXPECT_EQ(last, 1);
   }
 }
 

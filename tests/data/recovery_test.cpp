@@ -149,12 +149,20 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
       {"both header ids", [&] { flip(0 + 30, 0xAA), flip(512 + 30, 0xAA); }, Code::kInvalidDataFile,
        Code::kOk},
       {"status byte", [&] { flip(4096 + slot * 5 + 4, 7); }, Code::kInvalidDataFile, Code::kOk},
+      // A record whose status byte says free is damage, not a record that was deleted:
+      // the keys hold more entries than the file has records, and the rebuild finds it.
+      {"record marked free", [&] { flip(4096 + slot * 5 + 4, 0); }, Code::kKeyFileMustBeRebuilt,
+       Code::kInvalidDataFile},
+      {"huge tail", [&] { fs::resize_file(dat, uint64_t{1} << 40); }, Code::kInvalidDataFile,
+       Code::kOk},
       // Slots are checked when read and at a rebuild, not at open.
       {"record byte", [&] { flip(4096 + slot * 5 + 16 + 3, 0x55); }, Code::kOk,
        Code::kInvalidDataFile},
       {"garbage", [&] { std::ofstream(dat, std::ios::binary) << std::string(9000, 'Q'); },
        Code::kInvalidDataFile, Code::kOk},
       {"key file", [&] { std::ofstream(tmp_.File("POSTS.key"), std::ios::binary) << "junk"; },
+       Code::kKeyFileMustBeRebuilt, Code::kOk},
+      {"huge key file", [&] { fs::resize_file(tmp_.File("POSTS.key"), uint64_t{1} << 40); },
        Code::kKeyFileMustBeRebuilt, Code::kOk},
   };
   for (const Case& c : cases) {
@@ -176,6 +184,41 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
   FileDef other = testing::PostingDef();
   other.fields[3] = {"PS:AMOUNT", FieldType::kLong, 31, 4};
   EXPECT_EQ(OpenPosts(other), Code::kDataFileMismatch);
+}
+
+TEST_F(RecoveryTest, ARecordWhoseStatusSaysFreeIsNotWrittenOver) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 1);
+  file_->Clear();  // record 2 is blank in every key: no key entry tells of it
+  ASSERT_TRUE(file_->Add().ok());
+  AddPostings(3, 3);
+  CloseAll();
+  {
+    std::fstream f(tmp_.File("POSTS.dat"), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096 + 55 + 4);  // record 2's status byte
+    f.put('\0');
+  }
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  file_->Clear();
+  SetNum<int32_t>(*file_, 1, 99);
+  EXPECT_EQ(file_->Add().code(), Code::kInvalidDataFile);
+  EXPECT_EQ(file_->Get(2).code(), Code::kInvalidDataFile);
+}
+
+TEST_F(RecoveryTest, AFileNeverChangedSurvivesDamageToEitherHeaderCopy) {
+  for (uint64_t copy : {0u, 512u}) {
+    SCOPED_TRACE(copy);
+    ASSERT_EQ(OpenPosts(), Code::kOk);
+    CloseAll();
+    {
+      std::fstream f(tmp_.File("POSTS.dat"), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(copy + 20));
+      f.put('\x5A');
+    }
+    EXPECT_EQ(OpenPosts(), Code::kOk);
+    CloseAll();
+    fs::remove(tmp_.File("POSTS.dat"));
+  }
 }
 
 TEST_F(RecoveryTest, RandomFlipsAreCaughtOrHarmless) {
@@ -310,6 +353,72 @@ TEST_F(RecoveryTest, FramesFromBeforeACheckpointAreNeverReplayed) {
   ASSERT_TRUE(f.Rebuild().ok());
   ASSERT_TRUE(f.Get(1).ok());
   EXPECT_EQ(GetNum<double>(f, 3), 40.0);
+}
+
+// A journal whose frames were changed by hand (checksums made right again) or that the
+// file system makes look huge: set aside or read as far as it is whole, never applied
+// past the data file's pages, and in constant memory (sizes are checked against the
+// file before any memory is given to them).
+TEST_F(RecoveryTest, HostileJournalsAreBoundedByTheFilesTheyName) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 3);
+  ASSERT_TRUE(dir_->Checkpoint().ok());
+  SetAmount(1, 40.0);  // one frame: the header page and the page of record 1
+  const std::vector<uint8_t> journal = Slurp(tmp_.File("JOURNAL.wal"));
+  const std::vector<uint8_t> dat = Slurp(tmp_.File("POSTS.dat"));
+  CloseAll();
+  const uint64_t salt = GetU64(journal.data() + 16);
+  const size_t frame = 4096, payload = frame + 32;
+  const uint64_t len = GetU64(journal.data() + frame + 16);
+  // The payload's second page entry: after step, file count, the name "POSTS.dat", the
+  // id, three counters and the page count comes page 0 (640 bytes), then this one.
+  const size_t second_page = payload + 8 + 4 + 2 + 9 + 16 + 24 + 4 + 12 + 640;
+  const size_t file_length = payload + 8 + 4 + 2 + 9 + 16 + 16;
+  ASSERT_EQ(GetU64(journal.data() + second_page), 1u);
+  auto resum = [&](std::vector<uint8_t>& j) {
+    PutU64(j.data() + frame + 24, Checksum64(j.data() + payload, len, len ^ salt));
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> edit;  // of the journal's bytes
+    uint64_t journal_size;                            // 0: as edited
+    bool set_aside;
+  } cases[] = {
+      {"a page far past the file", [&](auto& j) { PutU64(j.data() + second_page, 1u << 28), resum(j); },
+       0, true},
+      {"a file length past the pages", [&](auto& j) { PutU64(j.data() + file_length, 1ull << 40), resum(j); },
+       0, true},
+      {"a terabyte of zeros behind the frames", [](auto&) {}, uint64_t{1} << 40, false},
+      {"a frame head claiming most of a terabyte",
+       [&](auto& j) {
+         std::vector<uint8_t> head(j.begin() + frame, j.begin() + frame + 32);
+         PutU64(head.data() + 16, uint64_t{1} << 39);
+         j.resize(frame + 32 + len);
+         j.insert(j.end(), head.begin(), head.end());
+       },
+       uint64_t{1} << 40, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> j = journal;
+    c.edit(j);
+    {
+      std::ofstream out(tmp_.File("JOURNAL.wal"), std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(j.data()), static_cast<std::streamsize>(j.size()));
+    }
+    if (c.journal_size != 0) fs::resize_file(tmp_.File("JOURNAL.wal"), c.journal_size);
+    std::ofstream(tmp_.File("POSTS.dat"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(dat.data()), static_cast<std::streamsize>(dat.size()));
+    std::unique_ptr<DataDir> dir;
+    ASSERT_TRUE(DataDir::Open(&env_, tmp_.path(), &dir).ok());
+    ASSERT_EQ(dir->recovery_notes().size(), 1u);
+    const std::string& note = dir->recovery_notes()[0];
+    EXPECT_EQ(note.find("does not belong") != std::string::npos, c.set_aside) << note;
+    EXPECT_EQ(fs::file_size(tmp_.File("POSTS.dat")), dat.size());
+    dir.reset();
+    for (const auto& e : fs::directory_iterator(tmp_.path()))
+      if (e.path().extension() == ".set-aside") fs::remove(e.path());
+  }
 }
 
 // The journal of the first layout: no header page, frames "QPJ1" without salt from the

@@ -21,6 +21,7 @@ TEST(StatusTest, CodesCarryTheTextsTheScreensShow) {
       {Code::kKeyFileMustBeRebuilt, 46, "KEY FILE MUST BE REBUILT"},
       {Code::kFileAlreadyOpen, 51, "FILE ALREADY OPEN"},
       {Code::kSharingViolation, 64, "SHARING VIOLATION"},
+      {Code::kFileShortened, 92, "FILE SHORTENED BY ANOTHER PROGRAM"},
   };
   for (const Case& c : cases) {
     Status s(c.code, "detail");

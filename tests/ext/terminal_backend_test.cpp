@@ -1,12 +1,15 @@
 #include "ext/terminal_backend.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -192,6 +195,78 @@ TEST(TerminalBackendDeathTest, TerminationRunsTheShutdownHookAndRestores) {
         backend->Poll(&e, 1000);
       },
       testing::KilledBySignal(SIGTERM), "files closed");
+}
+
+// What the terminal saw from a child that opened the backend on it and then got
+// `signo`, and how the child ended.
+struct EndBySignal {
+  std::string output;
+  int status = 0;
+};
+EndBySignal RunUntilSignal(int signo) {
+  EndBySignal end;
+  int master = -1, slave = -1;
+  winsize ws{};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  if (openpty(&master, &slave, nullptr, nullptr, &ws) != 0) return end;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    dup2(open("/dev/null", O_WRONLY), 2);  // a sanitizer's report of the signal
+    TerminalOptions options;
+    options.in_fd = options.out_fd = slave;
+    options.term = "xterm-256color";
+    options.shutdown_hook = [slave] { [[maybe_unused]] auto n = write(slave, "[closed]", 8); };
+    std::string error;
+    auto backend = TerminalBackend::Open(options, &error);
+    if (!backend) _exit(100);
+    raise(signo);
+    ui::InputEvent e;
+    backend->Poll(&e, 2000);  // where a quit is acted on
+    _exit(101);
+  }
+  close(slave);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(master, buf, sizeof buf)) > 0) end.output.append(buf, static_cast<size_t>(n));
+  close(master);
+  waitpid(child, &end.status, 0);
+  return end;
+}
+
+TEST(TerminalBackend, QuitAndFatalSignalsGiveTheTerminalBackFirst) {
+  for (int signo : {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
+    SCOPED_TRACE(strsignal(signo));
+    const EndBySignal end = RunUntilSignal(signo);
+    ASSERT_NE(end.output.find("\x1b[?1000h"), std::string::npos);  // the mouse was on
+    const size_t off = end.output.rfind("\x1b[?1000l");               // and is off again
+    EXPECT_NE(off, std::string::npos);
+    EXPECT_NE(end.output.find("\x1b[?1049l", off == std::string::npos ? 0 : off),
+              std::string::npos);  // the screen the shell had is back
+    if (signo == SIGQUIT) {
+      EXPECT_NE(end.output.find("[closed]"), std::string::npos);  // the files were closed
+      EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGQUIT);
+    } else {
+      // Ended as the signal would, or by a sanitizer's report of it.
+      EXPECT_TRUE((WIFSIGNALED(end.status) && WTERMSIG(end.status) == signo) ||
+                  (WIFEXITED(end.status) && WEXITSTATUS(end.status) != 0 &&
+                   WEXITSTATUS(end.status) != 101))
+          << end.status;
+    }
+  }
+}
+
+TEST(TerminalBackend, RefusesATerminalThatCannotPlaceTheCursor) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  TerminalOptions options;
+  options.in_fd = options.out_fd = pty.slave();
+  options.term = "dumb";
+  options.install_signal_handlers = false;
+  std::string error;
+  EXPECT_EQ(TerminalBackend::Open(options, &error), nullptr);
+  EXPECT_NE(error.find("\"dumb\" cannot place the cursor"), std::string::npos) << error;
 }
 
 TEST(TerminalBackend, RefusesAnOutputThatIsNoTerminal) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "data/fault_env.h"
+#include "ext/headless_program.h"
+#include <filesystem>
+
 namespace qp::shell {
 namespace {
 
@@ -106,6 +110,39 @@ TEST(AppTest, DirectoriesAreMadeAbsoluteAndTheBackupHasADefault) {
     EXPECT_EQ(s.backup_dir, c.want_backup);
     EXPECT_EQ(s.program_dir, "/opt/qp/bin");
     EXPECT_EQ(s.start_dir, "/home/u");  // kept: the program then moves to the data directory
+  }
+}
+
+// The line told on standard error at the end of a run that did not end well.
+TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
+  data::PosixEnv posix;
+  data::FaultEnv fault(&posix);
+  {
+    ext::HeadlessProgram hp({}, &fault);
+    data::DataDir& dir = hp.p.L.dir();
+    EXPECT_EQ(RunFailureLine(dir, data::Status::Ok()), "");
+    EXPECT_EQ(RunFailureLine(dir, data::Status(data::Code::kWriteFailed, "BAL.key")),
+              "closing the data files: DISK WRITE FAILED (BAL.key)");
+    fault.FailWrite(1);
+    hp.p.L.ACCTS.Clear();
+    hp.p.L.AC.ACTNO = 1;
+    ASSERT_EQ(hp.p.L.ACCTS.Add().code(), data::Code::kWriteFailed);
+    const std::string line = RunFailureLine(dir, data::Status::Ok());
+    EXPECT_EQ(line.rfind("a write to the data files failed during this run: DISK WRITE FAILED", 0),
+              0u)
+        << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+  {
+    ext::HeadlessProgram hp;
+    data::DataDir& dir = hp.p.L.dir();
+    dir.SetFailureHandler([](const std::string&, const data::Status&) {});
+    ASSERT_TRUE(hp.p.L.BAL.Close().ok());
+    std::filesystem::remove(hp.dir + "/BAL.dat");  // gone while the program runs
+    hp.p.L.BAL.Clear();
+    EXPECT_EQ(hp.p.L.BAL.GetKey(data::BA_BY_ACTNO).code(), data::Code::kFileNotFound);
+    const std::string line = RunFailureLine(dir, data::Status::Ok());
+    EXPECT_EQ(line.rfind("stopped at File Error: BAL: FILE NOT FOUND (", 0), 0u) << line;
   }
 }
 

@@ -46,17 +46,29 @@ TEST(BackupTest, OnlyACapitalYStartsIt) {
   EXPECT_FALSE(fsys::exists(hp.settings.backup_dir));
   EXPECT_EQ(hp.term.Text(6, 51, 22), "Ready to backup? Y=Yes");
   const std::string& folder = hp.settings.backup_dir;  // too long: its end is shown
-  EXPECT_EQ(hp.term.Text(16, 47, 34), "..." + folder.substr(folder.size() - 31));
+  EXPECT_EQ(hp.term.Text(5, 47, 34), "..." + folder.substr(folder.size() - 31));
+  // The folder is named, not a diskette drive, and nothing says other files go.
+  int row = 0, col = 0;
+  for (const char* gone : {"Drive A:", "erased"})
+    EXPECT_FALSE(hp.term.Find(gone, &row, &col)) << gone << "\n" << hp.term.Dump();
+  EXPECT_TRUE(hp.term.Find("other", &row, &col));
+  EXPECT_TRUE(hp.term.Find("files there are left alone.", &row, &col));
 }
 
-TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
+TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
   ext::HeadlessProgram hp;
   AddName(hp, "Smith");
+  Write(fsys::path(hp.dir) / "extra.dat", "another program's, beside ours");
+  Write(fsys::path(hp.dir) / "IMPORTS.dat", "the ids of imported statement lines");
   const fsys::path target = hp.settings.backup_dir;
   fsys::create_directories(target / "keep.dat");
   Write(target / "POSTIT.dat", "an old copy");
-  Write(target / "OLD.DAT", "a data file no longer kept");
-  Write(target / "notes.txt", "not ours");
+  const std::pair<const char*, const char*> others[] = {
+      {"OLD.DAT", "a data file no longer kept"},
+      {"savegame.dat", "another program's"},
+      {"Notes.DAT", "another program's too"},
+      {"notes.txt", "not ours"}};
+  for (auto [name, text] : others) Write(target / name, text);
   Write(target / "keep.dat" / "inner.dat", "not ours either");
   // A link where a copy is made first: removed, never written through.
   Write(target / "linked.txt", "behind a link");
@@ -68,10 +80,10 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
     std::unique_ptr<data::File> f;
     data::ByteBuffer bytes;
     uint64_t salt = 0;
+    data::JournalKind kind;
     std::vector<data::JournalFrame> frames;
-    if (data::PosixEnv().Open(journal.string(), data::OpenMode::kReadOnly, &f).ok() &&
-        data::ReadAll(f.get(), &bytes).ok())
-      data::DecodeJournal(bytes, &salt, &frames);
+    if (data::PosixEnv().Open(journal.string(), data::OpenMode::kReadOnly, &f).ok())
+      (void)data::ReadJournal(f.get(), &kind, &salt, &bytes, &frames);
     return frames.size();
   };
   ASSERT_GT(steps_in_journal(), 0u);  // the name is still only in the journal's care
@@ -81,20 +93,18 @@ TEST(BackupTest, YCopiesEveryDataFileAndEmptiesOnlyOldDataFiles) {
   EXPECT_EQ(hp.p.v.BackupAnswer, "Y");
   EXPECT_EQ(steps_in_journal(), 0u);  // checkpointed before the copies were made
 
-  int copied = 0;
-  for (const auto& e : fsys::directory_iterator(hp.dir)) {
-    if (e.path().extension() != ".dat") continue;
-    ++copied;
-    EXPECT_EQ(Contents(target / e.path().filename()), Contents(e.path())) << e.path();
+  for (int n = 1; n <= data::Ledger::kFileCount; ++n) {
+    const std::string name = hp.p.L.File(n).def().name + ".dat";
+    EXPECT_EQ(Contents(target / name), Contents(fsys::path(hp.dir) / name)) << name;
   }
-  EXPECT_EQ(copied, 9);
-  EXPECT_FALSE(fsys::exists(target / "OLD.DAT"));
-  EXPECT_EQ(Contents(target / "notes.txt"), "not ours");
+  EXPECT_EQ(Contents(target / "IMPORTS.dat"), "the ids of imported statement lines");
+  EXPECT_FALSE(fsys::exists(target / "extra.dat"));
+  for (auto [name, text] : others) EXPECT_EQ(Contents(target / name), text) << name;
   EXPECT_EQ(Contents(target / "keep.dat" / "inner.dat"), "not ours either");
   EXPECT_EQ(Contents(target / "linked.txt"), "behind a link");
   int in_target = 0;
   for (const auto& e : fsys::directory_iterator(target)) in_target += !e.is_directory();
-  EXPECT_EQ(in_target, 11);  // the nine copies and the two others: no copy left half-way
+  EXPECT_EQ(in_target, 15);  // the ten copies and the five others: no copy left half-way
 
   // The copy opens as a data directory with the name in it.
   hp.p.L.CloseAll();
@@ -114,7 +124,7 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
   const Case cases[] = {
       {"the data folder as target", "The backup folder is the data folder", false,
        [](ext::HeadlessProgram& hp, data::FaultEnv&) { hp.settings.backup_dir = hp.dir + "/."; }},
-      {"a folder that cannot be made", "Backup folder cannot be made: ACCESS DENIED", false,
+      {"a folder below a plain file", "/plain is not a folder", false,
        [](ext::HeadlessProgram& hp, data::FaultEnv&) {
          Write(hp.dir + "/plain", "a file, not a folder");
          hp.settings.backup_dir = hp.dir + "/plain/backup";

@@ -159,6 +159,55 @@ TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupR
   EXPECT_TRUE(fs::exists(dir + "/POSTIT.dat"));
 }
 
+TEST_F(ProgramBinaryTest, ADataFileShortenedWhileInUseStopsTheRunAndWritesNothingMore) {
+  {
+    ext::HeadlessProgram seed(dir);
+    data::Ledger& L = seed.p.L;
+    L.AC.ACTNO = 1;
+    L.AC.ACCTNAME = "Household";
+    ASSERT_TRUE(L.ACCTS.Add().ok());
+    L.BA.ACTNO = 1;
+    ASSERT_TRUE(L.BAL.Add().ok());
+    ASSERT_TRUE(L.Begin().ok());
+    for (int i = 1; i <= 200; ++i) {  // postings over several pages of POSTIT.dat
+      L.POSTIT.Clear();
+      L.PO.ACTNO = 1;
+      L.PO.POSTDATE = 33000 + i;
+      L.PO.FROM = "Wages";
+      L.PO.AMTPOST = 1;
+      ASSERT_TRUE(L.POSTIT.Add().ok());
+    }
+    ASSERT_TRUE(L.Commit().ok());
+  }
+  const std::string postit = dir + "/POSTIT.dat";
+  {
+    ProgramOnPty run(binary, dir);
+    ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+    run.Send("\r");
+    ASSERT_TRUE(run.WaitFor("Sys ID")) << run.output();
+    run.Send("1\r");
+    ASSERT_TRUE(run.WaitFor("ystem_setup")) << run.output();
+    // Another program cuts the file down to its header while the program has it open.
+    ASSERT_EQ(truncate(postit.c_str(), 4096), 0);
+    run.Send("\x1b[A");  // Up: the posting above the bar is read
+    ASSERT_TRUE(run.WaitFor("File Error: POSTIT: FILE SHORTENED BY ANOTHER PROGRAM"))
+        << run.output();
+    run.Send("\r");  // Enter cannot get past it: the program stays
+    EXPECT_FALSE(run.WaitFor("\x1b[?1049l", 1)) << run.output();
+    run.Send("\x1b");
+    EXPECT_EQ(run.WaitExit(), 1) << run.output();
+    const std::string& out = run.output();
+    const size_t left = out.rfind("\x1b[?1049l");  // the alternate screen left
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos);  // mouse reports off
+    EXPECT_NE(out.find("di2000: stopped at File Error: POSTIT: FILE SHORTENED BY ANOTHER PROGRAM",
+                       left),
+              std::string::npos)
+        << out.substr(left);
+  }
+  EXPECT_EQ(fs::file_size(postit), 4096u);  // nothing more was written to it
+}
+
 TEST_F(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
   {
     ProgramOnPty first(binary, dir);
@@ -170,6 +219,18 @@ TEST_F(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
     first.Signal(SIGHUP);
     first.WaitExit();
   }
+}
+
+TEST_F(ProgramBinaryTest, AJournalHeldByAnotherProgramIsNamedInTheStopBox) {
+  { ext::HeadlessProgram seed(dir); }
+  data::PosixEnv env;
+  std::unique_ptr<data::File> journal;
+  ASSERT_TRUE(env.Open(dir + "/JOURNAL.wal", data::OpenMode::kReadOnly, &journal).ok());
+  ASSERT_TRUE(journal->LockExclusive().ok());
+  ProgramOnPty run(binary, dir);
+  ASSERT_TRUE(run.WaitFor("File Error: JOURNAL: SHARING VIOLATION")) << run.output();
+  run.Send("\x1b");
+  EXPECT_EQ(run.WaitExit(), 1) << run.output();
 }
 
 TEST_F(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {

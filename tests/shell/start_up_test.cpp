@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "shell/program_exit.h"
 #include "shell_fixture.h"
@@ -96,15 +97,56 @@ TEST(StartUpTest, TemporaryNameIsCreatedExclusively) {
   size_t next = 0;
   auto draw = [&] { return draws[next++ % draws.size()]; };
   std::string name;
-  ASSERT_TRUE(PickTempFileName(env, t.hp.dir, draw, &name).ok());
+  std::unique_ptr<data::File> held;
+  ASSERT_TRUE(PickTempFileName(env, t.hp.dir, draw, &name, &held).ok());
   EXPECT_EQ(name, "TPM5678.TMP");
   EXPECT_EQ(next, 4u);  // the taken name and the two out of range drawn again
   EXPECT_EQ(fs::file_size(t.hp.dir + "/TPM5678.TMP"), 0u);
   EXPECT_EQ(fs::file_size(t.hp.dir + "/TPM1234.TMP"), 14u);  // untouched
-  ASSERT_TRUE(PickTempFileName(env, t.hp.dir, draw, &name).ok());
+  std::unique_ptr<data::File> held_too;
+  ASSERT_TRUE(PickTempFileName(env, t.hp.dir, draw, &name, &held_too).ok());
   EXPECT_EQ(name, "TPM9999.TMP");
   // A directory that refuses the file fails at once rather than drawing for ever.
-  EXPECT_FALSE(PickTempFileName(env, t.hp.dir + "/missing", draw, &name).ok());
+  EXPECT_FALSE(PickTempFileName(env, t.hp.dir + "/missing", draw, &name, &held).ok());
+}
+
+TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
+  ShellRun t;
+  data::PosixEnv env;
+  for (const char* n : {"TPM1111.TMP", "TPM2222.TMP", "TPM3333.TMP"})
+    std::ofstream(t.hp.dir + "/" + n) << "left by a crash";
+  for (const char* n : {"TPM44.TMP", "TPM5555.TXT", "notes.TMP"})
+    std::ofstream(t.hp.dir + "/" + n) << "not a report file";
+  // The report file of a run still going: its lock is held.
+  std::unique_ptr<data::File> running;
+  ASSERT_TRUE(env.Open(t.hp.dir + "/TPM3333.TMP", data::OpenMode::kReadOnly, &running).ok());
+  ASSERT_TRUE(running->LockExclusive().ok());
+  std::string name;
+  t.hp.procs.QPMAIN = [&](ext::Program& p) { name = p.v.TempFileName; };
+  t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status));
+  std::set<std::string> left;
+  for (const auto& e : fs::directory_iterator(t.hp.dir))
+    if (e.path().extension() == ".TMP" || e.path().extension() == ".TXT")
+      left.insert(e.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"TPM3333.TMP", "TPM44.TMP", "TPM5555.TXT", "notes.TMP"}));
+  EXPECT_NE(name, "");
+}
+
+TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
+  ShellRun t;
+  bool locked = false;
+  t.hp.procs.QPMAIN = [&](ext::Program& p) {
+    std::unique_ptr<data::File> other;
+    ASSERT_TRUE(
+        p.fs.Open(t.hp.dir + "/" + p.v.TempFileName, data::OpenMode::kReadOnly, &other).ok());
+    locked = other->LockExclusive().code() == data::Code::kSharingViolation;
+  };
+  t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
+  int status = -1;
+  ASSERT_TRUE(RunToEnd(t, &status));
+  EXPECT_TRUE(locked);
 }
 
 TEST(ExitConfirmationTest, WindowShowsTheQuestionAndTheTwoChoices) {
