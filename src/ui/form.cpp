@@ -142,9 +142,11 @@ void Form::Refuse(std::string_view why, bool beep) {
   const int row = w.bottom + 1 < kRows ? w.bottom + 1 : w.top > 1 ? w.top - 1 : w.bottom;
   const int width = std::min(kCols, static_cast<int>(why.size()) + 2);
   const int left = std::clamp(w.left, 1, kCols - width + 1);
-  refusal_window_.emplace(
-      console_.screen(),
-      WindowSpec{{row, left, row, left + width - 1}, kRefusalAttr, Border::kNone});
+  WindowSpec spec;
+  spec.rect = {row, left, row, left + width - 1};
+  spec.attr = kRefusalAttr;
+  spec.border = Border::kNone;
+  refusal_window_.emplace(console_.screen(), spec);
   console_.screen().Write(row, left + 1, why, kRefusalAttr);
 }
 

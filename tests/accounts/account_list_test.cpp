@@ -40,8 +40,9 @@ TEST_F(AccountsTest, AccountNumberMustBeNewAndFromOneTo99) {
     EXPECT_FALSE(Run(ACT_SUPD)) << c.typed;
     EXPECT_GE(hp.speaker.beeps().size(), 1u) << c.typed;
     EXPECT_EQ(hp.term.cursor_row(), kNumberRow) << c.typed;
-    if (*c.message)
+    if (*c.message) {
       EXPECT_NE(hp.term.Line(kMessageRow).find(c.message), std::string::npos) << c.typed;
+    }
     EXPECT_EQ(All(hp.p.L.ACCTS).size(), 1u) << c.typed;
   }
 }

@@ -108,7 +108,9 @@ TEST_F(OpeningBalanceTest, RefusalsStayOnTheFieldAndFileNothing) {
     EXPECT_FALSE(RunInsert()) << c.what;  // still waiting
     EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
     EXPECT_EQ(hp.term.cursor_row(), c.row) << c.what;
-    if (*c.message) EXPECT_TRUE(MessageShows(c.message)) << c.what << "\n" << hp.term.Dump();
+    if (*c.message) {
+      EXPECT_TRUE(MessageShows(c.message)) << c.what << "\n" << hp.term.Dump();
+    }
     EXPECT_EQ(All(hp.p.L.BAL).size(), balances) << c.what;
     EXPECT_EQ(All(hp.p.L.POSTIT).size(), postings) << c.what;
   }

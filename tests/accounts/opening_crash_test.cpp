@@ -52,7 +52,9 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
       hp.Run(OP_BAL);
     }
     out.writes = env.writes() - start;  // the closing writes the pages of the step
-    if (fault == Fault::kCrash) EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+    if (fault == Fault::kCrash) {
+      EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+    }
   }
   {
     ext::HeadlessProgram after(dir);
@@ -82,7 +84,9 @@ TEST(OpeningCrashTest, PostingAndBalanceAreFiledTogetherOrNotAtAll) {
     }
     // A failed first write (the step's journal) leaves nothing; once the step is in
     // the journal, a crash or failure after it leaves both.
-    if (fault == Fault::kFailWrite) EXPECT_TRUE(saw_neither);
+    if (fault == Fault::kFailWrite) {
+      EXPECT_TRUE(saw_neither);
+    }
   }
 }
 

@@ -59,7 +59,9 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
       if (step == Step::kDelete) RemovePosting(L, recno, po);
       out.writes = env.writes() - start;
     }
-    if (fault == Fault::kCrash) EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+    if (fault == Fault::kCrash) {
+      EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+    }
   }
   {
     ext::HeadlessProgram after(dir);

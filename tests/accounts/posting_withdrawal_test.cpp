@@ -26,7 +26,7 @@ class WithdrawalTest : public PostingTest {
   }
   // A check to the payee picked from the list, `amount` typed over the proposal.
   bool Check(const std::string& amount, bool answer = true, const std::string& category = {}) {
-    for (const std::string& text :
+    for (const char* text :
          {"", "101", "", "Groc", amount.c_str(), category.c_str(), "milk", ""})
       Field(text);
     if (answer) Field("Y");

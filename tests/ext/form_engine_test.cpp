@@ -441,8 +441,12 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
     EXPECT_EQ(writes, c.writes);
     EXPECT_EQ(store.log, c.log);
     EXPECT_EQ(open, c.cursor_row != 0);
-    if (c.cursor_row != 0) EXPECT_EQ(term.cursor_row(), c.cursor_row);
-    if (c.cursor_row == 7) EXPECT_EQ(term.Text(6, kMessageCol, 11), "Name needed") << term.Dump();
+    if (c.cursor_row != 0) {
+      EXPECT_EQ(term.cursor_row(), c.cursor_row);
+    }
+    if (c.cursor_row == 7) {
+      EXPECT_EQ(term.Text(6, kMessageCol, 11), "Name needed") << term.Dump();
+    }
   }
 }
 

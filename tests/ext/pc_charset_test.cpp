@@ -65,7 +65,9 @@ TEST(PcCharset, DecodeUtf8ReportsPartsAndFaults) {
   for (const Case& c : cases) {
     char32_t u = 0;
     EXPECT_EQ(DecodeUtf8(c.in, &u), c.used) << c.in;
-    if (c.used > 0) EXPECT_EQ(u, c.u) << c.in;
+    if (c.used > 0) {
+      EXPECT_EQ(u, c.u) << c.in;
+    }
   }
 }
 

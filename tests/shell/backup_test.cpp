@@ -151,8 +151,9 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
     EXPECT_TRUE(hp.term.Find(c.shown, &row, &col)) << c.what << "\n" << hp.term.Dump();
     EXPECT_EQ(hp.p.v.BackupAnswer, "") << c.what;
     EXPECT_EQ(Contents(hp.dir + "/FNAM.dat"), before) << c.what;
-    if (c.had_copy)
+    if (c.had_copy) {
       EXPECT_EQ(Contents(hp.settings.backup_dir + "/POSTIT.dat"), "the last good copy") << c.what;
+    }
   }
 }
 

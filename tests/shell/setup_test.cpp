@@ -175,7 +175,9 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
     EXPECT_TRUE(ext::IsHashedPassword(stored)) << c.what;
     EXPECT_EQ(stored.find(c.password_after), std::string::npos) << c.what;
     EXPECT_TRUE(ext::PasswordMatches(stored, c.password_after)) << c.what;
-    if (left && !c.f7_after) EXPECT_EQ(hp.p.v.StoredPassword, stored) << c.what;
+    if (left && !c.f7_after) {
+      EXPECT_EQ(hp.p.v.StoredPassword, stored) << c.what;
+    }
   }
 }
 
@@ -219,7 +221,9 @@ TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
     for (const auto& r : c.before) AddFnam(hp, r);
     hp.term.Key(kEnter).Type(c.typed).Key(kEnter);
     EXPECT_EQ(hp.Run(SETALERT), !c.stays) << c.what;
-    if (c.stays) EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
+    if (c.stays) {
+      EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
+    }
     EXPECT_EQ(AllRecords(hp.p.L.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
   }
 }

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "shell/program_exit.h"
@@ -33,6 +32,15 @@ class RecordingFileCheck : public data::FileCheckScreen {
   }
   std::vector<std::string> lines, stops;
 };
+
+// "TPM" + four digits, the first not 0, + ".TMP".
+bool IsReportFileName(const std::string& name) {
+  if (name.size() != 11 || !name.starts_with("TPM") || !name.ends_with(".TMP")) return false;
+  if (name[3] < '1' || name[3] > '9') return false;
+  for (size_t i = 4; i < 7; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
 
 // Runs DI2000 to its end; false when it was still waiting for keys.
 bool RunToEnd(ShellRun& t, int* status, data::FileCheckScreen* files = nullptr) {
@@ -84,7 +92,7 @@ TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
   int status = -1;
   ASSERT_TRUE(RunToEnd(t, &status));
-  EXPECT_TRUE(std::regex_match(name, std::regex("TPM[1-9][0-9]{3}\\.TMP"))) << name;
+  EXPECT_TRUE(IsReportFileName(name)) << name;
   EXPECT_TRUE(existed);
   EXPECT_FALSE(fs::exists(t.hp.dir + "/" + name));
 }
@@ -222,7 +230,9 @@ TEST(BackupQuestionTest, AnswersEndRestartOrEndSilently) {
     // Thanks come with a beep before and after; the restart has the sign-on's own.
     const int extra = c.thanked ? 2 : c.sign_ons - 1;
     EXPECT_EQ(t.SignOns(), 1 + extra);
-    if (c.sign_ons == 2) EXPECT_EQ(t.hp.p.v.BackupAnswer, "");
+    if (c.sign_ons == 2) {
+      EXPECT_EQ(t.hp.p.v.BackupAnswer, "");
+    }
   }
 }
 
