@@ -19,12 +19,12 @@
 #include <random>
 #include <string>
 
+#include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/ledger.h"
-#include "ext/headless_program.h"
-#include "ext/ledger_views.h"
 #include "shell/main_screen.h"
 #include "shell/register.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -81,9 +81,9 @@ void MakeJournal(const std::string& dir, int n) {
 struct Journal {
   explicit Journal(int n) : dir(g_root + "/" + std::to_string(n)) {
     MakeJournal(dir, n);
-    hp = std::make_unique<ext::HeadlessProgram>(dir);
+    hp = std::make_unique<testing::HeadlessProgram>(dir);
     RegisterMainScreen(hp->procs);
-    hp->procs.PICKACT1 = [this](ext::Program& p) {
+    hp->procs.PICKACT1 = [this](app::Program& p) {
       p.v.ActiveAccount = account;
       p.L.PO.ACTNO = account;
     };
@@ -94,7 +94,7 @@ struct Journal {
   }
   std::string dir;
   int16_t account = kBusy;
-  std::unique_ptr<ext::HeadlessProgram> hp;
+  std::unique_ptr<testing::HeadlessProgram> hp;
 };
 
 Journal& JournalOf(int n) {
@@ -127,19 +127,19 @@ void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script scr
 }
 
 void Entry(benchmark::State& state) {
-  RunScreen(state, 0, 0, [](ext::HeadlessTerminal&) {});
+  RunScreen(state, 0, 0, [](testing::HeadlessTerminal&) {});
 }
 void BarUp(benchmark::State& state) {
-  RunScreen(state, kKeys, 1, [](ext::HeadlessTerminal& t) { t.Key(kUp); });
+  RunScreen(state, kKeys, 1, [](testing::HeadlessTerminal& t) { t.Key(kUp); });
 }
 void PageUpDown(benchmark::State& state) {
   int n = 0;
   RunScreen(state, kKeys, 1,
-            [&n](ext::HeadlessTerminal& t) { t.Key(n++ % 20 < 10 ? kPgUp : kPgDn); });
+            [&n](testing::HeadlessTerminal& t) { t.Key(n++ % 20 < 10 ? kPgUp : kPgDn); });
 }
 void Locator(benchmark::State& state) {
   int n = 0;
-  RunScreen(state, kKeys / 10, 17, [&n](ext::HeadlessTerminal& t) {
+  RunScreen(state, kKeys / 10, 17, [&n](testing::HeadlessTerminal& t) {
     for (int i = 0; i < 8; ++i) t.Key(kBackspace);
     t.Type(data::FormatDate(data::DayNumber(2015 + n++ % 10, 6, 15))).Wait(600);
   });
@@ -151,7 +151,7 @@ void FilteredDateOrder(benchmark::State& state) {
   Journal& j = JournalOf(static_cast<int>(state.range(0)));
   const int16_t account = state.range(1) ? kFew : kBusy;
   data::Ledger& L = j.hp->p.L;
-  ext::LedgerCursor<data::PostitRecord> cursor(L.POSTIT, data::PO_BY_POSTDATE);
+  app::LedgerCursor<data::PostitRecord> cursor(L.POSTIT, data::PO_BY_POSTDATE);
   uint64_t reads = 0, units = 0;
   for (auto _ : state) {
     const uint64_t before = j.Reads();

@@ -4,8 +4,8 @@
 
 #include "accounts/accounts.h"
 #include "accounts/screens.h"
+#include "app/ledger_views.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -24,7 +24,7 @@ int16_t LocatorNumber(std::string_view text) {
   return static_cast<int16_t>(n);
 }
 
-ui::TableScreen AccountListScreen(ext::Program& p) {
+ui::TableScreen AccountListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ACT_STBL";
   s.window = {2, 26, 24, 55};  // 23 rows by 30 columns
@@ -50,15 +50,15 @@ ui::TableScreen AccountListScreen(ext::Program& p) {
   return s;
 }
 
-void ACT_STBL(ext::Program& p) {
+void ACT_STBL(app::Program& p) {
   const ui::TableScreen screen = AccountListScreen(p);
-  ext::LedgerCursor<data::AcctsRecord> cursor(
+  app::LedgerCursor<data::AcctsRecord> cursor(
       p.L.ACCTS, data::AC_BY_ACTNO,
       [](data::AcctsRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
   ui::Table(p.con, screen, cursor).Run();
 }
 
-ui::FormScreen AccountFormScreen(ext::Program& p) {
+ui::FormScreen AccountFormScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "ACT_SUPD";
   s.kind = ui::FormKind::kRecord;
@@ -81,14 +81,14 @@ ui::FormScreen AccountFormScreen(ext::Program& p) {
     return ui::Verdict::Next();
   };
   s.fields = {number,
-              {"AC:ACCTNAME", 4, 18, ui::Picture::Text(20), ext::BindField(p.L.AC.ACCTNAME)},
-              {"AC:REALNO", 5, 18, ui::Picture::Text(15), ext::BindField(p.L.AC.REALNO)}};
+              {"AC:ACCTNAME", 4, 18, ui::Picture::Text(20), app::BindField(p.L.AC.ACCTNAME)},
+              {"AC:REALNO", 5, 18, ui::Picture::Text(15), app::BindField(p.L.AC.REALNO)}};
   return s;
 }
 
-void ACT_SUPD(ext::Program& p) {
+void ACT_SUPD(app::Program& p) {
   const ui::FormScreen screen = AccountFormScreen(p);
-  ext::LedgerStore<data::AcctsRecord> store(p.L.ACCTS);
+  app::LedgerStore<data::AcctsRecord> store(p.L.ACCTS);
   ui::Form(p.con, screen, &store).Run();
 }
 

@@ -15,15 +15,15 @@
 //   CHGACCT   starts the main posting screen again (which asks for the account), with
 //             RecordAction 0 while it runs.
 
-#include "ext/program.h"
+#include "app/program.h"
 
 namespace qp::accounts {
 
-void ACT_STBL(ext::Program& p);
-void ACT_SUPD(ext::Program& p);
-void ACT_OTBL(ext::Program& p);
-void OP_BAL(ext::Program& p);
-void PICKACT1(ext::Program& p);
-void CHGACCT(ext::Program& p);
+void ACT_STBL(app::Program& p);
+void ACT_SUPD(app::Program& p);
+void ACT_OTBL(app::Program& p);
+void OP_BAL(app::Program& p);
+void PICKACT1(app::Program& p);
+void CHGACCT(app::Program& p);
 
 }  // namespace qp::accounts

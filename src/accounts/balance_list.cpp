@@ -4,9 +4,9 @@
 
 #include "accounts/accounts.h"
 #include "accounts/screens.h"
+#include "app/ledger_views.h"
 #include "data/layouts.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -25,7 +25,7 @@ std::string AccountName(data::Ledger& L, int16_t number) {
 
 }  // namespace
 
-ui::TableScreen BalanceListScreen(ext::Program& p) {
+ui::TableScreen BalanceListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ACT_OTBL";
   s.window = {1, 46, 20, 75};  // 20 rows by 30 columns
@@ -59,9 +59,9 @@ ui::TableScreen BalanceListScreen(ext::Program& p) {
   return s;
 }
 
-void ACT_OTBL(ext::Program& p) {
+void ACT_OTBL(app::Program& p) {
   const ui::TableScreen screen = BalanceListScreen(p);
-  ext::LedgerCursor<data::BalRecord> cursor(
+  app::LedgerCursor<data::BalRecord> cursor(
       p.L.BAL, data::BA_BY_ACTNO,
       [](data::BalRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
   ui::Table(p.con, screen, cursor).Run();

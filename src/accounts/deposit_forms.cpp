@@ -5,9 +5,9 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -17,19 +17,19 @@ constexpr char kDeleteWarning[] = "Record will be DELETED";
 constexpr char kNoSource[] = "Income From cannot be blank";
 
 // The income source and category fields of the change and delete forms.
-void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
-  ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), ext::BindField(p.L.PO.FROM));
+void AddSourceFields(app::Program& p, ui::FormScreen& s, int row, int col) {
+  ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), app::BindField(p.L.PO.FROM));
   const auto source = [&p] { return p.L.PO.FROM.str(); };
-  from.lookup = ext::NameLookup(
+  from.lookup = app::NameLookup(
       p, SourceLookup(p, source), source, [&p] { p.L.PO.FROM = p.L.SO.INAME.trimmed(); }, "source");
   from.check = [&p](ui::Form&) {
     if (p.L.PO.FROM.trimmed().empty()) return ui::Verdict::Stay(kNoSource);
     p.v.ChangeNote = "Press ENTER to change!";
     return ui::Verdict::Next();
   };
-  ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15), ext::BindField(p.L.PO.ICAT));
+  ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15), app::BindField(p.L.PO.ICAT));
   const auto category = [&p] { return p.L.PO.ICAT.str(); };
-  cat.lookup = ext::NameLookup(
+  cat.lookup = app::NameLookup(
       p, IncomeCategoryLookup(p, category), category, [&p] { p.L.PO.ICAT = p.L.CT.ICAT.trimmed(); },
       "category");
   cat.check = [&p](ui::Form&) {
@@ -42,7 +42,7 @@ void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
 
 }  // namespace
 
-ui::FormScreen DepositScreen(ext::Program& p) {
+ui::FormScreen DepositScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "I_POSTU";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -60,14 +60,14 @@ ui::FormScreen DepositScreen(ext::Program& p) {
              {8, 11, "'Y'& Enter="},
              {8, 22, "Post"},
              {8, 28, "Y=Yes:"}};
-  ui::FormField date("PostDate", 3, 14, ext::DatePicture(), ext::BindDay(p.v.PostDate));
+  ui::FormField date("PostDate", 3, 14, app::DatePicture(), app::BindDay(p.v.PostDate));
   date.check = [&p](ui::Form&) {
     p.L.PO.POSTDATE = p.v.PostDate;
     return ui::Verdict::Next();
   };
   ui::FormField from("DepositFrom", 4, 14, ui::Picture::Text(25), ui::BindText(p.v.DepositFrom));
   const auto source = [&p] { return p.v.DepositFrom; };
-  from.lookup = ext::NameLookup(
+  from.lookup = app::NameLookup(
       p, SourceLookup(p, source), source, [&p] { p.v.DepositFrom = p.L.SO.INAME.trimmed(); },
       "source");
   from.check = [&p](ui::Form&) {
@@ -83,7 +83,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   ui::FormField cat("DepositCategory", 5, 14, ui::Picture::Text(15),
                     ui::BindText(p.v.DepositCategory));
   const auto category = [&p] { return p.v.DepositCategory; };
-  cat.lookup = ext::NameLookup(
+  cat.lookup = app::NameLookup(
       p, IncomeCategoryLookup(p, category), category,
       [&p] { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); }, "category");
   cat.check = [&p](ui::Form&) {
@@ -98,7 +98,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   };
   ui::FormField account("PostAccount", 7, 14, ui::Picture::Number(2),
                         ui::BindNumber(p.v.PostAccount));
-  account.lookup = ext::NumberLookup(
+  account.lookup = app::NumberLookup(
       p, AccountLookup(p, [&p] { return p.v.PostAccount; }), p.v.PostAccount,
       [&p] { p.v.PostAccount = p.L.AC.ACTNO; }, "Account");
   account.check = [&p](ui::Form&) {
@@ -136,7 +136,7 @@ ui::FormScreen DepositScreen(ext::Program& p) {
   return s;
 }
 
-ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "ICHANGE";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -152,11 +152,11 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
              {10, 2, "F7 key to"},
              {10, 13, "Exit"},
              {10, 21, "Post Changes Y/N"}};
-  ui::FormField date("PO:POSTDATE", 3, 17, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
+  ui::FormField date("PO:POSTDATE", 3, 17, app::DatePicture(), app::BindDay(p.L.PO.POSTDATE));
   date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
   ui::FormField account("PO:ACTNO", 4, 17, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
-  account.lookup = ext::FieldLookup(
-      p, BalanceLookup(p, [&p] { return p.L.PO.ACTNO; }), ext::ListOpens::kWhenNotOnFile,
+  account.lookup = app::FieldLookup(
+      p, BalanceLookup(p, [&p] { return p.L.PO.ACTNO; }), app::ListOpens::kWhenNotOnFile,
       [&p] { return p.L.PO.ACTNO == 0; }, [&p] { p.L.PO.ACTNO = p.L.BA.ACTNO; },
       [&p] { return "Account " + std::to_string(p.L.PO.ACTNO) + " has no balance"; });
   account.check = [&p, &held](ui::Form&) {
@@ -167,7 +167,7 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
       TakeAccountName(p, p.L.PO.ACTNO);
     return v;
   };
-  ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME));
+  ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20), app::BindField(p.L.PO.ACTNAME));
   s.fields = {date, account, name};
   AddSourceFields(p, s, 6, 17);
   s.fields.push_back(
@@ -191,7 +191,7 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
   return s;
 }
 
-ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "IDELETE";
   s.window = {6, 18, 20, 63};
@@ -254,16 +254,16 @@ ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
   return s;
 }
 
-void I_POSTU(ext::Program& p) {
+void I_POSTU(app::Program& p) {
   const ui::FormScreen screen = DepositScreen(p);
   ui::Form(p.con, screen).Run();
 }
 
-void ICHANGE(ext::Program& p) {
+void ICHANGE(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/false, DepositChangeScreen);
 }
 
-void IDELETE(ext::Program& p) {
+void IDELETE(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/false, DepositDeleteScreen);
 }
 

@@ -7,9 +7,9 @@
 
 #include "accounts/accounts.h"
 #include "accounts/screens.h"
+#include "app/ledger_views.h"
 #include "data/layouts.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 #include "ui/stop_box.h"
 
 namespace qp::accounts {
@@ -81,7 +81,7 @@ bool HasPostings(data::Ledger& L, int16_t number) {
 
 // Adds the opening posting and the balance record of the balance in the buffer as
 // one step: after a failure (or a crash) neither is on file.
-data::Status FileOpening(ext::Program& p, int64_t cents) {
+data::Status FileOpening(app::Program& p, int64_t cents) {
   data::Ledger& L = p.L;
   L.POSTIT.Clear();
   L.PO.POSTDATE = p.clock.Today();
@@ -110,7 +110,7 @@ ui::Verdict BackToNumber(ui::Form& f, const char* message) {
 }
 
 // The answer: only "Y" files the balance.
-ui::Verdict Answer(ext::Program& p, ui::Form& f) {
+ui::Verdict Answer(app::Program& p, ui::Form& f) {
   if (p.v.PostAnswer != "Y") return ui::Verdict::Stay("Type Y to open the balance");
   ui::Console& con = f.console();
   // An account with postings but no balance cannot be opened again: its balance
@@ -167,7 +167,7 @@ ui::Verdict RefuseChange(ui::Form& f, const ui::FormScreen& s) {
 
 }  // namespace
 
-ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
+ui::FormScreen OpeningBalanceScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "OP_BAL";
   s.kind = ui::FormKind::kRecord;
@@ -217,10 +217,10 @@ ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
   return s;
 }
 
-void OP_BAL(ext::Program& p) {
+void OP_BAL(app::Program& p) {
   ui::FormScreen screen = OpeningBalanceScreen(p);
   screen.on_open = [&screen](ui::Form& f) { return RefuseChange(f, screen); };
-  ext::LedgerStore<data::BalRecord> store(p.L.BAL);
+  app::LedgerStore<data::BalRecord> store(p.L.BAL);
   ui::Form(p.con, screen, &store).Run();
 }
 

@@ -4,12 +4,12 @@
 
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/dates.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
-ui::TableScreen PayeeListScreen(ext::Program& p) {
+ui::TableScreen PayeeListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "PAYTOLUP";
   s.window = {3, 21, 19, 58};  // 17 rows; wide enough for a whole payee and a date
@@ -31,9 +31,9 @@ ui::TableScreen PayeeListScreen(ext::Program& p) {
   return s;
 }
 
-void PAYTOLUP(ext::Program& p) {
+void PAYTOLUP(app::Program& p) {
   const ui::TableScreen screen = PayeeListScreen(p);
-  ext::LedgerCursor<data::PostitRecord> cursor(p.L.POSTIT, data::PO_BY_PAYTO);
+  app::LedgerCursor<data::PostitRecord> cursor(p.L.POSTIT, data::PO_BY_PAYTO);
   ui::Table(p.con, screen, cursor).Run();
 }
 

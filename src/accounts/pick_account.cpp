@@ -17,7 +17,7 @@ constexpr int kLoadingRow = 7, kLoadingCol = 13;
 
 }  // namespace
 
-ui::FormScreen PickAccountScreen(ext::Program& p) {
+ui::FormScreen PickAccountScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "PICKACT1";
   s.kind = ui::FormKind::kMemory;
@@ -25,9 +25,9 @@ ui::FormScreen PickAccountScreen(ext::Program& p) {
   s.texts = {{2, 3, "Type Sys ID# to use?:"}, {3, 3, "F2="}, {3, 6, "Done"}};
   ui::FormField number("ActiveAccount", 2, 24, ui::Picture::Number(2),
                        ui::BindNumber(p.v.ActiveAccount));
-  number.lookup = ext::NumberLookup(
+  number.lookup = app::NumberLookup(
       p,
-      ext::LookupBy(
+      app::LookupBy(
           p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
           [&p] { return p.v.ActiveAccount; }, ACT_STBL),
       p.v.ActiveAccount, [&p] { p.v.ActiveAccount = p.L.AC.ACTNO; }, "Account");
@@ -50,7 +50,7 @@ ui::FormScreen PickAccountScreen(ext::Program& p) {
   return s;
 }
 
-void PICKACT1(ext::Program& p) {
+void PICKACT1(app::Program& p) {
   const ui::FormScreen screen = PickAccountScreen(p);
   // Left without a choice (F7, Esc), a number typed there is no account to work with:
   // the account active before stays.
@@ -58,12 +58,12 @@ void PICKACT1(ext::Program& p) {
   if (ui::Form(p.con, screen).Run() != ui::FormEnd::kSaved) p.v.ActiveAccount = before;
 }
 
-void CHGACCT(ext::Program& p) {
+void CHGACCT(app::Program& p) {
   // The new main screen is a list in its normal use, whatever the command word that
   // called this (RecordAction 2) asked of its own procedures.
   const int action = p.g.RecordAction;
   p.g.RecordAction = 0;
-  ext::Call(p, p.procs.QPMAIN);
+  app::Call(p, p.procs.QPMAIN);
   p.g.RecordAction = action;
 }
 

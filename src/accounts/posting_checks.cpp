@@ -12,7 +12,7 @@ bool IsYes(const std::string& answer) {
   return answer == "Y";
 }
 
-ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
+ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
   p.v.PostAnswer.clear();
   if (s.ok()) {
     p.g.RecordAction = 0;
@@ -23,35 +23,35 @@ ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
   return ui::Verdict::Stay({}, false);
 }
 
-ext::KeyLookup<data::SorceRecord> SourceLookup(ext::Program& p, std::function<std::string()> name) {
-  return ext::LookupBy(p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, std::move(name),
+app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name) {
+  return app::LookupBy(p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, std::move(name),
                        p.procs.I_VUTBL);
 }
 
-ext::KeyLookup<data::ExitemsRecord> ItemLookup(ext::Program& p, std::function<std::string()> name) {
-  return ext::LookupBy(p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, std::move(name),
+app::KeyLookup<data::ExitemsRecord> ItemLookup(app::Program& p, std::function<std::string()> name) {
+  return app::LookupBy(p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, std::move(name),
                        p.procs.EX_STBL);
 }
 
-ext::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(ext::Program& p,
+app::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(app::Program& p,
                                                           std::function<std::string()> name) {
-  return ext::LookupBy(p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, std::move(name),
+  return app::LookupBy(p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, std::move(name),
                        p.procs.ISETCATS);
 }
 
-ext::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(ext::Program& p,
+app::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(app::Program& p,
                                                            std::function<std::string()> name) {
-  return ext::LookupBy(p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, std::move(name),
+  return app::LookupBy(p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, std::move(name),
                        p.procs.ECATTBL);
 }
 
-ext::KeyLookup<data::AcctsRecord> AccountLookup(ext::Program& p, std::function<int16_t()> number) {
-  return ext::LookupBy(p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO, std::move(number),
+app::KeyLookup<data::AcctsRecord> AccountLookup(app::Program& p, std::function<int16_t()> number) {
+  return app::LookupBy(p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO, std::move(number),
                        p.procs.ACT_STBL);
 }
 
-ext::KeyLookup<data::BalRecord> BalanceLookup(ext::Program& p, std::function<int16_t()> number) {
-  return ext::LookupBy(p.L.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
+app::KeyLookup<data::BalRecord> BalanceLookup(app::Program& p, std::function<int16_t()> number) {
+  return app::LookupBy(p.L.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
                        p.procs.ACT_OTBL);
 }
 
@@ -69,17 +69,17 @@ ui::Verdict CheckNumberInRange(int32_t number) {
   return number >= 0 && number <= 9999 ? ui::Verdict::Next() : ui::Verdict::Stay(kCheckNumberRange);
 }
 
-void TakeAccountName(ext::Program& p, int16_t account) {
+void TakeAccountName(app::Program& p, int16_t account) {
   if (AccountLookup(p, [account] { return account; }).Read()) p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
 }
 
-ui::Verdict AccountWithBalance(ext::Program& p, int16_t account) {
+ui::Verdict AccountWithBalance(app::Program& p, int16_t account) {
   if (!ReadBalance(p.L, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
   p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
   return ui::Verdict::Next();
 }
 
-bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
+bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
   const data::PostitRecord& po = p.L.PO;
   // The buffer holds a posting on file when it is the record last read, unchanged (an
   // emptied buffer is none, whatever record was read last).
@@ -104,8 +104,8 @@ bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
   return true;
 }
 
-void RunOnHeldPosting(ext::Program& p, bool withdrawal,
-                      ui::FormScreen (*screen)(ext::Program&, HeldPosting&)) {
+void RunOnHeldPosting(app::Program& p, bool withdrawal,
+                      ui::FormScreen (*screen)(app::Program&, HeldPosting&)) {
   HeldPosting held;
   if (!HoldPosting(p, withdrawal, &held)) return;
   const ui::FormScreen form = screen(p, held);

@@ -22,24 +22,24 @@
 
 #include <cstdint>
 
+#include "app/program.h"
 #include "data/layouts.h"
-#include "ext/program.h"
 #include "ui/form.h"
 #include "ui/table.h"
 
 namespace qp::accounts {
 
-void I_POSTU(ext::Program& p);
-void ICHANGE(ext::Program& p);
-void IDELETE(ext::Program& p);
-void EX_PUPD(ext::Program& p);
-void EX_MEMCK(ext::Program& p);
-void XCHANGE(ext::Program& p);
-void XDELETE(ext::Program& p);
-void PAYTOLUP(ext::Program& p);
+void I_POSTU(app::Program& p);
+void ICHANGE(app::Program& p);
+void IDELETE(app::Program& p);
+void EX_PUPD(app::Program& p);
+void EX_MEMCK(app::Program& p);
+void XCHANGE(app::Program& p);
+void XDELETE(app::Program& p);
+void PAYTOLUP(app::Program& p);
 
 // Puts the procedures above into the procedure table.
-void RegisterPostings(ext::Procedures& procs);
+void RegisterPostings(app::Procedures& procs);
 
 // The posting a change or delete form works on, as it was on file when the form opened.
 struct HeldPosting {
@@ -49,13 +49,13 @@ struct HeldPosting {
 
 // The screen descriptions, for the procedures and the layout check. `p` and `held`
 // must outlive them.
-ui::FormScreen DepositScreen(ext::Program& p);
-ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held);
-ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held);
-ui::FormScreen WithdrawalScreen(ext::Program& p);
-ui::FormScreen MemoryCheckScreen(ext::Program& p);
-ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held);
-ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held);
-ui::TableScreen PayeeListScreen(ext::Program& p);
+ui::FormScreen DepositScreen(app::Program& p);
+ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held);
+ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held);
+ui::FormScreen WithdrawalScreen(app::Program& p);
+ui::FormScreen MemoryCheckScreen(app::Program& p);
+ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held);
+ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held);
+ui::TableScreen PayeeListScreen(app::Program& p);
 
 }  // namespace qp::accounts

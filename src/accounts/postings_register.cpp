@@ -2,7 +2,7 @@
 
 namespace qp::accounts {
 
-void RegisterPostings(ext::Procedures& procs) {
+void RegisterPostings(app::Procedures& procs) {
   procs.I_POSTU = I_POSTU;
   procs.ICHANGE = ICHANGE;
   procs.IDELETE = IDELETE;

@@ -5,7 +5,7 @@
 
 namespace qp::accounts {
 
-void Register(ext::Procedures& procs) {
+void Register(app::Procedures& procs) {
   procs.ACT_STBL = ACT_STBL;
   procs.ACT_OTBL = ACT_OTBL;
   procs.PICKACT1 = PICKACT1;

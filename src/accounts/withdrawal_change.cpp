@@ -5,9 +5,9 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -17,7 +17,7 @@ constexpr char kDeleteWarning[] = "Record will be DELETED!";
 
 }  // namespace
 
-ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XCHANGE";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -45,15 +45,15 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
       TakeAccountName(p, p.L.PO.ACTNO);
     return v;
   };
-  ui::FormField date("PO:POSTDATE", 7, 16, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
+  ui::FormField date("PO:POSTDATE", 7, 16, app::DatePicture(), app::BindDay(p.L.PO.POSTDATE));
   date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
   // A withdrawal keeps a payee: without one it would read as a deposit.
-  ui::FormField payee("PO:PAYTO", 8, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.PAYTO));
+  ui::FormField payee("PO:PAYTO", 8, 16, ui::Picture::Text(25), app::BindField(p.L.PO.PAYTO));
   payee.check = [&p](ui::Form&) {
     return p.L.PO.PAYTO.trimmed().empty() ? ui::Verdict::Stay("Paid to cannot be blank")
                                           : ui::Verdict::Next();
   };
-  ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT));
+  ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15), app::BindField(p.L.PO.ECAT));
   category.check = [&p](ui::Form&) {
     p.v.ChangeNote = "Press ENTER to Change!";
     return ui::Verdict::Next();
@@ -73,10 +73,10 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
   };
   s.fields = {
       account,
-      {"PO:ACTNAME", 6, 16, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME)},
+      {"PO:ACTNAME", 6, 16, ui::Picture::Text(20), app::BindField(p.L.PO.ACTNAME)},
       date,
       payee,
-      {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.ACTMEM)},
+      {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), app::BindField(p.L.PO.ACTMEM)},
       category,
       number,
       {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)},
@@ -89,7 +89,7 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
   return s;
 }
 
-ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XDELETE";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -151,11 +151,11 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
   return s;
 }
 
-void XCHANGE(ext::Program& p) {
+void XCHANGE(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalChangeScreen);
 }
 
-void XDELETE(ext::Program& p) {
+void XDELETE(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalDeleteScreen);
 }
 

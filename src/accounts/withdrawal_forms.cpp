@@ -6,8 +6,8 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -19,7 +19,7 @@ constexpr char kNoPayee[] = "Pay to cannot be blank";
 constexpr int kDateField = 3, kPayeeField = 4, kMemoField = 7, kAccountField = 8, kAnswerField = 10;
 
 // The family or business name at the top left, as on a printed check.
-std::string FamilyNameText(const ext::Program& p) {
+std::string FamilyNameText(const app::Program& p) {
   std::string name = p.v.FamilyName.substr(0, 20);
   name.resize(20, ' ');
   return name;
@@ -27,7 +27,7 @@ std::string FamilyNameText(const ext::Program& p) {
 
 // The check forms differ in their rows (the memory check sits two rows lower), texts,
 // the category field and what a chosen payee fills in.
-ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
+ui::FormScreen CheckScreen(app::Program& p, bool memory) {
   const int d = memory ? 2 : 0;
   ui::FormScreen s;
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
@@ -68,7 +68,7 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
     if (v.kind == ui::Verdict::kNext) p.L.PO.CHECKNO = p.v.CheckNumber;
     return v;
   };
-  ui::FormField date("PostDate", 8 + d, 65, ext::DatePicture(), ext::BindDay(p.v.PostDate));
+  ui::FormField date("PostDate", 8 + d, 65, app::DatePicture(), app::BindDay(p.v.PostDate));
   date.check = [&p](ui::Form&) {
     p.L.PO.POSTDATE = p.v.PostDate;
     return ui::Verdict::Next();
@@ -101,9 +101,9 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
       return ui::Verdict::Next();
     };
   } else {
-    category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT)};
+    category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), app::BindField(p.L.PO.ECAT)};
     const auto name = [&p] { return p.L.PO.ECAT.str(); };
-    category.lookup = ext::NameLookup(
+    category.lookup = app::NameLookup(
         p, ExpenseCategoryLookup(p, name), name, [&p] { p.L.PO.ECAT = p.L.CT.ECAT; }, "category");
     category.check = [&p](ui::Form&) {
       // Found or chosen, the category is filed as the category list spells it.
@@ -176,20 +176,20 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
 
 }  // namespace
 
-ui::FormScreen WithdrawalScreen(ext::Program& p) {
+ui::FormScreen WithdrawalScreen(app::Program& p) {
   return CheckScreen(p, /*memory=*/false);
 }
 
-ui::FormScreen MemoryCheckScreen(ext::Program& p) {
+ui::FormScreen MemoryCheckScreen(app::Program& p) {
   return CheckScreen(p, /*memory=*/true);
 }
 
-void EX_PUPD(ext::Program& p) {
+void EX_PUPD(app::Program& p) {
   const ui::FormScreen screen = WithdrawalScreen(p);
   ui::Form(p.con, screen).Run();
 }
 
-void EX_MEMCK(ext::Program& p) {
+void EX_MEMCK(app::Program& p) {
   const ui::FormScreen screen = MemoryCheckScreen(p);
   ui::Form(p.con, screen).Run();
 }

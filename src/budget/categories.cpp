@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "app/ledger_views.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 #include "ui/library.h"
 
 namespace qp::budget {
@@ -21,7 +21,7 @@ constexpr uint8_t kCategoryFormAttr = 0x70;  // black on light grey
 constexpr uint8_t kButtonAttr = 0x1F;        // white on blue
 
 // A category form: one line with the name, one with the key legend as buttons.
-ui::FormScreen CategoryForm(ext::Program& p, std::string name, ui::Area window, CategoryField field,
+ui::FormScreen CategoryForm(app::Program& p, std::string name, ui::Area window, CategoryField field,
                             data::Key<data::InexcatsRecord> key, std::vector<ui::FormText> legend) {
   ui::FormScreen s;
   s.name = std::move(name);
@@ -32,7 +32,7 @@ ui::FormScreen CategoryForm(ext::Program& p, std::string name, ui::Area window, 
   s.texts = std::move(legend);
   data::FixedString<15>& value = p.L.CT.*field;
   ui::FormField f(s.name == "ECATUPD" ? "CT:ECAT" : "CT:ICAT", 1, 1, ui::Picture::Text(15),
-                  ext::BindField(value));
+                  app::BindField(value));
   // The form has no room for a message field: a name already on file is said in the
   // message window.
   const uint32_t own = p.g.RecordAction == 1 ? 0 : p.L.INEXCATS.Position();
@@ -47,15 +47,15 @@ ui::FormScreen CategoryForm(ext::Program& p, std::string name, ui::Area window, 
   return s;
 }
 
-void RunCategoryForm(ext::Program& p, const ui::FormScreen& screen) {
-  ext::LedgerStore<data::InexcatsRecord> store(p.L.INEXCATS);
+void RunCategoryForm(app::Program& p, const ui::FormScreen& screen) {
+  app::LedgerStore<data::InexcatsRecord> store(p.L.INEXCATS);
   ui::Form(p.con, screen, &store).Run();
 }
 
 // A category list; a lookup opens it at the category in the buffer (ui/table.h).
-void RunCategoryList(ext::Program& p, const ui::TableScreen& screen, CategoryField field,
+void RunCategoryList(app::Program& p, const ui::TableScreen& screen, CategoryField field,
                      data::Key<data::InexcatsRecord> key) {
-  ext::LedgerCursor<data::InexcatsRecord> cursor(
+  app::LedgerCursor<data::InexcatsRecord> cursor(
       p.L.INEXCATS, key,
       [field](data::InexcatsRecord& r, std::string_view text) { r.*field = text; });
   ui::Table(p.con, screen, cursor).Run();
@@ -63,7 +63,7 @@ void RunCategoryList(ext::Program& p, const ui::TableScreen& screen, CategoryFie
 
 }  // namespace
 
-ui::TableScreen ExpenseCategoriesScreen(ext::Program& p) {
+ui::TableScreen ExpenseCategoriesScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ECATTBL";
   s.window = {3, 32, 24, 51};  // 22 rows by 20 columns
@@ -81,20 +81,20 @@ ui::TableScreen ExpenseCategoriesScreen(ext::Program& p) {
   return s;
 }
 
-void ECATTBL(ext::Program& p) {
+void ECATTBL(app::Program& p) {
   RunCategoryList(p, ExpenseCategoriesScreen(p), &data::InexcatsRecord::ECAT, data::CT_BY_ECAT);
 }
 
-ui::FormScreen ExpenseCategoryFormScreen(ext::Program& p) {
+ui::FormScreen ExpenseCategoryFormScreen(app::Program& p) {
   return CategoryForm(p, "ECATUPD", {5, 33, 6, 51}, &data::InexcatsRecord::ECAT, data::CT_BY_ECAT,
                       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or"}, {2, 8, "Save", kButtonAttr}});
 }
 
-void ECATUPD(ext::Program& p) {
+void ECATUPD(app::Program& p) {
   RunCategoryForm(p, ExpenseCategoryFormScreen(p));
 }
 
-ui::TableScreen IncomeCategoriesScreen(ext::Program& p) {
+ui::TableScreen IncomeCategoriesScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ISETCATS";
   s.window = {2, 28, 24, 54};  // 23 rows by 27 columns
@@ -116,17 +116,17 @@ ui::TableScreen IncomeCategoriesScreen(ext::Program& p) {
   return s;
 }
 
-void ISETCATS(ext::Program& p) {
+void ISETCATS(app::Program& p) {
   RunCategoryList(p, IncomeCategoriesScreen(p), &data::InexcatsRecord::ICAT, data::CT_BY_ICAT);
 }
 
-ui::FormScreen IncomeCategoryFormScreen(ext::Program& p) {
+ui::FormScreen IncomeCategoryFormScreen(app::Program& p) {
   return CategoryForm(
       p, "CATUPD", {4, 27, 5, 54}, &data::InexcatsRecord::ICAT, data::CT_BY_ICAT,
       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or Enter to"}, {2, 17, "Save", kButtonAttr}});
 }
 
-void CATUPD(ext::Program& p) {
+void CATUPD(app::Program& p) {
   RunCategoryForm(p, IncomeCategoryFormScreen(p));
 }
 

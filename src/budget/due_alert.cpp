@@ -33,7 +33,7 @@ std::vector<ui::FormText> AlertTexts() {
 }
 
 // The items whose due day is `day`, in due-day key order, at most kAlertItems.
-std::vector<data::ExitemsRecord> ItemsDueOn(ext::Program& p, int day) {
+std::vector<data::ExitemsRecord> ItemsDueOn(app::Program& p, int day) {
   std::vector<data::ExitemsRecord> items;
   data::Table<data::ExitemsRecord>& t = p.L.EXITEMS;
   t.Clear();
@@ -64,7 +64,7 @@ int TomorrowsDay(int32_t today) {
   return d.day >= data::DaysInMonth(d.year, d.month) ? 1 : d.day + 1;
 }
 
-bool ItemsDueTomorrow(ext::Program& p) {
+bool ItemsDueTomorrow(app::Program& p) {
   const int day = TomorrowsDay(p.clock.Today());
   const bool due = day > 0 && !ItemsDueOn(p, day).empty();
   p.L.EXITEMS.Close();
@@ -85,7 +85,7 @@ ui::ScreenLayout DueAlertLayout() {
   return out;
 }
 
-void DOALERT(ext::Program& p) {
+void DOALERT(app::Program& p) {
   ui::Console& con = p.con;
   const ui::ProcedureScope scope(p.g, "DOALERT");
   const int day = TomorrowsDay(p.clock.Today());

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/ledger_views.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 
 namespace qp::budget {
 
@@ -17,7 +17,7 @@ ui::Picture BudgetPicture() {
 
 }  // namespace
 
-ui::TableScreen ExpenseItemsScreen(ext::Program& p) {
+ui::TableScreen ExpenseItemsScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "EX_STBL";
   s.window = {2, 15, 24, 69};  // 23 rows by 55 columns
@@ -47,15 +47,15 @@ ui::TableScreen ExpenseItemsScreen(ext::Program& p) {
   return s;
 }
 
-void EX_STBL(ext::Program& p) {
+void EX_STBL(app::Program& p) {
   const ui::TableScreen screen = ExpenseItemsScreen(p);
-  ext::LedgerCursor<data::ExitemsRecord> cursor(
+  app::LedgerCursor<data::ExitemsRecord> cursor(
       p.L.EXITEMS, data::EX_BY_ENAME,
       [](data::ExitemsRecord& r, std::string_view text) { r.ENAME = text; });
   ui::Table(p.con, screen, cursor).Run();
 }
 
-ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
+ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
   data::ExitemsRecord& ex = p.L.EX;
   ui::FormScreen s;
   s.name = "EX_SUPD";
@@ -80,10 +80,10 @@ ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
              {14, 37, "Save"}};
   using ui::FormField;
   using ui::Picture;
-  FormField name("EX:ENAME", 5, 24, Picture::Text(25), ext::BindField(ex.ENAME));
+  FormField name("EX:ENAME", 5, 24, Picture::Text(25), app::BindField(ex.ENAME));
   name.key = data::EX_BY_ENAME.index;
   name.check = [&ex](ui::Form&) { return NameRequired(ex.ENAME.trimmed()); };
-  FormField category("EX:ECAT", 8, 24, Picture::Display(15), ext::BindField(ex.ECAT));
+  FormField category("EX:ECAT", 8, 24, Picture::Display(15), app::BindField(ex.ECAT));
   category.pick = true;
   category.lookup = ChooseExpenseCategory(p, category.bind);
   s.fields = {
@@ -91,16 +91,16 @@ ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
       FormField("EX:EBUD", 6, 25, BudgetPicture(), ui::BindDollars(ex.EBUD)),
       FormField("EX:DUEDATE", 7, 24, DueDayPicture(), ui::BindNumber(ex.DUEDATE)),
       category,
-      FormField("EX:MEMO", 9, 21, Picture::Text(25), ext::BindField(ex.MEMO)),
-      FormField("EX:ADDRS1", 10, 21, Picture::Text(30), ext::BindField(ex.ADDRS1)),
-      FormField("EX:ADDRS2", 11, 21, Picture::Text(30), ext::BindField(ex.ADDRS2)),
-      FormField("EX:CITYSTATEZIP", 12, 21, Picture::Text(30), ext::BindField(ex.CITYSTATEZIP))};
+      FormField("EX:MEMO", 9, 21, Picture::Text(25), app::BindField(ex.MEMO)),
+      FormField("EX:ADDRS1", 10, 21, Picture::Text(30), app::BindField(ex.ADDRS1)),
+      FormField("EX:ADDRS2", 11, 21, Picture::Text(30), app::BindField(ex.ADDRS2)),
+      FormField("EX:CITYSTATEZIP", 12, 21, Picture::Text(30), app::BindField(ex.CITYSTATEZIP))};
   return s;
 }
 
-void EX_SUPD(ext::Program& p) {
+void EX_SUPD(app::Program& p) {
   const ui::FormScreen screen = ExpenseItemFormScreen(p);
-  ext::LedgerStore<data::ExitemsRecord> store(p.L.EXITEMS);
+  app::LedgerStore<data::ExitemsRecord> store(p.L.EXITEMS);
   ui::Form(p.con, screen, &store).Run();
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/ledger_views.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 
 namespace qp::budget {
 
@@ -18,7 +18,7 @@ ui::Picture AmountPicture() {
 
 }  // namespace
 
-ui::TableScreen IncomeSourcesScreen(ext::Program& p) {
+ui::TableScreen IncomeSourcesScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "I_VUTBL";
   s.window = {2, 20, 23, 61};  // 22 rows by 42 columns
@@ -47,15 +47,15 @@ ui::TableScreen IncomeSourcesScreen(ext::Program& p) {
   return s;
 }
 
-void I_VUTBL(ext::Program& p) {
+void I_VUTBL(app::Program& p) {
   const ui::TableScreen screen = IncomeSourcesScreen(p);
-  ext::LedgerCursor<data::SorceRecord> cursor(
+  app::LedgerCursor<data::SorceRecord> cursor(
       p.L.SORCE, data::SO_BY_INAME,
       [](data::SorceRecord& r, std::string_view text) { r.INAME = text; });
   ui::Table(p.con, screen, cursor).Run();
 }
 
-ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
+ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
   data::SorceRecord& so = p.L.SO;
   ui::FormScreen s;
   s.name = "INC_TUPD";
@@ -78,9 +78,9 @@ ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
   using ui::FormField;
   using ui::Picture;
   // Names may repeat (the key allows duplicates); a blank one would be in no list.
-  FormField name("SO:INAME", 6, 20, Picture::Text(25), ext::BindField(so.INAME));
+  FormField name("SO:INAME", 6, 20, Picture::Text(25), app::BindField(so.INAME));
   name.check = [&so](ui::Form&) { return NameRequired(so.INAME.trimmed()); };
-  FormField category("SO:ICAT", 8, 20, Picture::Display(15), ext::BindField(so.ICAT));
+  FormField category("SO:ICAT", 8, 20, Picture::Display(15), app::BindField(so.ICAT));
   category.pick = true;
   category.lookup = ChooseIncomeCategory(p, category.bind);
   s.fields = {name, FormField("SO:IAMT", 7, 21, AmountPicture(), ui::BindDollars(so.IAMT)),
@@ -88,9 +88,9 @@ ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
   return s;
 }
 
-void INC_TUPD(ext::Program& p) {
+void INC_TUPD(app::Program& p) {
   const ui::FormScreen screen = IncomeSourceFormScreen(p);
-  ext::LedgerStore<data::SorceRecord> store(p.L.SORCE);
+  app::LedgerStore<data::SorceRecord> store(p.L.SORCE);
   ui::Form(p.con, screen, &store).Run();
 }
 

@@ -4,7 +4,7 @@
 
 namespace qp::budget {
 
-void Register(ext::Procedures& procs) {
+void Register(app::Procedures& procs) {
   procs.EX_STBL = EX_STBL;
   procs.ECATTBL = ECATTBL;
   procs.I_VUTBL = I_VUTBL;

@@ -2,10 +2,10 @@
 // Puts this folder's screen procedures into the program's procedure table, so the
 // main posting screen and the other folders can reach them.
 
-#include "ext/program.h"
+#include "app/program.h"
 
 namespace qp::budget {
 
-void Register(ext::Procedures& procs);
+void Register(app::Procedures& procs);
 
 }  // namespace qp::budget

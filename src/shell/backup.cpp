@@ -2,7 +2,7 @@
 // names. BackupAnswer becomes "Y" only when every file was copied; a failure is shown
 // with the file and the reason, and BackupAnswer is left as it was.
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 #include "shell/backup_copy.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
@@ -25,7 +25,7 @@ std::string Shortened(const std::string& pc, size_t width) {
 }
 
 // Copies the files on the cleared screen; true when every file was copied.
-bool RunBackup(ext::Program& p) {
+bool RunBackup(app::Program& p) {
   ui::Screen& screen = p.con.screen();
   screen.Clear(kGreyOnBlack);
   screen.Write(1, 1, "Copying the data files ...", kGreyOnBlack);
@@ -33,7 +33,8 @@ bool RunBackup(ext::Program& p) {
   const BackupResult r = BackUpDataFiles(p.L, p.fs, p.settings.backup_dir);
   if (!r.ok()) {
     const std::string lead = "Backup failed - ";
-    ui::MESSAGE(p.con, lead + Shortened(ext::Utf8ToPc(r.problem), kMessageWidth - lead.size()));
+    ui::MESSAGE(p.con,
+                lead + Shortened(platform::Utf8ToPc(r.problem), kMessageWidth - lead.size()));
     return false;
   }
   return true;
@@ -41,7 +42,7 @@ bool RunBackup(ext::Program& p) {
 
 }  // namespace
 
-ui::FormScreen BackupForm(ext::Program& p) {
+ui::FormScreen BackupForm(app::Program& p) {
   ui::FormScreen s;
   s.name = "BACKUP";
   s.window = {1, 1, 25, 80};
@@ -49,7 +50,7 @@ ui::FormScreen BackupForm(ext::Program& p) {
   s.border = ui::Border::kNone;
   // Where the copies go, in place of the diskette drive; other files there stay.
   s.texts = {{4, kFolderCol, "The data files are copied to:"},
-             {5, kFolderCol, Shortened(ext::Utf8ToPc(p.settings.backup_dir), kFolderWidth)},
+             {5, kFolderCol, Shortened(platform::Utf8ToPc(p.settings.backup_dir), kFolderWidth)},
              {6, 51, "Ready to backup? Y=Yes"},
              {7, 47, "CTRL ESC ="},
              {7, 58, "Exit"},
@@ -68,7 +69,7 @@ ui::FormScreen BackupForm(ext::Program& p) {
   return s;
 }
 
-void BACKUP(ext::Program& p) {
+void BACKUP(app::Program& p) {
   p.v.PostAnswer.clear();  // an answer left by another screen must not start a backup
   const ui::FormScreen s = BackupForm(p);
   ui::Form(p.con, s).Run();

@@ -126,7 +126,7 @@ ui::TableScreen Describe() {
 }
 
 // Shows the posting under the bar with its account's balance; blanks on an empty page.
-void ShowBarPosting(ext::Program& p, const ui::Table& table) {
+void ShowBarPosting(app::Program& p, const ui::Table& table) {
   ui::Screen& s = p.con.screen();
   const uint32_t rec = table.BarRecord();
   const bool shown = rec != 0 && p.L.POSTIT.Get(rec).ok();
@@ -152,9 +152,9 @@ ui::ScreenLayout MainScreenLayout() {
   return layout;
 }
 
-void QPMAIN(ext::Program& p) {
+void QPMAIN(app::Program& p) {
   p.v.TypedPassword.clear();
-  ext::Call(p, p.procs.PICKACT1);
+  app::Call(p, p.procs.PICKACT1);
 
   AccountPostings postings(p.L, p.v.ActiveAccount);
   ui::TableScreen screen = Describe();

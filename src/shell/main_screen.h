@@ -14,14 +14,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "ext/program.h"
+#include "app/program.h"
 #include "ui/keys.h"
 #include "ui/screen_check.h"
 #include "ui/table.h"
 
 namespace qp::shell {
 
-void QPMAIN(ext::Program& p);
+void QPMAIN(app::Program& p);
 
 // The screen as a layout for the layout check: window, texts, list, locator and the
 // fields of the posting under the bar.
@@ -35,7 +35,7 @@ ui::ScreenLayout MainScreenLayout();
 struct MainCommand {
   ui::KeyCode key;
   int row, first_col, last_col;
-  ext::Procedure ext::Procedures::*proc;
+  app::Procedure app::Procedures::*proc;
   bool as_change;
 };
 const std::vector<MainCommand>& MainCommands();
@@ -46,6 +46,6 @@ ui::KeyCode MainCommandAt(int row, int col);
 // Runs the command of `key` from the list `table` over `postings`; false when `key`
 // is no command. Afterwards the page begins again with the posting that began it.
 class AccountPostings;
-bool RunMainCommand(ext::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key);
+bool RunMainCommand(app::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key);
 
 }  // namespace qp::shell

@@ -7,7 +7,7 @@
 namespace qp::shell {
 
 using ui::key::Alt;
-using P = ext::Procedures;
+using P = app::Procedures;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
@@ -29,7 +29,7 @@ ui::KeyCode MainCommandAt(int row, int col) {
   return ui::key::kNone;
 }
 
-bool RunMainCommand(ext::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key) {
+bool RunMainCommand(app::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key) {
   const MainCommand* command = nullptr;
   for (const MainCommand& c : MainCommands())
     if (c.key == key) command = &c;
@@ -51,7 +51,7 @@ bool RunMainCommand(ext::Program& p, ui::Table& table, AccountPostings& postings
 
   const int action = p.g.RecordAction;
   if (command->as_change) p.g.RecordAction = 2;
-  ext::Call(p, p.procs.*(command->proc));
+  app::Call(p, p.procs.*(command->proc));
   p.g.RecordAction = action;
 
   table.RefillFrom(first == 0 ? 0 : postings.Relocate(first_date, first));

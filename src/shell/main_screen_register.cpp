@@ -3,7 +3,7 @@
 
 namespace qp::shell {
 
-void RegisterMainScreen(ext::Procedures& procs) {
+void RegisterMainScreen(app::Procedures& procs) {
   procs.QPMAIN = QPMAIN;
 }
 

@@ -57,7 +57,7 @@ constexpr uint8_t kAnswerAttr = 112;   // black on light grey
 constexpr int kByePauseMs = 500;
 constexpr int kBackupNotePauseMs = 1500;  // long enough to read before the sign-on covers it
 
-ui::FormScreen BackupQuestion(ext::Program& p) {
+ui::FormScreen BackupQuestion(app::Program& p) {
   ui::FormScreen s;
   s.name = "PROGEXIT";
   s.kind = ui::FormKind::kMemory;
@@ -83,7 +83,7 @@ ui::ScreenLayout ExitConfirmationLayout() {
   return out;
 }
 
-bool ConfirmExit(ext::Program& p) {
+bool ConfirmExit(app::Program& p) {
   ui::Screen& s = p.con.screen();
   const ui::CallerState caller(p.con, "DI2000");
   ui::WindowSpec spec;
@@ -128,7 +128,7 @@ bool ConfirmExit(ext::Program& p) {
   }
 }
 
-void PROGEXIT(ext::Program& p) {
+void PROGEXIT(app::Program& p) {
   ui::Screen& s = p.con.screen();
   const ui::ProcedureScope scope(p.g, "PROGEXIT");
   p.con.Beep(600, 50);

@@ -5,7 +5,7 @@
 
 namespace qp::shell {
 
-void Register(ext::Procedures& procs) {
+void Register(app::Procedures& procs) {
   budget::Register(procs);
   accounts::Register(procs);
   RegisterStartUp(procs);

@@ -3,15 +3,15 @@
 // and exit (start_up), the main posting screen (main_screen) and system setup with
 // the backup (setup). Register() also registers every other folder's procedures.
 
-#include "ext/program.h"
+#include "app/program.h"
 
 namespace qp::shell {
 
-void RegisterStartUp(ext::Procedures& procs);
-void RegisterMainScreen(ext::Procedures& procs);
-void RegisterSetup(ext::Procedures& procs);
+void RegisterStartUp(app::Procedures& procs);
+void RegisterMainScreen(app::Procedures& procs);
+void RegisterSetup(app::Procedures& procs);
 
 // Every procedure of the program.
-void Register(ext::Procedures& procs);
+void Register(app::Procedures& procs);
 
 }  // namespace qp::shell

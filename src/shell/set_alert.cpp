@@ -39,7 +39,7 @@ data::Status WriteAlertSwitch(data::Ledger& L, const std::string& alert) {
 
 }  // namespace
 
-ui::FormScreen SetAlertForm(ext::Program& p) {
+ui::FormScreen SetAlertForm(app::Program& p) {
   ui::FormScreen s;
   s.name = "SETALERT";
   s.window = {11, 23, 17, 57};
@@ -65,7 +65,7 @@ ui::FormScreen SetAlertForm(ext::Program& p) {
   return s;
 }
 
-void SETALERT(ext::Program& p) {
+void SETALERT(app::Program& p) {
   const ui::FormScreen s = SetAlertForm(p);
   ui::Form(p.con, s).Run();
 }

@@ -29,7 +29,7 @@ constexpr int kMonthField = 2;
 
 }  // namespace
 
-ui::FormScreen SetDateForm(ext::Program& p) {
+ui::FormScreen SetDateForm(app::Program& p) {
   ui::FormScreen s;
   s.name = "SET_DATE";
   s.window = {7, 22, 12, 61};
@@ -57,7 +57,7 @@ ui::FormScreen SetDateForm(ext::Program& p) {
   return s;
 }
 
-void SET_DATE(ext::Program& p) {
+void SET_DATE(app::Program& p) {
   const ui::FormScreen s = SetDateForm(p);
   ui::Form(p.con, s).Run();
 }

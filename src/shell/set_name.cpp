@@ -1,13 +1,13 @@
 // The family or business name: a one-row list of the names kept in FNAM.dat and the
 // record form that adds or changes one. The program uses the first name in name order.
 
-#include "ext/ledger_views.h"
+#include "app/ledger_views.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
 
 namespace qp::shell {
 
-ui::TableScreen SetNameTable(ext::Program& p) {
+ui::TableScreen SetNameTable(app::Program& p) {
   ui::TableScreen s;
   s.name = "SETNAME";
   s.window = {10, 27, 15, 55};
@@ -29,7 +29,7 @@ ui::TableScreen SetNameTable(ext::Program& p) {
   return s;
 }
 
-ui::FormScreen SetNameForm(ext::Program& p) {
+ui::FormScreen SetNameForm(app::Program& p) {
   ui::FormScreen s;
   s.name = "SETNUPD";
   s.kind = ui::FormKind::kRecord;
@@ -44,7 +44,7 @@ ui::FormScreen SetNameForm(ext::Program& p) {
              {6, 19, "Exit"},
              {6, 24, "without change"}};
   s.message_row = 2;
-  ui::FormField name("FN.FNAME", 4, 13, ui::Picture::Text(20), ext::BindField(p.L.FN.FNAME));
+  ui::FormField name("FN.FNAME", 4, 13, ui::Picture::Text(20), app::BindField(p.L.FN.FNAME));
   name.key = data::FN_BY_FNAME.index;  // names are unique, whatever their letter case
   name.check = [&p](ui::Form&) {
     p.v.FamilyName = p.L.FN.FNAME.str();  // the screens show the new name at once
@@ -54,15 +54,15 @@ ui::FormScreen SetNameForm(ext::Program& p) {
   return s;
 }
 
-void SETNAME(ext::Program& p) {
+void SETNAME(app::Program& p) {
   const ui::TableScreen s = SetNameTable(p);
-  ext::LedgerCursor<data::FnamRecord> cursor(p.L.FNAM, data::FN_BY_FNAME);
+  app::LedgerCursor<data::FnamRecord> cursor(p.L.FNAM, data::FN_BY_FNAME);
   ui::Table(p.con, s, cursor).Run();
 }
 
-void SETNUPD(ext::Program& p) {
+void SETNUPD(app::Program& p) {
   const ui::FormScreen s = SetNameForm(p);
-  ext::LedgerStore<data::FnamRecord> store(p.L.FNAM);
+  app::LedgerStore<data::FnamRecord> store(p.L.FNAM);
   ui::Form(p.con, s, &store).Run();
 }
 

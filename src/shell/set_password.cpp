@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/status.h"
-#include "ext/password.h"
+#include "platform/password.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
 #include "ui/stop_box.h"
@@ -63,7 +63,7 @@ constexpr char kBlankPassword[] = "New password cannot be blank";
 
 }  // namespace
 
-ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
+ui::FormScreen SetPassForm(app::Program& p, bool& accepted) {
   ui::FormScreen s;
   s.name = "SET_PASS";
   s.window = {7, 16, 13, 65};
@@ -82,7 +82,7 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
       {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10), ui::BindText(p.v.NewPassword)},
   };
   s.fields[0].check = [&p, &accepted](ui::Form&) {
-    accepted = ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword);
+    accepted = platform::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword);
     p.v.TypedPassword.clear();
     return accepted ? ui::Verdict::Next() : ui::Verdict::Stay("Not the current password");
   };
@@ -98,7 +98,7 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
       return accepted ? ui::Verdict::Goto(kNewField, kBlankPassword)
                       : ui::Verdict::Goto(kCurrentField, "Type the current password");
     }
-    const std::optional<std::string> hashed = ext::HashPassword(p.v.NewPassword);
+    const std::optional<std::string> hashed = platform::HashPassword(p.v.NewPassword);
     const data::Status s =
         hashed ? WriteStoredPassword(p.L, *hashed) : data::Status(data::Code::kWriteFailed);
     if (!s.ok()) {
@@ -111,7 +111,7 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
   return s;
 }
 
-void SET_PASS(ext::Program& p) {
+void SET_PASS(app::Program& p) {
   p.v.StoredPassword = ReadStoredPassword(p.L);
   p.con.Beep();
   p.v.NewPassword.clear();

@@ -10,16 +10,16 @@
 //   SETALERT   switches the due-date alert on ("1") or off (anything else).
 //   BACKUP     copies the data files into the backup directory.
 
-#include "ext/program.h"
+#include "app/program.h"
 
 namespace qp::shell {
 
-void SYSSETUP(ext::Program& p);
-void SET_DATE(ext::Program& p);
-void SETNAME(ext::Program& p);
-void SETNUPD(ext::Program& p);
-void SET_PASS(ext::Program& p);
-void SETALERT(ext::Program& p);
-void BACKUP(ext::Program& p);
+void SYSSETUP(app::Program& p);
+void SET_DATE(app::Program& p);
+void SETNAME(app::Program& p);
+void SETNUPD(app::Program& p);
+void SET_PASS(app::Program& p);
+void SETALERT(app::Program& p);
+void BACKUP(app::Program& p);
 
 }  // namespace qp::shell

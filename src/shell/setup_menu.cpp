@@ -10,24 +10,24 @@ namespace {
 
 struct SetupItem {
   const char* text;
-  ext::Procedure ext::Procedures::*run;
+  app::Procedure app::Procedures::*run;
 };
 
 constexpr SetupItem kItems[] = {
-    {"1-Set date", &ext::Procedures::SET_DATE},
-    {"2-Set family-business Name", &ext::Procedures::SETNAME},
-    {"3-Update-Add password", &ext::Procedures::SET_PASS},
-    {"4-Turn on/off duedate alert", &ext::Procedures::SETALERT},
-    {"5-Add opening account balance", &ext::Procedures::ACT_OTBL},
-    {"6-Update Expense Item List", &ext::Procedures::EX_STBL},
-    {"7-Update Expense Categories", &ext::Procedures::ECATTBL},
-    {"8-Update Income Source List", &ext::Procedures::I_VUTBL},
-    {"9-Update Income Categories", &ext::Procedures::ISETCATS},
+    {"1-Set date", &app::Procedures::SET_DATE},
+    {"2-Set family-business Name", &app::Procedures::SETNAME},
+    {"3-Update-Add password", &app::Procedures::SET_PASS},
+    {"4-Turn on/off duedate alert", &app::Procedures::SETALERT},
+    {"5-Add opening account balance", &app::Procedures::ACT_OTBL},
+    {"6-Update Expense Item List", &app::Procedures::EX_STBL},
+    {"7-Update Expense Categories", &app::Procedures::ECATTBL},
+    {"8-Update Income Source List", &app::Procedures::I_VUTBL},
+    {"9-Update Income Categories", &app::Procedures::ISETCATS},
 };
 
 }  // namespace
 
-ui::MenuScreen SysSetupMenu(ext::Program& p) {
+ui::MenuScreen SysSetupMenu(app::Program& p) {
   ui::MenuScreen s;
   s.name = "SYSSETUP";
   s.window = {1, 47, 21, 78};
@@ -37,12 +37,12 @@ ui::MenuScreen SysSetupMenu(ext::Program& p) {
     s.items.push_back({static_cast<char>('1' + i), 2 + 2 * i, 48, 30, 30, kItems[i].text});
   s.run = [&p](ui::Console&, int n) {
     if (n >= 1 && n <= static_cast<int>(std::size(kItems)))
-      ext::Call(p, p.procs.*kItems[n - 1].run);
+      app::Call(p, p.procs.*kItems[n - 1].run);
   };
   return s;
 }
 
-void SYSSETUP(ext::Program& p) {
+void SYSSETUP(app::Program& p) {
   const ui::MenuScreen s = SysSetupMenu(p);
   ui::Menu(p.con, s).Run();
 }

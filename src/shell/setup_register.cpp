@@ -3,7 +3,7 @@
 
 namespace qp::shell {
 
-void RegisterSetup(ext::Procedures& procs) {
+void RegisterSetup(app::Procedures& procs) {
   procs.SYSSETUP = SYSSETUP;
   procs.SET_DATE = SET_DATE;
   procs.SETNAME = SETNAME;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "budget/budget.h"
-#include "ext/password.h"
-#include "ext/pc_charset.h"
+#include "platform/password.h"
+#include "platform/pc_charset.h"
 #include "ui/stop_box.h"
 
 namespace qp::shell {
@@ -41,7 +41,7 @@ data::Status ReadFirst(data::Table<Rec>& table, data::Key<Rec> key) {
   return s.ok() ? table.Next() : s;
 }
 
-void ReadFamilySettings(ext::Program& p) {
+void ReadFamilySettings(app::Program& p) {
   data::Ledger& L = p.L;
   p.v.FamilyName = ReadFirst(L.FNAM, data::FN_BY_FNAME).ok() ? L.FN.FNAME.str() : "";
   L.FNAM.Close();
@@ -49,14 +49,14 @@ void ReadFamilySettings(ext::Program& p) {
 }
 
 // Lists the expense items due tomorrow when there are any.
-void DueDateAlert(ext::Program& p) {
-  if (budget::ItemsDueTomorrow(p)) ext::Call(p, p.procs.DOALERT);
+void DueDateAlert(app::Program& p) {
+  if (budget::ItemsDueTomorrow(p)) app::Call(p, p.procs.DOALERT);
 }
 
 // The stored password into p.v.StoredPassword. An empty file means no password; a
 // file that cannot be read lets nobody in: the stop box shows why, Enter reads again,
 // Esc gives up (false).
-bool ReadStoredPassword(ext::Program& p) {
+bool ReadStoredPassword(app::Program& p) {
   for (;;) {
     data::Status s = ReadFirst(p.L.PWD, data::PW_BY_PW1);
     if (s.ok() || s.code() == data::Code::kRecordNotAvailable) {
@@ -71,7 +71,7 @@ bool ReadStoredPassword(ext::Program& p) {
 
 }  // namespace
 
-ui::FormScreen SignOnScreen(ext::Program& p) {
+ui::FormScreen SignOnScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "PASSWORD";
   s.kind = ui::FormKind::kMemory;
@@ -89,12 +89,12 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   const std::vector<std::string>& art = TitleArt();
   for (size_t i = 0; i < art.size(); ++i)
     s.texts.push_back(
-        {kTitleRow + static_cast<int>(i), kTitleCol, ext::Utf8ToPc(art[i]), kTitleAttr});
+        {kTitleRow + static_cast<int>(i), kTitleCol, platform::Utf8ToPc(art[i]), kTitleAttr});
 
   ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
                          ui::BindText(p.v.TypedPassword));
   password.check = [&p](ui::Form& form) {
-    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword)) {
+    if (!platform::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword)) {
       // Nothing of a wrong password stays behind the asterisks to be typed onto.
       p.v.TypedPassword.clear();
       form.Redisplay();
@@ -103,7 +103,7 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
     p.v.TypedPassword.clear();
     p.g.StatusMessage.clear();  // the account choice opens over this screen
     form.Repaint();
-    ext::Call(p, p.procs.QPMAIN);
+    app::Call(p, p.procs.QPMAIN);
     // Back from the main screen: the sign-on screen as it was (the account choice
     // writes its notice straight onto the screen), and the password typed again.
     form.Repaint();
@@ -115,7 +115,7 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   return s;
 }
 
-void PASSWORD(ext::Program& p) {
+void PASSWORD(app::Program& p) {
   ReadFamilySettings(p);
   if (p.v.AlertSwitch == "1") DueDateAlert(p);
   const bool readable = ReadStoredPassword(p);

@@ -5,16 +5,16 @@
 // (or Esc at the first field). The typed password is shown as asterisks only and is
 // cleared after every sign-on and when the screen is left.
 
-#include "ext/program.h"
+#include "app/program.h"
 #include "ui/form.h"
 
 namespace qp::shell {
 
-void PASSWORD(ext::Program& p);
+void PASSWORD(app::Program& p);
 
 // The sign-on screen, bound to p.v.TypedPassword; completing the password field
-// checks it against p.v.StoredPassword (ext::PasswordMatches).
-ui::FormScreen SignOnScreen(ext::Program& p);
+// checks it against p.v.StoredPassword (platform::PasswordMatches).
+ui::FormScreen SignOnScreen(app::Program& p);
 
 // The message shown after a wrong password.
 inline constexpr char kWrongPassword[] = "WRONG PASSWORD, TRY AGAIN!";

@@ -7,7 +7,7 @@
 #include <optional>
 #include <random>
 
-#include "ext/file_check_screen.h"
+#include "app/file_check_screen.h"
 #include "shell/program_exit.h"
 #include "shell/register.h"
 #include "shell/sign_on.h"
@@ -23,7 +23,7 @@ constexpr int kMostTempDraws = 100'000;
 
 // Names the temporary file (after clearing away those of crashed runs), asking again in
 // the stop box while it cannot be created; *held keeps it locked for the run.
-bool NameTempFile(ext::Program& p, std::unique_ptr<data::File>* held) {
+bool NameTempFile(app::Program& p, std::unique_ptr<data::File>* held) {
   RemoveStaleReportFiles(p.fs, p.settings.data_dir);
   for (;;) {
     data::Status s = PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(),
@@ -82,7 +82,7 @@ std::function<int()> TempNumberSource() {
 
 namespace {
 // After a request to end the program from deep inside a screen.
-void DropScreens(ext::Program& p) {
+void DropScreens(app::Program& p) {
   if (p.L.dir().in_step()) p.L.Abort();
   p.con.screen().CloseAll();
   p.g.RecordAction = 0;
@@ -94,7 +94,7 @@ void DropScreens(ext::Program& p) {
 // write over good copies. Esc ends the program at once, without the backup question.
 class FileFailureStop {
  public:
-  explicit FileFailureStop(ext::Program& p) : p_(p) {
+  explicit FileFailureStop(app::Program& p) : p_(p) {
     p.L.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
       // One stop box: failures met while the program unwinds from it only return.
       if (stopped_ || std::uncaught_exceptions() > 0) return;
@@ -111,21 +111,21 @@ class FileFailureStop {
   bool stopped() const { return stopped_; }
 
  private:
-  ext::Program& p_;
+  app::Program& p_;
   bool stopped_ = false;
 };
 }  // namespace
 
-void CALLBASE(ext::Program& p) {
+void CALLBASE(app::Program& p) {
   PASSWORD(p);
 }
 
-int DI2000(ext::Program& p) {
-  ext::ConsoleFileCheckScreen files(p.con);
+int DI2000(app::Program& p) {
+  app::ConsoleFileCheckScreen files(p.con);
   return DI2000(p, files);
 }
 
-int DI2000(ext::Program& p, data::FileCheckScreen& files) {
+int DI2000(app::Program& p, data::FileCheckScreen& files) {
   // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
   // program. Monochrome displays are mapped by the terminal backend itself.
   std::optional<ui::HelpFile> help;
@@ -174,7 +174,7 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
   return file_failures.stopped() ? 1 : 0;
 }
 
-void RegisterStartUp(ext::Procedures& procs) {
+void RegisterStartUp(app::Procedures& procs) {
   procs.PASSWORD = PASSWORD;
 }
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/program.h"
 #include "data/file_check.h"
 #include "data/status.h"
-#include "ext/program.h"
 
 namespace qp::shell {
 
@@ -24,11 +24,11 @@ namespace qp::shell {
 // could no longer be used during the run (a damaged record, a file shortened under the
 // program: the stop box names the file and lets the user only quit; PROGEXIT does not
 // run; p.L.dir().file_failure() tells what happened).
-int DI2000(ext::Program& p);
-int DI2000(ext::Program& p, data::FileCheckScreen& files);
+int DI2000(app::Program& p);
+int DI2000(app::Program& p, data::FileCheckScreen& files);
 
 // Calls PASSWORD; nothing else.
-void CALLBASE(ext::Program& p);
+void CALLBASE(app::Program& p);
 
 // Picks the temporary file of printed output: "TPM" + a number from `draw` (expected
 // in 1000..9999) + ".TMP", created empty in `dir` with exclusive creation, so a name

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "data/layouts.h"
-#include "ext/headless_program.h"
 #include "fixture/all_records.h"
+#include "testing/headless_program.h"
 
 namespace qp::accounts {
 
@@ -44,9 +44,9 @@ class AccountsTest : public ::testing::Test {
     return fixture::AllRecords(t);
   }
 
-  bool Run(void (*procedure)(ext::Program&)) { return hp.Run(procedure); }
+  bool Run(void (*procedure)(app::Program&)) { return hp.Run(procedure); }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
 };
 
 }  // namespace qp::accounts

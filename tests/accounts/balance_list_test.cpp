@@ -63,7 +63,7 @@ TEST_F(AccountsTest, ChangeAndDeleteOfABalanceAreRefused) {
     EXPECT_EQ(hp.term.Text(kMessageRow, kMessageCol, 30), c.message) << hp.term.Dump();
     ASSERT_EQ(hp.speaker.beeps().size(), c.tones) << c.message;
     for (size_t i = 0; i < c.tones; ++i)
-      EXPECT_EQ(hp.speaker.beeps()[i], (ext::Beep{150 + 100 * static_cast<int>(i), 50}));
+      EXPECT_EQ(hp.speaker.beeps()[i], (testing::Beep{150 + 100 * static_cast<int>(i), 50}));
     const auto bal = All(hp.p.L.BAL);
     ASSERT_EQ(bal.size(), 1u);
     EXPECT_EQ(data::ToCents(bal[0].BALANCE), 10000);

@@ -3,14 +3,13 @@
 // afterwards or neither is.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "accounts/accounts.h"
-#include "data/fault_env.h"
-#include "ext/headless_program.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 #include "ui/keys.h"
 
 namespace qp::accounts {
@@ -29,14 +28,14 @@ struct Filed {
 // opening failing or the last before a crash, then counts what the next start finds.
 Filed OpenUnderFault(Fault fault, uint64_t n) {
   data::PosixEnv posix;
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_open_XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   Filed out;
   {
-    data::FaultEnv env(&posix);
+    testing::FaultEnv env(&posix);
     uint64_t start = 0;
     {
-      ext::HeadlessProgram hp(dir, &env);
+      testing::HeadlessProgram hp(dir, &env);
       hp.p.L.ACCTS.Clear();
       hp.p.L.AC.ACTNO = 3;
       hp.p.L.AC.ACCTNAME = "Household";
@@ -53,11 +52,11 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
     }
     out.writes = env.writes() - start;  // the closing writes the pages of the step
     if (fault == Fault::kCrash) {
-      EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+      EXPECT_TRUE(env.LoseUnsynced(testing::FaultEnv::Loss::kDrop).ok());
     }
   }
   {
-    ext::HeadlessProgram after(dir);
+    testing::HeadlessProgram after(dir);
     auto& bal = after.p.L.BAL;
     bal.SetRecordOrder();
     while (bal.Next().ok()) out.balances += bal.rec.ACTNO == 3;
@@ -65,7 +64,6 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
     po.SetRecordOrder();
     while (po.Next().ok()) out.postings += po.rec.ACTNO == 3;
   }
-  std::filesystem::remove_all(dir);
   return out;
 }
 

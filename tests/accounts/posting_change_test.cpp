@@ -11,7 +11,7 @@
 namespace qp::accounts {
 namespace {
 
-using Procedure = void (*)(ext::Program&);
+using Procedure = void (*)(app::Program&);
 
 class ChangeTest : public PostingTest {
  protected:

@@ -3,16 +3,15 @@
 // agreement: the step happened whole or not at all.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
-#include "data/fault_env.h"
 #include "data/money.h"
-#include "ext/headless_program.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 #include "ui/keys.h"
 
 namespace qp::accounts {
@@ -31,13 +30,13 @@ struct Found {
 // 110.00), runs `step` with the n-th of its writes failing or the last before a crash.
 Found RunUnderFault(Step step, Fault fault, uint64_t n) {
   data::PosixEnv posix;
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_fault_XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   Found out;
   {
-    data::FaultEnv env(&posix);
+    testing::FaultEnv env(&posix);
     {
-      ext::HeadlessProgram hp(dir, &env);
+      testing::HeadlessProgram hp(dir, &env);
       data::Ledger& L = hp.p.L;
       L.BAL.Clear();
       L.BA.ACTNO = 1;
@@ -60,17 +59,16 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
       out.writes = env.writes() - start;
     }
     if (fault == Fault::kCrash) {
-      EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+      EXPECT_TRUE(env.LoseUnsynced(testing::FaultEnv::Loss::kDrop).ok());
     }
   }
   {
-    ext::HeadlessProgram after(dir);
+    testing::HeadlessProgram after(dir);
     if (ReadBalance(after.p.L, 1).ok()) out.balance = data::ToCents(after.p.L.BA.BALANCE);
     auto& postit = after.p.L.POSTIT;
     postit.SetRecordOrder();
     while (postit.Next().ok()) out.postings += SignedCents(postit.rec);
   }
-  std::filesystem::remove_all(dir);
   return out;
 }
 
@@ -96,11 +94,11 @@ TEST(PostingFaultTest, BalanceAndPostingsAgreeWhicheverWriteFails) {
 
 TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
   data::PosixEnv posix;
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_fault_XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   {
-    data::FaultEnv env(&posix);
-    ext::HeadlessProgram hp(dir, &env);
+    testing::FaultEnv env(&posix);
+    testing::HeadlessProgram hp(dir, &env);
     data::Ledger& L = hp.p.L;
     L.ACCTS.Clear();
     L.AC.ACTNO = 1;
@@ -121,12 +119,11 @@ TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
     EXPECT_NE(hp.term.Dump().find("Program Stop"), std::string::npos);
   }
   {
-    ext::HeadlessProgram after(dir);
+    testing::HeadlessProgram after(dir);
     ASSERT_TRUE(ReadBalance(after.p.L, 1).ok());
     EXPECT_EQ(after.p.L.BA.BALANCE, 100);
     EXPECT_EQ(after.p.L.POSTIT.Records(), 0u);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -37,27 +37,27 @@ class PostingTest : public AccountsTest {
     AddCategory("", "Food");
     hp.p.v.ActiveAccount = 1;
     hp.p.v.FamilyName = "The Smiths";
-    hp.procs.ACT_STBL = [this](ext::Program& p) {
+    hp.procs.ACT_STBL = [this](app::Program& p) {
       ++list_calls;
       p.L.AC.ACTNO = pick_account;
       Picked(pick_account != 0 && p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok());
     };
-    hp.procs.ACT_OTBL = [this](ext::Program& p) {
+    hp.procs.ACT_OTBL = [this](app::Program& p) {
       ++list_calls;
       p.L.BA.ACTNO = pick_account;
       Picked(pick_account != 0 && p.L.BAL.GetKey(data::BA_BY_ACTNO).ok());
     };
-    hp.procs.I_VUTBL = [this](ext::Program& p) {
+    hp.procs.I_VUTBL = [this](app::Program& p) {
       ++list_calls;
       p.L.SO.INAME = pick_name;
       Picked(!pick_name.empty() && p.L.SORCE.GetKey(data::SO_BY_INAME).ok());
     };
-    hp.procs.EX_STBL = [this](ext::Program& p) {
+    hp.procs.EX_STBL = [this](app::Program& p) {
       ++list_calls;
       p.L.EX.ENAME = pick_name;
       Picked(!pick_name.empty() && p.L.EXITEMS.GetKey(data::EX_BY_ENAME).ok());
     };
-    hp.procs.ISETCATS = hp.procs.ECATTBL = [this](ext::Program&) { ++list_calls; };
+    hp.procs.ISETCATS = hp.procs.ECATTBL = [this](app::Program&) { ++list_calls; };
   }
 
   void AddSource(const std::string& name, double amount, const std::string& category) {

@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "accounts/posting_step.h"
 #include "data/money.h"
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 
 namespace qp::accounts {
 namespace {
@@ -42,16 +42,16 @@ data::PostitRecord Posting(long n) {
 }
 
 [[noreturn]] void PostUntilKilled(const std::string& dir) {
-  ext::HeadlessProgram hp(dir);
+  testing::HeadlessProgram hp(dir);
   for (long n = static_cast<long>(hp.p.L.POSTIT.Records());; ++n)
     if (!PostNew(hp.p.L, Posting(n), Posting(n).POSTDATE, 1).ok()) _exit(2);
 }
 
 TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_kill_XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   {
-    ext::HeadlessProgram hp(dir);
+    testing::HeadlessProgram hp(dir);
     hp.p.L.BAL.Clear();
     hp.p.L.BA.ACTNO = 1;
     hp.p.L.BA.BALANCE = 100.00;
@@ -70,7 +70,7 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
 
-    ext::HeadlessProgram hp(dir);  // the next start, which replays or drops the last step
+    testing::HeadlessProgram hp(dir);  // the next start, which replays or drops the last step
     int64_t running = 10000;
     auto& postit = hp.p.L.POSTIT;
     postit.SetRecordOrder();
@@ -87,7 +87,6 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
     filed = static_cast<uint32_t>(n);
   }
   EXPECT_GT(filed, 0u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

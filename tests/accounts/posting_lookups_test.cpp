@@ -30,7 +30,7 @@ class PostingLookupTest : public PostingTest {
 };
 
 TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
-  using Procedure = void (*)(ext::Program&);
+  using Procedure = void (*)(app::Program&);
   struct Case {
     const char* what;
     Procedure procedure;
@@ -63,10 +63,10 @@ TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
 TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
   struct Case {
     const char* what;
-    void (*procedure)(ext::Program&);
+    void (*procedure)(app::Program&);
     std::vector<std::string> before;  // the fields before the looked-up one
     std::string typed;
-    std::function<std::string(ext::Program&)> taken;
+    std::function<std::string(app::Program&)> taken;
     std::string expected;
   };
   auto text = [](const std::string& s) { return s; };
@@ -75,37 +75,37 @@ TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
        EX_PUPD,
        {"", "", ""},
        "Power",
-       [=](ext::Program& p) { return text(p.v.PayTo); },
+       [=](app::Program& p) { return text(p.v.PayTo); },
        "Power Co"},
       {"income source",
        I_POSTU,
        {"", ""},
        "om",
-       [=](ext::Program& p) { return text(p.v.DepositFrom); },
+       [=](app::Program& p) { return text(p.v.DepositFrom); },
        "Omega LLC"},
       {"account of a deposit",
        I_POSTU,
        {"", "", "Salary", "", ""},
        "5",
-       [](ext::Program& p) { return std::to_string(p.v.PostAccount); },
+       [](app::Program& p) { return std::to_string(p.v.PostAccount); },
        "9"},
       {"expense category",
        EX_PUPD,
        {"", "", "", "Grocer", ""},
        "Tr",
-       [](ext::Program& p) { return std::string(p.L.PO.ECAT.trimmed()); },
+       [](app::Program& p) { return std::string(p.L.PO.ECAT.trimmed()); },
        "Travel"},
       {"income category",
        I_POSTU,
        {"", "", "Salary"},
        "Wa",
-       [=](ext::Program& p) { return text(p.v.DepositCategory); },
+       [=](app::Program& p) { return text(p.v.DepositCategory); },
        "Wages"},
       {"account to work with",
        PICKACT1,
        {},
        "5",
-       [](ext::Program& p) { return std::to_string(p.v.ActiveAccount); },
+       [](app::Program& p) { return std::to_string(p.v.ActiveAccount); },
        "9"},
   };
   for (const Case& c : cases) {

@@ -12,7 +12,7 @@
 namespace qp::accounts {
 namespace {
 
-using Procedure = void (*)(ext::Program&);
+using Procedure = void (*)(app::Program&);
 
 // Screen position of EX_PUPD's date field (its window starts at row 2, column 3).
 constexpr int kDateRow = 9, kDateCol = 67;
@@ -150,7 +150,7 @@ TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
 }
 
 TEST(PostingScreens, LayoutsAreSound) {
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   HeldPosting held;
   for (const ui::FormScreen& s :
        {DepositScreen(hp.p), DepositChangeScreen(hp.p, held), DepositDeleteScreen(hp.p, held),

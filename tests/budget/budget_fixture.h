@@ -10,8 +10,8 @@
 
 #include "budget/budget.h"
 #include "data/layouts.h"
-#include "ext/headless_program.h"
 #include "fixture/all_records.h"
+#include "testing/headless_program.h"
 
 namespace qp::budget {
 
@@ -49,7 +49,7 @@ class BudgetTest : public ::testing::Test {
 
   // Runs `procedure` with `action` in RecordAction; false when the script ran out with
   // it still on the screen.
-  bool Run(void (*procedure)(ext::Program&), int action = 0) {
+  bool Run(void (*procedure)(app::Program&), int action = 0) {
     hp->g.RecordAction = action;
     return hp->Run(procedure);
   }
@@ -68,10 +68,10 @@ class BudgetTest : public ::testing::Test {
   // A new program on a new empty data directory, for the next case of a table.
   void Fresh() {
     hp.reset();
-    hp = std::make_unique<ext::HeadlessProgram>();
+    hp = std::make_unique<testing::HeadlessProgram>();
   }
 
-  std::unique_ptr<ext::HeadlessProgram> hp = std::make_unique<ext::HeadlessProgram>();
+  std::unique_ptr<testing::HeadlessProgram> hp = std::make_unique<testing::HeadlessProgram>();
 };
 
 }  // namespace qp::budget

@@ -14,7 +14,7 @@ using namespace ui::key;
 // Where each list's rows stand on the screen.
 struct ListAt {
   const char* name;
-  void (*list)(ext::Program&);
+  void (*list)(app::Program&);
   int row, col;
 };
 const ListAt kExpense{"ECATTBL", ECATTBL, 7, 34};

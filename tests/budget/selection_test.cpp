@@ -15,9 +15,9 @@ using namespace ui::key;
 
 struct ListCase {
   const char* name;
-  void (*list)(ext::Program&);
+  void (*list)(app::Program&);
   std::function<void()> fill;  // two records, in this key order
-  std::function<std::string(ext::Program&)> chosen;
+  std::function<std::string(app::Program&)> chosen;
 };
 
 class SelectionTest : public BudgetTest {
@@ -25,13 +25,13 @@ class SelectionTest : public BudgetTest {
   std::vector<ListCase> Lists() {
     return {
         {"EX_STBL", EX_STBL, [this] { Items(); },
-         [](ext::Program& p) { return p.L.EX.ENAME.str(); }},
+         [](app::Program& p) { return p.L.EX.ENAME.str(); }},
         {"ECATTBL", ECATTBL, [this] { Categories('E'); },
-         [](ext::Program& p) { return p.L.CT.ECAT.str(); }},
+         [](app::Program& p) { return p.L.CT.ECAT.str(); }},
         {"ISETCATS", ISETCATS, [this] { Categories('I'); },
-         [](ext::Program& p) { return p.L.CT.ICAT.str(); }},
+         [](app::Program& p) { return p.L.CT.ICAT.str(); }},
         {"I_VUTBL", I_VUTBL, [this] { Sources(); },
-         [](ext::Program& p) { return p.L.SO.INAME.str(); }},
+         [](app::Program& p) { return p.L.SO.INAME.str(); }},
     };
   }
   void Items() {

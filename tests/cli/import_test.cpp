@@ -200,7 +200,7 @@ TEST(ImportTest, AMissingAccountOrBalanceOrADirectoryInUseIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    std::unique_ptr<ext::HeadlessProgram> running;
+    std::unique_ptr<testing::HeadlessProgram> running;
     if (c.held) running = h.f.Open();
     ImportOptions o;
     o.account = c.account;

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "data/engine_fixture.h"
-#include "data/fault_env.h"
 #include "data/other_program.h"
+#include "testing/fault_env.h"
 
 namespace qp::data {
 namespace {
+
+using qp::testing::FaultEnv;
 
 // Records what the check shows; the stop box answers Enter `continues` times, then Esc.
 class FakeScreen : public FileCheckScreen {

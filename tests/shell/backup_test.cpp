@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "data/fault_env.h"
 #include "data/journal.h"
-#include "ext/headless_program.h"
 #include "shell/setup.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -30,13 +30,13 @@ void Write(const fsys::path& file, const std::string& text) {
 }
 
 // A step in the journal that the backup must checkpoint before it copies.
-void AddName(ext::HeadlessProgram& hp, const char* name) {
+void AddName(testing::HeadlessProgram& hp, const char* name) {
   hp.p.L.FN.FNAME = name;
   ASSERT_TRUE(hp.p.L.FNAM.Add().ok());
 }
 
 TEST(BackupTest, OnlyACapitalYStartsIt) {
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   hp.settings.backup_dir = hp.dir + "/a/long/way/down/to/the/folder/of/the/copies";
   hp.p.v.PostAnswer = "Y";  // left by a posting form: must not count here
   hp.term.Key(kEnter).Key(kEnter).Type("y").Key(kEnter);
@@ -56,7 +56,7 @@ TEST(BackupTest, OnlyACapitalYStartsIt) {
 }
 
 TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   AddName(hp, "Smith");
   Write(fsys::path(hp.dir) / "extra.dat", "another program's, beside ours");
   Write(fsys::path(hp.dir) / "IMPORTS.dat", "the ids of imported statement lines");
@@ -108,7 +108,7 @@ TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
 
   // The copy opens as a data directory with the name in it.
   hp.p.L.CloseAll();
-  ext::HeadlessProgram restored(target.string());
+  testing::HeadlessProgram restored(target.string());
   restored.p.L.FNAM.SetRecordOrder();
   ASSERT_TRUE(restored.p.L.FNAM.Next().ok());
   EXPECT_EQ(restored.p.L.FN.FNAME.str(), "Smith");
@@ -119,18 +119,20 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
     const char* what;
     const char* shown;  // part of the message shown
     bool had_copy;      // the target holds a copy made before
-    std::function<void(ext::HeadlessProgram&, data::FaultEnv&)> arrange;
+    std::function<void(testing::HeadlessProgram&, testing::FaultEnv&)> arrange;
   };
   const Case cases[] = {
       {"the data folder as target", "The backup folder is the data folder", false,
-       [](ext::HeadlessProgram& hp, data::FaultEnv&) { hp.settings.backup_dir = hp.dir + "/."; }},
+       [](testing::HeadlessProgram& hp, testing::FaultEnv&) {
+         hp.settings.backup_dir = hp.dir + "/.";
+       }},
       {"a folder below a plain file", "/plain is not a folder", false,
-       [](ext::HeadlessProgram& hp, data::FaultEnv&) {
+       [](testing::HeadlessProgram& hp, testing::FaultEnv&) {
          Write(hp.dir + "/plain", "a file, not a folder");
          hp.settings.backup_dir = hp.dir + "/plain/backup";
        }},
       {"a copy that cannot be written", ".dat: DISK WRITE FAILED", true,
-       [](ext::HeadlessProgram& hp, data::FaultEnv& fault) {
+       [](testing::HeadlessProgram& hp, testing::FaultEnv& fault) {
          ASSERT_TRUE(hp.p.L.dir().Checkpoint().ok());
          fsys::create_directories(hp.settings.backup_dir);
          Write(hp.settings.backup_dir + "/POSTIT.dat", "the last good copy");
@@ -139,8 +141,8 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
   };
   for (const Case& c : cases) {
     data::PosixEnv posix;
-    data::FaultEnv fault(&posix);
-    ext::HeadlessProgram hp("", &fault);
+    testing::FaultEnv fault(&posix);
+    testing::HeadlessProgram hp("", &fault);
     AddName(hp, "Smith");
     c.arrange(hp, fault);
     const std::string before = Contents(hp.dir + "/FNAM.dat");

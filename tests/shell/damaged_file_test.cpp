@@ -55,11 +55,11 @@ struct DamagedRun {
   }
   int Run() {
     int status = -1;
-    if (!hp.Run([&](ext::Program& p) { status = DI2000(p); })) status = -2;  // still waiting
+    if (!hp.Run([&](app::Program& p) { status = DI2000(p); })) status = -2;  // still waiting
     return status;
   }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
 };
 
 TEST(DamagedFileTest, ADamagedRecordStopsTheRunWhereverItIsRead) {
@@ -90,7 +90,7 @@ TEST(DamagedFileTest, ADamagedRecordStopsTheRunWhereverItIsRead) {
     t.hp.speaker.clear();
     t.hp.term.Key(kEnter).Type(c.account).Key(kEnter).Key(kEsc);
     EXPECT_EQ(t.Run(), 1);
-    for (const ext::Beep& b : t.hp.speaker.beeps()) EXPECT_NE(b, (ext::Beep{600, 50}));
+    for (const testing::Beep& b : t.hp.speaker.beeps()) EXPECT_NE(b, (testing::Beep{600, 50}));
     EXPECT_EQ(t.hp.p.L.dir().file_failure().code(), data::Code::kInvalidDataFile);
     EXPECT_EQ(t.hp.p.L.dir().failed_file(), c.file);
   }

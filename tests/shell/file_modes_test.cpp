@@ -35,14 +35,14 @@ TEST(FileModesTest, FilesAndFoldersTheProgramMakesAreTheOwnersOnly) {
   {
     ShellRun t;  // a first start on an empty folder: the nine files and the journal
     mode_t report_mode = 0;
-    t.hp.procs.QPMAIN = [&](ext::Program& p) {
+    t.hp.procs.QPMAIN = [&](app::Program& p) {
       report_mode = ModeOf(fs::path(t.hp.dir) / p.v.TempFileName);
       p.L.ACCTS.Clear();
       p.L.AC.ACTNO = 1;
       EXPECT_TRUE(p.L.ACCTS.Add().ok());  // a step through the journal
     };
     t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
-    EXPECT_TRUE(t.hp.Run([](ext::Program& p) { DI2000(p); }));
+    EXPECT_TRUE(t.hp.Run([](app::Program& p) { DI2000(p); }));
     EXPECT_EQ(report_mode, 0600u);
 
     const fs::path target = fs::path(t.hp.dir) / "copies" / "today";

@@ -12,8 +12,8 @@
 
 #include "accounts/postings.h"
 #include "data/dates.h"
-#include "ext/headless_program.h"
 #include "shell/register.h"
+#include "testing/headless_program.h"
 #include "ui/help.h"
 #include "ui/screen_check.h"
 
@@ -28,7 +28,7 @@ using data::DayNumber;
 struct MainRun {
   explicit MainRun(std::deque<int16_t> picks = {1}) : accounts(std::move(picks)) {
     RegisterMainScreen(hp.procs);
-    hp.procs.PICKACT1 = [this](ext::Program& p) {
+    hp.procs.PICKACT1 = [this](app::Program& p) {
       p.v.ActiveAccount = accounts.front();
       if (accounts.size() > 1) accounts.pop_front();
       p.L.PO.ACTNO = p.v.ActiveAccount;
@@ -76,7 +76,7 @@ struct MainRun {
     return 0;
   }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   std::deque<int16_t> accounts;
 };
 
@@ -194,7 +194,7 @@ TEST(MainScreenTest, PostingUnderTheBarWithItsBalance) {
     ASSERT_TRUE(L.POSTIT.Put().ok());
     t.hp.term.Key(kUp);
     EXPECT_FALSE(t.Run());
-    const ext::HeadlessTerminal& s = t.hp.term;
+    const testing::HeadlessTerminal& s = t.hp.term;
     EXPECT_EQ(s.Text(9, 40, 14), Pad(c.shown, 14)) << s.Dump();
     EXPECT_EQ(s.Text(8, 12, 8), "SysID: 4");
     EXPECT_EQ(s.Text(8, 40, 20), Pad("Account 4", 20));
@@ -212,7 +212,7 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
   MainRun t({7});
   t.Post(3, DayNumber(1992, 1, 1), "Someone else");
   std::vector<int> actions;
-  t.hp.procs.I_POSTU = [&](ext::Program& p) {
+  t.hp.procs.I_POSTU = [&](app::Program& p) {
     actions.push_back(p.g.RecordAction);
     t.Post(p.v.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
   };
@@ -279,7 +279,7 @@ TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
 TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   MainRun t({1});
   for (int d = 1; d <= 20; ++d) t.Post(1, DayNumber(1992, 3, d), "March");
-  t.hp.procs.SYSSETUP = [](ext::Program&) {};
+  t.hp.procs.SYSSETUP = [](app::Program&) {};
   t.hp.term.Type("03/02/92").Wait(600).Key(Alt('S')).Type("03/12/92").Wait(600);
   EXPECT_FALSE(t.Run());
   EXPECT_EQ(t.hp.term.Text(7, 2, 8), "03/12/92");
@@ -291,24 +291,24 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
 struct Command {
   char letter;
   int row, first, last;
-  ext::Procedure ext::Procedures::*proc;
+  app::Procedure app::Procedures::*proc;
   int action;
 };
 const Command kCommands[] = {
-    {'O', 1, 2, 13, &ext::Procedures::ACT_STBL, 2},
-    {'C', 1, 16, 32, &ext::Procedures::RECACCT, 2},
-    {'R', 1, 34, 43, &ext::Procedures::RPTSMENU, 2},
-    {'S', 1, 51, 62, &ext::Procedures::SYSSETUP, 2},
-    {'B', 1, 67, 77, &ext::Procedures::BACKUP, 2},
-    {'H', 3, 2, 15, &ext::Procedures::CHGACCT, 2},
-    {'D', 3, 20, 26, &ext::Procedures::I_POSTU, 5},
-    {'W', 3, 31, 38, &ext::Procedures::EX_PUPD, 5},
-    {'P', 3, 49, 60, &ext::Procedures::WHATDATE, 2},
-    {'M', 3, 65, 76, &ext::Procedures::EX_MEMCK, 2},
-    {'G', 13, 25, 38, &ext::Procedures::ICHANGE, 5},
-    {'L', 13, 44, 57, &ext::Procedures::IDELETE, 5},
-    {'N', 22, 25, 38, &ext::Procedures::XCHANGE, 5},
-    {'E', 22, 43, 56, &ext::Procedures::XDELETE, 5},
+    {'O', 1, 2, 13, &app::Procedures::ACT_STBL, 2},
+    {'C', 1, 16, 32, &app::Procedures::RECACCT, 2},
+    {'R', 1, 34, 43, &app::Procedures::RPTSMENU, 2},
+    {'S', 1, 51, 62, &app::Procedures::SYSSETUP, 2},
+    {'B', 1, 67, 77, &app::Procedures::BACKUP, 2},
+    {'H', 3, 2, 15, &app::Procedures::CHGACCT, 2},
+    {'D', 3, 20, 26, &app::Procedures::I_POSTU, 5},
+    {'W', 3, 31, 38, &app::Procedures::EX_PUPD, 5},
+    {'P', 3, 49, 60, &app::Procedures::WHATDATE, 2},
+    {'M', 3, 65, 76, &app::Procedures::EX_MEMCK, 2},
+    {'G', 13, 25, 38, &app::Procedures::ICHANGE, 5},
+    {'L', 13, 44, 57, &app::Procedures::IDELETE, 5},
+    {'N', 22, 25, 38, &app::Procedures::XCHANGE, 5},
+    {'E', 22, 43, 56, &app::Procedures::XDELETE, 5},
 };
 
 struct Called {
@@ -323,7 +323,7 @@ struct CommandRun : MainRun {
   CommandRun() {
     Payees(*this, 1, 6);
     for (const Command& c : kCommands)
-      hp.procs.*c.proc = [this, letter = c.letter](ext::Program& p) {
+      hp.procs.*c.proc = [this, letter = c.letter](app::Program& p) {
         calls.push_back({letter, p.g.RecordAction, p.L.PO.PAYTO.str()});
         p.g.RecordAction = 0;
         p.con.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
@@ -387,7 +387,7 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
-  EXPECT_TRUE(t.hp.term.Find(ext::kNotAvailable, &row, &col)) << t.hp.term.Dump();
+  EXPECT_TRUE(t.hp.term.Find(app::kNotAvailable, &row, &col)) << t.hp.term.Dump();
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
@@ -410,20 +410,20 @@ TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
 TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
   struct Case {
     const char* what;
-    std::function<void(MainRun&, ext::Program&)> command;
+    std::function<void(MainRun&, app::Program&)> command;
     std::string first, under_bar;  // payees after the command
   };
   const Case cases[] = {
       {"the posting under the bar changed",
-       [](MainRun&, ext::Program& p) {
+       [](MainRun&, app::Program& p) {
          p.L.PO.PAYTO = "Changed";
          ASSERT_TRUE(p.L.POSTIT.Put().ok());
        },
        "P09", "Changed"},
       {"a newer posting added after the page",
-       [](MainRun& t, ext::Program&) { t.Post(1, DayNumber(1992, 4, 1), "New"); }, "P09", "P12"},
+       [](MainRun& t, app::Program&) { t.Post(1, DayNumber(1992, 4, 1), "New"); }, "P09", "P12"},
       {"the first posting deleted",
-       [](MainRun&, ext::Program& p) {
+       [](MainRun&, app::Program& p) {
          ASSERT_TRUE(p.L.POSTIT.Get(9 * 2 - 1).ok());  // P09 of account 1
          ASSERT_TRUE(p.L.POSTIT.Delete().ok());
        },
@@ -436,7 +436,7 @@ TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
       t.Post(1, DayNumber(1992, 3, i), (i < 10 ? "P0" : "P") + std::to_string(i));
       t.Post(2, DayNumber(1992, 3, i), "Other");
     }
-    t.hp.procs.ICHANGE = [&](ext::Program& p) { c.command(t, p); };
+    t.hp.procs.ICHANGE = [&](app::Program& p) { c.command(t, p); };
     t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('G'));  // page P09..P14, bar on P12
     EXPECT_FALSE(t.Run());
     EXPECT_EQ(t.Entry(1), Pad("PayTo: " + c.first, 20)) << t.hp.term.Dump();
@@ -452,9 +452,9 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
     t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
   }
-  t.hp.procs.CHGACCT = [](ext::Program& p) { ext::Call(p, p.procs.QPMAIN); };
+  t.hp.procs.CHGACCT = [](app::Program& p) { app::Call(p, p.procs.QPMAIN); };
   std::vector<std::string> inner;  // the first entry when the inner screen opened a list
-  t.hp.procs.ACT_STBL = [&](ext::Program& p) { inner.push_back(p.con.screen().Text(11, 2, 20)); };
+  t.hp.procs.ACT_STBL = [&](app::Program& p) { inner.push_back(p.con.screen().Text(11, 2, 20)); };
   // Outer: page One 9..14, bar on One 12. Inner (account 2): Home, Alt-O, then F7.
   t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('H')).Key(kHome).Key(Alt('O')).Key(F(7));
   EXPECT_FALSE(t.Run());

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 
 namespace qp::shell {
 namespace {
@@ -114,23 +115,16 @@ class ProgramOnPty {
 // The built program in a data directory of its own, removed afterwards.
 class ProgramBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
-    char pattern[] = "/tmp/qp_binary_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(binary)) << binary << " is not built"; }
   const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
-  std::string dir;
+  const testing::TempDir temp_;
+  const std::string dir = temp_.path();
 };
 
 TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupReminder) {
   {
     // One account, so that the main screen has postings to show.
-    ext::HeadlessProgram seed(dir);
+    testing::HeadlessProgram seed(dir);
     seed.p.L.AC.ACTNO = 1;
     seed.p.L.AC.ACCTNAME = "Household";
     ASSERT_TRUE(seed.p.L.ACCTS.Add().ok());
@@ -161,7 +155,7 @@ TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupR
 
 TEST_F(ProgramBinaryTest, ADataFileShortenedWhileInUseStopsTheRunAndWritesNothingMore) {
   {
-    ext::HeadlessProgram seed(dir);
+    testing::HeadlessProgram seed(dir);
     data::Ledger& L = seed.p.L;
     L.AC.ACTNO = 1;
     L.AC.ACCTNAME = "Household";
@@ -222,7 +216,7 @@ TEST_F(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
 }
 
 TEST_F(ProgramBinaryTest, AJournalHeldByAnotherProgramIsNamedInTheStopBox) {
-  { ext::HeadlessProgram seed(dir); }
+  { testing::HeadlessProgram seed(dir); }
   data::PosixEnv env;
   std::unique_ptr<data::File> journal;
   ASSERT_TRUE(env.Open(dir + "/JOURNAL.wal", data::OpenMode::kReadOnly, &journal).ok());

@@ -12,10 +12,10 @@
 #include "accounts/postings.h"
 #include "budget/budget.h"
 #include "data/dates.h"
-#include "ext/headless_program.h"
 #include "shell/main_screen.h"
 #include "shell/register.h"
 #include "shell/setup.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -55,14 +55,14 @@ struct RefusalRun {
     EXPECT_TRUE(L.PWD.Add().ok());
     hp.p.v.ActiveAccount = 1;
   }
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
 };
 
 TEST(RefusalTest, EveryRefusalSaysWhy) {
   struct Case {
     const char* what;
-    void (*procedure)(ext::Program&);
-    std::function<void(ext::HeadlessTerminal&)> keys;
+    void (*procedure)(app::Program&);
+    std::function<void(testing::HeadlessTerminal&)> keys;
     const char* said;
   };
   const Case cases[] = {

@@ -3,25 +3,25 @@
 #include "shell/setup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/dates.h"
-#include "data/fault_env.h"
-#include "ext/headless_program.h"
-#include "ext/password.h"
 #include "fixture/all_records.h"
+#include "platform/password.h"
 #include "shell/setup_screens.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 #include "ui/screen_check.h"
 
 namespace qp::shell {
 namespace {
 
 using namespace ui::key;
-using ext::HeadlessProgram;
+using testing::HeadlessProgram;
 
 using fixture::AllRecords;
 
@@ -39,7 +39,7 @@ void AddFnam(HeadlessProgram& hp, const data::FnamRecord& r) {
 
 TEST(SetupLayoutTest, EveryScreenFitsItsWindow) {
   HeadlessProgram hp;
-  ext::Program& p = hp.p;
+  app::Program& p = hp.p;
   bool accepted = false;
   const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(SysSetupMenu(p)),
                                                  ui::LayoutOf(SetDateForm(p)),
@@ -55,12 +55,12 @@ TEST(SetupLayoutTest, EveryScreenFitsItsWindow) {
 TEST(SysSetupTest, EachDigitRunsItsItem) {
   HeadlessProgram hp;
   std::vector<int> ran;
-  ext::Procedure ext::Procedures::*const items[] = {
-      &ext::Procedures::SET_DATE, &ext::Procedures::SETNAME,  &ext::Procedures::SET_PASS,
-      &ext::Procedures::SETALERT, &ext::Procedures::ACT_OTBL, &ext::Procedures::EX_STBL,
-      &ext::Procedures::ECATTBL,  &ext::Procedures::I_VUTBL,  &ext::Procedures::ISETCATS};
+  app::Procedure app::Procedures::*const items[] = {
+      &app::Procedures::SET_DATE, &app::Procedures::SETNAME,  &app::Procedures::SET_PASS,
+      &app::Procedures::SETALERT, &app::Procedures::ACT_OTBL, &app::Procedures::EX_STBL,
+      &app::Procedures::ECATTBL,  &app::Procedures::I_VUTBL,  &app::Procedures::ISETCATS};
   for (int n = 1; n <= 9; ++n)
-    hp.procs.*items[n - 1] = [&ran, n](ext::Program&) { ran.push_back(n); };
+    hp.procs.*items[n - 1] = [&ran, n](app::Program&) { ran.push_back(n); };
   for (char d = '1'; d <= '9'; ++d) hp.term.Key(d);
   hp.term.Key(kEsc);
   EXPECT_TRUE(hp.Run(SYSSETUP));
@@ -72,7 +72,7 @@ TEST(SysSetupTest, EachDigitRunsItsItem) {
   EXPECT_TRUE(hp.Run(SYSSETUP));
   EXPECT_EQ(hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
-  EXPECT_TRUE(hp.term.Find(ext::kNotAvailable, &row, &col)) << hp.term.Dump();
+  EXPECT_TRUE(hp.term.Find(app::kNotAvailable, &row, &col)) << hp.term.Dump();
 }
 
 TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {
@@ -150,7 +150,7 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
   for (const Case& c : cases) {
     HeadlessProgram hp;
     if (*c.stored) {
-      hp.p.L.PW.PW1 = *ext::HashPassword(c.stored);
+      hp.p.L.PW.PW1 = *platform::HashPassword(c.stored);
       ASSERT_TRUE(hp.p.L.PWD.Add().ok());
     }
     hp.term.Key(kEnter);
@@ -172,9 +172,9 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
     }
     ASSERT_EQ(recs.size(), 1u) << c.what;
     const std::string stored = recs[0].PW1.str();
-    EXPECT_TRUE(ext::IsHashedPassword(stored)) << c.what;
+    EXPECT_TRUE(platform::IsHashedPassword(stored)) << c.what;
     EXPECT_EQ(stored.find(c.password_after), std::string::npos) << c.what;
-    EXPECT_TRUE(ext::PasswordMatches(stored, c.password_after)) << c.what;
+    EXPECT_TRUE(platform::PasswordMatches(stored, c.password_after)) << c.what;
     if (left && !c.f7_after) {
       EXPECT_EQ(hp.p.v.StoredPassword, stored) << c.what;
     }
@@ -183,13 +183,13 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
 
 TEST(SetPassTest, AClickPastTheCurrentPasswordSavesNothing) {
   HeadlessProgram hp;
-  hp.p.L.PW.PW1 = *ext::HashPassword("secret");
+  hp.p.L.PW.PW1 = *platform::HashPassword("secret");
   ASSERT_TRUE(hp.p.L.PWD.Add().ok());
   hp.term.Click(9, 52).Wait(600).Type("new1").Key(kEnter).Key(kEnter);
   EXPECT_FALSE(hp.Run(SET_PASS));
   const auto recs = AllRecords(hp.p.L.PWD);
   ASSERT_EQ(recs.size(), 1u);
-  EXPECT_TRUE(ext::PasswordMatches(recs[0].PW1.str(), "secret"));
+  EXPECT_TRUE(platform::PasswordMatches(recs[0].PW1.str(), "secret"));
   EXPECT_EQ(hp.term.cursor_row(), 8) << hp.term.Dump() << hp.speaker.beeps().size() << " col "
                                      << hp.term.cursor_col();  // sent back to the current password
 }
@@ -230,11 +230,11 @@ TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
 
 TEST(SetAlertTest, AFailedWriteNeverLosesTheNameRecord) {
   for (uint64_t n = 1; n <= 6; ++n) {
-    std::string dir = (std::filesystem::temp_directory_path() / "qp_alert_XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    testing::TempDir temp;
+    const std::string& dir = temp.path();
     {
       data::PosixEnv posix;
-      data::FaultEnv fault(&posix);
+      testing::FaultEnv fault(&posix);
       HeadlessProgram hp(dir, &fault);
       AddFnam(hp, Fnam("Smith", "1"));
       fault.FailWrite(n);  // the n-th write of the change fails
@@ -247,7 +247,6 @@ TEST(SetAlertTest, AFailedWriteNeverLosesTheNameRecord) {
       ASSERT_EQ(recs.size(), 1u) << n;
       EXPECT_EQ(recs[0].FNAME.str(), "Smith") << n;
     }
-    std::filesystem::remove_all(dir);
   }
 }
 

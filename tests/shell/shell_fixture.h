@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
 #include "ui/keys.h"
 
 namespace qp::shell {
@@ -15,10 +15,10 @@ namespace qp::shell {
 // One run per case: tables of cases build one each.
 struct ShellRun {
   ShellRun() {
-    hp.procs.QPMAIN = [this](ext::Program& p) {
+    hp.procs.QPMAIN = [this](app::Program& p) {
       main_screens.push_back(p.con.screen().Text(5, 36, 10));
     };
-    hp.procs.DOALERT = [this](ext::Program&) { ++alerts; };
+    hp.procs.DOALERT = [this](app::Program&) { ++alerts; };
   }
 
   void StorePassword(const std::string& stored) {
@@ -30,12 +30,12 @@ struct ShellRun {
   // Beeps of the sign-on (one each time PASSWORD is entered) and of the end tune.
   int Beeps(int pitch, int length) const {
     int n = 0;
-    for (const ext::Beep& b : hp.speaker.beeps()) n += b.pitch == pitch && b.length == length;
+    for (const testing::Beep& b : hp.speaker.beeps()) n += b.pitch == pitch && b.length == length;
     return n;
   }
   int SignOns() const { return Beeps(ui::kDefaultBeepPitch, ui::kDefaultBeepLength); }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   std::vector<std::string> main_screens;  // the password field each time QPMAIN opened
   int alerts = 0;
 };

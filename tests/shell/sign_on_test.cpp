@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "data/dates.h"
-#include "ext/password.h"
+#include "platform/password.h"
 #include "shell_fixture.h"
 #include "ui/screen_check.h"
 
@@ -19,7 +19,7 @@ using namespace ui::key;
 
 TEST(SignOnTest, ScreenLayoutIsSound) {
   ShellRun t;
-  ext::HeadlessProgram& hp = t.hp;
+  testing::HeadlessProgram& hp = t.hp;
   EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p))), std::vector<std::string>{});
 }
 
@@ -46,7 +46,7 @@ TEST(SignOnTest, TypedPasswordIsCheckedAgainstTheStoredOne) {
     SCOPED_TRACE(c.name);
     ShellRun t;
     std::string stored = c.stored;
-    if (stored.rfind('#', 0) == 0) stored = *ext::HashPassword(stored.substr(1));
+    if (stored.rfind('#', 0) == 0) stored = *platform::HashPassword(stored.substr(1));
     if (!stored.empty()) t.StorePassword(stored);
     for (const char* typed : c.typed) t.hp.term.Type(typed).Key(kEnter);
     EXPECT_FALSE(t.hp.Run(PASSWORD));  // still on the sign-on screen
@@ -61,7 +61,7 @@ TEST(SignOnTest, TypedPasswordIsCheckedAgainstTheStoredOne) {
 
 TEST(SignOnTest, AfterAWrongPasswordTheNextTryStartsAfresh) {
   ShellRun t;
-  t.StorePassword(*ext::HashPassword("pw"));
+  t.StorePassword(*platform::HashPassword("pw"));
   // Backspace first, as someone clearing the field would: nothing hidden is left in it.
   t.hp.term.Type("abcde").Key(kEnter).Key(kBackspace).Type("pw").Key(kEnter);
   EXPECT_FALSE(t.hp.Run(PASSWORD));
@@ -70,9 +70,9 @@ TEST(SignOnTest, AfterAWrongPasswordTheNextTryStartsAfresh) {
 
 TEST(SignOnTest, TheWrongPasswordMessageGoesWhenTheRightOneIsTyped) {
   ShellRun t;
-  t.StorePassword(*ext::HashPassword("pw"));
+  t.StorePassword(*platform::HashPassword("pw"));
   std::string message;  // row 1 while the main screen (and its account choice) opens
-  t.hp.procs.QPMAIN = [&message](ext::Program& p) { message = p.con.screen().Text(1, 26, 30); };
+  t.hp.procs.QPMAIN = [&message](app::Program& p) { message = p.con.screen().Text(1, 26, 30); };
   t.hp.term.Type("x").Key(kEnter).Type("pw").Key(kEnter);
   EXPECT_FALSE(t.hp.Run(PASSWORD));
   EXPECT_EQ(message, std::string(30, ' '));
@@ -84,7 +84,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
     t.hp.term.Type("ab");
     if (leave == kEsc) t.hp.term.Key(kEsc);  // undo the typing; the next Esc leaves
     t.hp.term.Key(leave);
-    EXPECT_TRUE(t.hp.Run([&](ext::Program& p) {
+    EXPECT_TRUE(t.hp.Run([&](app::Program& p) {
       PASSWORD(p);
       EXPECT_TRUE(p.v.TypedPassword.empty());
     }));
@@ -92,7 +92,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
     EXPECT_TRUE(t.main_screens.empty());
   }
   ShellRun t;
-  ext::HeadlessProgram& hp = t.hp;
+  testing::HeadlessProgram& hp = t.hp;
   hp.term.Type("x");
   EXPECT_FALSE(hp.Run(PASSWORD));
   EXPECT_EQ(hp.term.Text(2, 6, 7), "F1=Help");
@@ -106,7 +106,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
 TEST(SignOnTest, ComesBackWholeAfterTheMainScreen) {
   ShellRun t;
   // The account choice writes its notice straight onto the screen behind the main one.
-  t.hp.procs.QPMAIN = [](ext::Program& p) { p.con.screen().WriteText(7, 13, "Loading Sys ID#:1"); };
+  t.hp.procs.QPMAIN = [](app::Program& p) { p.con.screen().WriteText(7, 13, "Loading Sys ID#:1"); };
   t.hp.term.Key(kEnter).Type("z");
   EXPECT_FALSE(t.hp.Run(PASSWORD));
   EXPECT_EQ(t.hp.term.CharAt(7, 17), 201);  // the title's frame is back
@@ -155,7 +155,7 @@ TEST(SignOnTest, DueDateAlertAnnouncesWhatFallsDueTomorrow) {
 
 TEST(SignOnTest, UnreadablePasswordFileLetsNobodyIn) {
   ShellRun t;
-  t.StorePassword(*ext::HashPassword("pw"));
+  t.StorePassword(*platform::HashPassword("pw"));
   ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
   {  // damage the stored record (its last bytes)
     std::fstream f(t.hp.dir + "/PW.dat", std::ios::in | std::ios::out | std::ios::binary);

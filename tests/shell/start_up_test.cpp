@@ -44,7 +44,7 @@ bool IsReportFileName(const std::string& name) {
 
 // Runs DI2000 to its end; false when it was still waiting for keys.
 bool RunToEnd(ShellRun& t, int* status, data::FileCheckScreen* files = nullptr) {
-  return t.hp.Run([&](ext::Program& p) { *status = files ? DI2000(p, *files) : DI2000(p); });
+  return t.hp.Run([&](app::Program& p) { *status = files ? DI2000(p, *files) : DI2000(p); });
 }
 
 TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
@@ -85,7 +85,7 @@ TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
   ShellRun t;
   std::string name;
   bool existed = false;
-  t.hp.procs.QPMAIN = [&](ext::Program& p) {
+  t.hp.procs.QPMAIN = [&](app::Program& p) {
     name = p.v.TempFileName;
     existed = fs::exists(t.hp.dir + "/" + name);
   };
@@ -130,7 +130,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
   ASSERT_TRUE(env.Open(t.hp.dir + "/TPM3333.TMP", data::OpenMode::kReadOnly, &running).ok());
   ASSERT_TRUE(running->LockExclusive().ok());
   std::string name;
-  t.hp.procs.QPMAIN = [&](ext::Program& p) { name = p.v.TempFileName; };
+  t.hp.procs.QPMAIN = [&](app::Program& p) { name = p.v.TempFileName; };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
   int status = -1;
   ASSERT_TRUE(RunToEnd(t, &status));
@@ -145,7 +145,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
 TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
   ShellRun t;
   bool locked = false;
-  t.hp.procs.QPMAIN = [&](ext::Program& p) {
+  t.hp.procs.QPMAIN = [&](app::Program& p) {
     std::unique_ptr<data::File> other;
     ASSERT_TRUE(
         p.fs.Open(t.hp.dir + "/" + p.v.TempFileName, data::OpenMode::kReadOnly, &other).ok());
@@ -160,7 +160,7 @@ TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
 TEST(ExitConfirmationTest, WindowShowsTheQuestionAndTheTwoChoices) {
   EXPECT_EQ(ui::CheckScreen(ExitConfirmationLayout()), std::vector<std::string>{});
   ShellRun t;
-  ext::HeadlessTerminal& term = t.hp.term;
+  testing::HeadlessTerminal& term = t.hp.term;
   term.Key(kF7);
   int status = -1;
   EXPECT_FALSE(RunToEnd(t, &status));
@@ -177,7 +177,7 @@ TEST(ExitConfirmationTest, WindowShowsTheQuestionAndTheTwoChoices) {
 
 struct ExitCase {
   const char* name;
-  std::function<void(ext::HeadlessTerminal&)> choose;
+  std::function<void(testing::HeadlessTerminal&)> choose;
   int sign_ons;
 };
 
@@ -252,7 +252,7 @@ TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
 
 TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
   ShellRun t;
-  t.hp.procs.QPMAIN = [](ext::Program& p) {
+  t.hp.procs.QPMAIN = [](app::Program& p) {
     ASSERT_TRUE(p.L.Begin().ok());
     p.L.ACCTS.Clear();
     p.L.AC.ACTNO = 7;

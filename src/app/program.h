@@ -1,0 +1,107 @@
+#pragma once
+// The program context: everything a screen procedure works with, passed by reference
+// from the start-up procedure down every call chain. There are no other globals.
+//
+//   p.L      the ledger files, with their record buffers (p.L.PO.AMTPOST)
+//   p.con    the console: screen, keyboard, mouse, speaker, clock
+//   p.g      the screen framework's shared state (RecordAction, StatusMessage, ...)
+//   p.v      the program's named memory variables (ActiveAccount, FamilyName, ...)
+//   p.clock  today's date and the time of day as the program keeps them
+//   p.fs     the file system (the same Env the ledger files use)
+//   p.commands  external programs
+//   p.procs  procedures reached across the subsystem folders (see Procedures)
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/program_clock.h"
+#include "data/env.h"
+#include "data/ledger.h"
+#include "platform/command_runner.h"
+#include "ui/console.h"
+#include "ui/globals.h"
+
+namespace qp::app {
+
+// The program's memory variables. Texts are kept without their blank padding; the
+// screens' pictures hold them to their widths. Amounts are whole cents.
+struct ProgramVariables {
+  // Sign-on and exit.
+  std::string FamilyName;      // 20
+  std::string AlertSwitch;     // 1: "1" = due-date alert on
+  std::string StoredPassword;  // the stored form of the master password ("" = none)
+  std::string TypedPassword;   // 10
+  std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
+  std::string BackupAnswer;    // 1
+  // System setup.
+  std::string NewPassword;                   // 10
+  std::string DateMonth, DateDay, DateYear;  // 2 each
+  // Accounts and postings.
+  int16_t ActiveAccount = 0;
+  int32_t PostDate = 0;  // day number
+  int16_t PostAccount = 0;
+  std::string PostAnswer;  // 1
+  int64_t NewBalance = 0, HeldBalance = 0, RestBalance = 0;
+  std::string ChangeNote;
+  std::string DepositFrom, DepositCategory;
+  int64_t DepositAmount = 0;
+  int32_t CheckNumber = 0;
+  std::string PayTo;
+  int64_t WithdrawAmount = 0;
+  std::string CheckMemo, ExpenseCategory, PostAccountName;
+  // Printing.
+  int32_t PageNumber = 0, LineNumber = 0;
+  std::string CopyFileName;
+  int32_t PrintCopies = 0;
+  std::string PrintPortFlags;
+};
+
+struct Program;
+using Procedure = std::function<void(Program&)>;
+
+// Procedures one subsystem folder calls in a folder it may not depend on (the account
+// change opens a new main posting screen; the main screen's command words reach every
+// subsystem). The start-up wiring fills them in; an empty one says it is not there.
+struct Procedures {
+  Procedure QPMAIN;
+  Procedure PASSWORD;
+  Procedure DOALERT;
+  // System setup.
+  Procedure SYSSETUP, SET_DATE, SETNAME, SET_PASS, SETALERT, BACKUP;
+  // Accounts.
+  Procedure ACT_STBL, ACT_OTBL, PICKACT1, CHGACCT;
+  // Budget lists.
+  Procedure EX_STBL, ECATTBL, I_VUTBL, ISETCATS;
+  // Postings.
+  Procedure I_POSTU, ICHANGE, IDELETE, EX_PUPD, EX_MEMCK, XCHANGE, XDELETE, PAYTOLUP;
+  // Reconciliation, printing, reports.
+  Procedure RECACCT, WHATDATE, RPTSMENU;
+};
+
+// Where things live outside the data directory.
+struct Settings {
+  std::string data_dir;     // absolute path of the data directory
+  std::string backup_dir;   // where the backup copies the data files
+  std::string program_dir;  // the directory of the executable (help file lookup)
+  std::string start_dir;    // the current directory the program was started in: a file
+                            // name the user types without a folder is taken from here
+};
+
+struct Program {
+  data::Ledger& L;
+  ui::Console& con;
+  ui::Globals& g;
+  ProgramVariables& v;
+  ProgramClock& clock;
+  data::Env& fs;
+  platform::CommandRunner& commands;
+  Settings& settings;
+  Procedures& procs;
+};
+
+// Runs `proc` when it is there; otherwise beeps and says so in the message window.
+void Call(Program& p, const Procedure& proc);
+inline constexpr char kNotAvailable[] = "This command is not available yet";
+
+}  // namespace qp::app
