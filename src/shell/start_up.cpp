@@ -125,7 +125,7 @@ int DI2000(app::Program& p) {
   return DI2000(p, files);
 }
 
-int DI2000(app::Program& p, data::FileCheckScreen& files) {
+int DI2000(app::Program& p, app::FileCheckScreen& files) {
   // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
   // program. Monochrome displays are mapped by the terminal backend itself.
   std::optional<ui::HelpFile> help;
@@ -136,7 +136,7 @@ int DI2000(app::Program& p, data::FileCheckScreen& files) {
   // Screen, mouse, mode texts, the program's key aliases and the idle procedure.
   ui::StartUpConsole(p.con);
 
-  if (!data::C_FILMGR(p.L, files, 0).ok()) {
+  if (!app::StartUpFileCheck(p.L, files).ok()) {
     p.con.SetHelpFile(nullptr);
     return 1;
   }

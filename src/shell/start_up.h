@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "app/file_check_screen.h"
 #include "app/program.h"
-#include "data/file_check.h"
 #include "data/status.h"
 
 namespace qp::shell {
@@ -25,7 +25,7 @@ namespace qp::shell {
 // program: the stop box names the file and lets the user only quit; PROGEXIT does not
 // run; p.L.dir().file_failure() tells what happened).
 int DI2000(app::Program& p);
-int DI2000(app::Program& p, data::FileCheckScreen& files);
+int DI2000(app::Program& p, app::FileCheckScreen& files);
 
 // Calls PASSWORD; nothing else.
 void CALLBASE(app::Program& p);

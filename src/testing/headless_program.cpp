@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "app/file_check_screen.h"
-#include "data/file_check.h"
 #include "ui/library.h"
 
 namespace qp::testing {
@@ -29,7 +28,7 @@ HeadlessProgram::HeadlessProgram(const std::string& data_dir, data::Env* given_e
   settings.start_dir = dir;
   ui::StartUpConsole(con);
   app::ConsoleFileCheckScreen screen(con);
-  data::Status s = data::C_FILMGR(*ledger, screen, 0);
+  data::Status s = app::StartUpFileCheck(*ledger, screen);
   if (!s.ok()) throw std::runtime_error("start-up check failed: " + s.ToString());
 }
 
@@ -51,7 +50,7 @@ void HeadlessProgram::Reopen() {
   // again in place, as at the next start.
   ledger->CloseAll();
   app::ConsoleFileCheckScreen screen(con);
-  data::Status s = data::C_FILMGR(*ledger, screen, 0);
+  data::Status s = app::StartUpFileCheck(*ledger, screen);
   if (!s.ok()) throw std::runtime_error("reopen failed: " + s.ToString());
 }
 

@@ -21,7 +21,7 @@ using namespace ui::key;
 namespace fs = std::filesystem;
 
 // Records the status lines of the file check; quits at a stop box.
-class RecordingFileCheck : public data::FileCheckScreen {
+class RecordingFileCheck : public app::FileCheckScreen {
  public:
   void OpenStatusLine(uint8_t) override {}
   void ShowStatusLine(const std::string& line) override { lines.push_back(line); }
@@ -43,7 +43,7 @@ bool IsReportFileName(const std::string& name) {
 }
 
 // Runs DI2000 to its end; false when it was still waiting for keys.
-bool RunToEnd(ShellRun& t, int* status, data::FileCheckScreen* files = nullptr) {
+bool RunToEnd(ShellRun& t, int* status, app::FileCheckScreen* files = nullptr) {
   return t.hp.Run([&](app::Program& p) { *status = files ? DI2000(p, *files) : DI2000(p); });
 }
 
@@ -61,7 +61,7 @@ TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
   std::vector<std::string> expected;
   for (const char* n : names) {
     expected.push_back(
-        data::CentreIn80(std::string("Opening File ") + n + " for Single-user access"));
+        ui::CentreIn(std::string("Opening File ") + n + " for Single-user access", ui::kCols));
     EXPECT_TRUE(fs::exists(t.hp.dir + "/" + n + ".dat")) << n;
   }
   EXPECT_EQ(files.lines, expected);
