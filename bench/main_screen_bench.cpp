@@ -82,15 +82,16 @@ struct Journal {
   explicit Journal(int n) : dir(g_root + "/" + std::to_string(n)) {
     MakeJournal(dir, n);
     hp = std::make_unique<testing::HeadlessProgram>(dir);
-    RegisterMainScreen(hp->procs);
-    hp->procs.PICKACT1 = [this](app::Program& p) {
-      p.v.ActiveAccount = account;
-      p.L.PO.ACTNO = account;
+    RegisterMainScreen(hp->procedures);
+    hp->procedures.pick_account = [this](app::Program& p) {
+      p.variables.ActiveAccount = account;
+      p.ledger.PO.ACTNO = account;
     };
     hp->term.set_idle_limit_ms(0);
   }
   uint64_t Reads() {
-    return hp->p.L.POSTIT.file().stats().record_reads + hp->p.L.BAL.file().stats().record_reads;
+    return hp->p.ledger.POSTIT.file().stats().record_reads +
+           hp->p.ledger.BAL.file().stats().record_reads;
   }
   std::string dir;
   int16_t account = kBusy;
@@ -116,7 +117,7 @@ void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script scr
     for (int i = 0; i < times; ++i) script(j.hp->term);
     const uint64_t before = j.Reads();
     const auto t0 = std::chrono::steady_clock::now();
-    j.hp->Run(QPMAIN);
+    j.hp->Run(MainScreen);
     spent += std::chrono::steady_clock::now() - t0;
     reads += j.Reads() - before;
     units += times == 0 ? 1 : static_cast<uint64_t>(times);
@@ -150,7 +151,7 @@ void Locator(benchmark::State& state) {
 void FilteredDateOrder(benchmark::State& state) {
   Journal& j = JournalOf(static_cast<int>(state.range(0)));
   const int16_t account = state.range(1) ? kFew : kBusy;
-  data::Ledger& L = j.hp->p.L;
+  data::Ledger& L = j.hp->p.ledger;
   app::LedgerCursor<data::PostitRecord> cursor(L.POSTIT, data::PO_BY_POSTDATE);
   uint64_t reads = 0, units = 0;
   for (auto _ : state) {

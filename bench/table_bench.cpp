@@ -64,14 +64,14 @@ struct Sources {
     hp = std::make_unique<testing::HeadlessProgram>(dir);
     hp->term.set_idle_limit_ms(0);
   }
-  uint64_t Reads() { return hp->p.L.SORCE.file().stats().record_reads; }
+  uint64_t Reads() { return hp->p.ledger.SORCE.file().stats().record_reads; }
 
   // Runs the list with the script; returns the reads and the time it took.
   std::pair<uint64_t, double> Run(const std::function<void(testing::HeadlessTerminal&)>& script) {
     script(hp->term);
     const uint64_t before = Reads();
     const auto t0 = std::chrono::steady_clock::now();
-    hp->Run(I_VUTBL);
+    hp->Run(IncomeSourceList);
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - t0;
     return {Reads() - before, spent.count()};
   }

@@ -51,20 +51,21 @@ ui::TableScreen BalanceListScreen(app::Program& p) {
   s.lines_per_row = 2;
   s.list_width = 25;
   s.row_text = [&p](int line) {
-    if (line == 0) return TwoDigits(p.L.BA.ACTNO) + "   " + AccountName(p.L, p.L.BA.ACTNO);
-    return std::string(10, ' ') + data::FormatMoney(p.L.BA.BALANCE, 14);
+    if (line == 0)
+      return TwoDigits(p.ledger.BA.ACTNO) + "   " + AccountName(p.ledger, p.ledger.BA.ACTNO);
+    return std::string(10, ' ') + data::FormatMoney(p.ledger.BA.BALANCE, 14);
   };
-  s.clear_for_add = [&p] { p.L.BAL.Clear(); };
-  s.update = [&p](ui::Console&) { OP_BAL(p); };
+  s.clear_for_add = [&p] { p.ledger.BAL.Clear(); };
+  s.update = [&p](ui::Console&) { OpeningBalanceForm(p); };
   return s;
 }
 
-void ACT_OTBL(app::Program& p) {
+void BalanceList(app::Program& p) {
   const ui::TableScreen screen = BalanceListScreen(p);
   app::LedgerCursor<data::BalRecord> cursor(
-      p.L.BAL, data::BA_BY_ACTNO,
+      p.ledger.BAL, data::BA_BY_ACTNO,
       [](data::BalRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 }  // namespace qp::accounts

@@ -22,19 +22,19 @@ ui::TableScreen PayeeListScreen(app::Program& p) {
   s.locator_length = 0;  // no locator: typed characters are ignored
   s.can_add = false;
   // Deposits have no payee: only withdrawals and checks are listed.
-  s.filter = [&p] { return IsWithdrawal(p.L.PO); };
+  s.filter = [&p] { return IsWithdrawal(p.ledger.PO); };
   s.row_text = [&p](int) {
-    std::string payee(p.L.PO.PAYTO.trimmed());
+    std::string payee(p.ledger.PO.PAYTO.trimmed());
     payee.resize(25, ' ');
-    return " " + payee + " " + data::FormatDate(p.L.PO.POSTDATE);
+    return " " + payee + " " + data::FormatDate(p.ledger.PO.POSTDATE);
   };
   return s;
 }
 
-void PAYTOLUP(app::Program& p) {
+void PayeeList(app::Program& p) {
   const ui::TableScreen screen = PayeeListScreen(p);
-  app::LedgerCursor<data::PostitRecord> cursor(p.L.POSTIT, data::PO_BY_PAYTO);
-  ui::Table(p.con, screen, cursor).Run();
+  app::LedgerCursor<data::PostitRecord> cursor(p.ledger.POSTIT, data::PO_BY_PAYTO);
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 }  // namespace qp::accounts

@@ -13,9 +13,9 @@ bool IsYes(const std::string& answer) {
 }
 
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
-  p.v.PostAnswer.clear();
+  p.variables.PostAnswer.clear();
   if (s.ok()) {
-    p.g.RecordAction = 0;
+    p.globals.RecordAction = 0;
     return ui::Verdict::Next();
   }
   f.StopSavePass();
@@ -24,35 +24,35 @@ ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
 }
 
 app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name) {
-  return app::LookupBy(p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, std::move(name),
-                       p.procs.I_VUTBL);
+  return app::LookupBy(p.ledger.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME,
+                       std::move(name), p.procedures.income_source_list);
 }
 
 app::KeyLookup<data::ExitemsRecord> ItemLookup(app::Program& p, std::function<std::string()> name) {
-  return app::LookupBy(p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, std::move(name),
-                       p.procs.EX_STBL);
+  return app::LookupBy(p.ledger.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME,
+                       std::move(name), p.procedures.expense_item_list);
 }
 
 app::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(app::Program& p,
                                                           std::function<std::string()> name) {
-  return app::LookupBy(p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, std::move(name),
-                       p.procs.ISETCATS);
+  return app::LookupBy(p.ledger.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT,
+                       std::move(name), p.procedures.income_category_list);
 }
 
 app::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(app::Program& p,
                                                            std::function<std::string()> name) {
-  return app::LookupBy(p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, std::move(name),
-                       p.procs.ECATTBL);
+  return app::LookupBy(p.ledger.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT,
+                       std::move(name), p.procedures.expense_category_list);
 }
 
 app::KeyLookup<data::AcctsRecord> AccountLookup(app::Program& p, std::function<int16_t()> number) {
-  return app::LookupBy(p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO, std::move(number),
-                       p.procs.ACT_STBL);
+  return app::LookupBy(p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
+                       std::move(number), p.procedures.account_list);
 }
 
 app::KeyLookup<data::BalRecord> BalanceLookup(app::Program& p, std::function<int16_t()> number) {
-  return app::LookupBy(p.L.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
-                       p.procs.ACT_OTBL);
+  return app::LookupBy(p.ledger.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
+                       p.procedures.balance_list);
 }
 
 bool InChangeWindow(int32_t day_number) {
@@ -70,23 +70,24 @@ ui::Verdict CheckNumberInRange(int32_t number) {
 }
 
 void TakeAccountName(app::Program& p, int16_t account) {
-  if (AccountLookup(p, [account] { return account; }).Read()) p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+  if (AccountLookup(p, [account] { return account; }).Read())
+    p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
 }
 
 ui::Verdict AccountWithBalance(app::Program& p, int16_t account) {
-  if (!ReadBalance(p.L, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
-  p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+  if (!ReadBalance(p.ledger, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
+  p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
   return ui::Verdict::Next();
 }
 
 bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
-  const data::PostitRecord& po = p.L.PO;
+  const data::PostitRecord& po = p.ledger.PO;
   // The buffer holds a posting on file when it is the record last read, unchanged (an
   // emptied buffer is none, whatever record was read last).
   const data::PostitRecord buffer = po;
-  const uint32_t recno = p.L.POSTIT.Position();
-  const bool on_file = recno != 0 && p.L.POSTIT.Get(recno).ok() && po == buffer;
-  p.L.PO = buffer;
+  const uint32_t recno = p.ledger.POSTIT.Position();
+  const bool on_file = recno != 0 && p.ledger.POSTIT.Get(recno).ok() && po == buffer;
+  p.ledger.PO = buffer;
   // Without a payee a posting counts as a deposit, also one that names no source
   // either, so that the deposit forms can put it right.
   const char* refusal = !on_file ? "No posting is listed to work on"
@@ -94,13 +95,13 @@ bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
                             ? withdrawal ? kNotAWithdrawal : kNotADeposit
                             : nullptr;
   if (refusal != nullptr) {
-    p.con.Beep();
-    ui::MESSAGE(p.con, refusal);
+    p.console.Beep();
+    ui::ShowMessage(p.console, refusal);
     return false;
   }
   held->before = po;
-  held->recno = p.L.POSTIT.Position();
-  p.v.NewBalance = data::ToCents(po.AMTPOST);
+  held->recno = p.ledger.POSTIT.Position();
+  p.variables.NewBalance = data::ToCents(po.AMTPOST);
   return true;
 }
 
@@ -109,7 +110,7 @@ void RunOnHeldPosting(app::Program& p, bool withdrawal,
   HeldPosting held;
   if (!HoldPosting(p, withdrawal, &held)) return;
   const ui::FormScreen form = screen(p, held);
-  ui::Form(p.con, form).Run();
+  ui::Form(p.console, form).Run();
 }
 
 ui::Binding ShowText(std::function<std::string()> text) {

@@ -34,7 +34,7 @@ bool IsYes(const std::string& answer);
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 
-// The lookups of the posting forms, through the lists in p.procs (ext/lookups.h):
+// The lookups of the posting forms, through the lists in p.procedures (ext/lookups.h):
 // income sources and expense items by name, categories by name, accounts by number,
 // balances by account.
 app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name);
@@ -62,13 +62,13 @@ ui::Verdict CheckNumberInRange(int32_t number);
 // takes the account's balance.
 ui::Verdict AccountWithBalance(app::Program& p, int16_t account);
 
-// Takes the posting in p.L.PO for a change or delete form: true (with `held` filled
+// Takes the posting in p.ledger.PO for a change or delete form: true (with `held` filled
 // and NewBalance the amount on file) when it is a posting on file of the wanted kind
 // (a withdrawal names a payee; any other posting is taken as a deposit); otherwise a
 // beep, the reason in the message window, and false.
 bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held);
 
-// Runs the change or delete form `screen` on the posting in p.L.PO when it is of the
+// Runs the change or delete form `screen` on the posting in p.ledger.PO when it is of the
 // wanted kind (HoldPosting); otherwise beeps and returns at once.
 void RunOnHeldPosting(app::Program& p, bool withdrawal,
                       ui::FormScreen (*screen)(app::Program&, HeldPosting&));

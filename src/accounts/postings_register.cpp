@@ -3,14 +3,14 @@
 namespace qp::accounts {
 
 void RegisterPostings(app::Procedures& procs) {
-  procs.I_POSTU = I_POSTU;
-  procs.ICHANGE = ICHANGE;
-  procs.IDELETE = IDELETE;
-  procs.EX_PUPD = EX_PUPD;
-  procs.EX_MEMCK = EX_MEMCK;
-  procs.XCHANGE = XCHANGE;
-  procs.XDELETE = XDELETE;
-  procs.PAYTOLUP = PAYTOLUP;
+  procs.deposit_form = DepositForm;
+  procs.deposit_change_form = DepositChangeForm;
+  procs.deposit_delete_form = DepositDeleteForm;
+  procs.withdrawal_form = WithdrawalForm;
+  procs.memory_check_form = MemoryCheckForm;
+  procs.withdrawal_change_form = WithdrawalChangeForm;
+  procs.withdrawal_delete_form = WithdrawalDeleteForm;
+  procs.payee_list = PayeeList;
 }
 
 }  // namespace qp::accounts

@@ -6,10 +6,10 @@
 namespace qp::accounts {
 
 void Register(app::Procedures& procs) {
-  procs.ACT_STBL = ACT_STBL;
-  procs.ACT_OTBL = ACT_OTBL;
-  procs.PICKACT1 = PICKACT1;
-  procs.CHGACCT = CHGACCT;
+  procs.account_list = AccountList;
+  procs.balance_list = BalanceList;
+  procs.pick_account = PickAccount;
+  procs.change_account = ChangeAccount;
   RegisterPostings(procs);
 }
 

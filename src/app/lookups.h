@@ -8,9 +8,9 @@
 // proposed.
 //
 //   const KeyLookup<data::AcctsRecord> accounts =
-//       LookupBy(p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
-//                [&p] { return p.v.PostAccount; }, p.procs.ACT_STBL);
-//   if (accounts.Choose(p)) ... the chosen account is in p.L.AC
+//       LookupBy(p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
+//                [&p] { return p.variables.PostAccount; }, accounts::AccountList);
+//   if (accounts.Choose(p)) ... the chosen account is in p.ledger.AC
 
 #include <functional>
 #include <string>

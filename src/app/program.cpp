@@ -8,8 +8,8 @@ void Call(Program& p, const Procedure& proc) {
   if (proc) {
     proc(p);
   } else {
-    p.con.Beep();
-    ui::MESSAGE(p.con, kNotAvailable);
+    p.console.Beep();
+    ui::ShowMessage(p.console, kNotAvailable);
   }
 }
 

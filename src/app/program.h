@@ -2,14 +2,15 @@
 // The program context: everything a screen procedure works with, passed by reference
 // from the start-up procedure down every call chain. There are no other globals.
 //
-//   p.L      the ledger files, with their record buffers (p.L.PO.AMTPOST)
-//   p.con    the console: screen, keyboard, mouse, speaker, clock
-//   p.g      the screen framework's shared state (RecordAction, StatusMessage, ...)
-//   p.v      the program's named memory variables (ActiveAccount, FamilyName, ...)
-//   p.clock  today's date and the time of day as the program keeps them
-//   p.fs     the file system (the same Env the ledger files use)
-//   p.commands  external programs
-//   p.procs  procedures reached across the subsystem folders (see Procedures)
+//   p.ledger       the ledger files, with their record buffers (p.ledger.PO.AMTPOST)
+//   p.console      the console: screen, keyboard, mouse, speaker, clock
+//   p.globals      the screen framework's shared state (RecordAction, StatusMessage, ...)
+//   p.variables    the program's named memory variables (ActiveAccount, FamilyName, ...)
+//   p.clock        today's date and the time of day as the program keeps them
+//   p.file_system  the file system (the same Env the ledger files use)
+//   p.commands     external programs
+//   p.settings     where things live outside the data directory
+//   p.procedures   procedures reached across the subsystem folders (see Procedures)
 
 #include <cstdint>
 #include <functional>
@@ -64,19 +65,21 @@ using Procedure = std::function<void(Program&)>;
 // change opens a new main posting screen; the main screen's command words reach every
 // subsystem). The start-up wiring fills them in; an empty one says it is not there.
 struct Procedures {
-  Procedure QPMAIN;
-  Procedure PASSWORD;
-  Procedure DOALERT;
+  Procedure main_screen;
+  Procedure sign_on;
+  Procedure due_date_alert;
   // System setup.
-  Procedure SYSSETUP, SET_DATE, SETNAME, SET_PASS, SETALERT, BACKUP;
+  Procedure setup_menu, set_date_form, family_name_list, set_password_form, alert_switch_form,
+      backup_form;
   // Accounts.
-  Procedure ACT_STBL, ACT_OTBL, PICKACT1, CHGACCT;
+  Procedure account_list, balance_list, pick_account, change_account;
   // Budget lists.
-  Procedure EX_STBL, ECATTBL, I_VUTBL, ISETCATS;
+  Procedure expense_item_list, expense_category_list, income_source_list, income_category_list;
   // Postings.
-  Procedure I_POSTU, ICHANGE, IDELETE, EX_PUPD, EX_MEMCK, XCHANGE, XDELETE, PAYTOLUP;
+  Procedure deposit_form, deposit_change_form, deposit_delete_form, withdrawal_form,
+      memory_check_form, withdrawal_change_form, withdrawal_delete_form, payee_list;
   // Reconciliation, printing, reports.
-  Procedure RECACCT, WHATDATE, RPTSMENU;
+  Procedure reconcile_account, print_checks, reports_menu;
 };
 
 // Where things live outside the data directory.
@@ -89,15 +92,15 @@ struct Settings {
 };
 
 struct Program {
-  data::Ledger& L;
-  ui::Console& con;
-  ui::Globals& g;
-  ProgramVariables& v;
+  data::Ledger& ledger;
+  ui::Console& console;
+  ui::Globals& globals;
+  ProgramVariables& variables;
   ProgramClock& clock;
-  data::Env& fs;
+  data::Env& file_system;
   platform::CommandRunner& commands;
   Settings& settings;
-  Procedures& procs;
+  Procedures& procedures;
 };
 
 // Runs `proc` when it is there; otherwise beeps and says so in the message window.

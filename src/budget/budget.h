@@ -5,7 +5,7 @@
 //
 // Every list is a table procedure that reads RecordAction on entry: 4 asks for a
 // choice, after which RecordAction is 0 and the chosen record is in the file's record
-// buffer (p.L.EX, p.L.CT, p.L.SO), or still 4 with Esc as the last key when the user
+// buffer (p.ledger.EX, p.ledger.CT, p.ledger.SO), or still 4 with Esc as the last key when the user
 // left without choosing. Any other value opens the list for upkeep: Ins, Enter and Del
 // call the file's record form with RecordAction 1, 2 or 3.
 //
@@ -22,25 +22,25 @@
 namespace qp::budget {
 
 // Expense items (EXITEMS, by name) and their record form.
-void EX_STBL(app::Program& p);
-void EX_SUPD(app::Program& p);
+void ExpenseItemList(app::Program& p);
+void ExpenseItemForm(app::Program& p);
 // Expense categories (INEXCATS by CT:ECAT) and their two-line form.
-void ECATTBL(app::Program& p);
-void ECATUPD(app::Program& p);
+void ExpenseCategoryList(app::Program& p);
+void ExpenseCategoryForm(app::Program& p);
 // Income categories (INEXCATS by CT:ICAT) and their two-line form.
-void ISETCATS(app::Program& p);
-void CATUPD(app::Program& p);
+void IncomeCategoryList(app::Program& p);
+void IncomeCategoryForm(app::Program& p);
 // Income sources (SORCE by name) and their record form.
-void I_VUTBL(app::Program& p);
-void INC_TUPD(app::Program& p);
+void IncomeSourceList(app::Program& p);
+void IncomeSourceForm(app::Program& p);
 
 // The due-date alert: the expense items due tomorrow, three beeps, a falling counter,
 // then one key to go on. Changes no data.
-void DOALERT(app::Program& p);
+void DueDateAlert(app::Program& p);
 // The day of the month of the day after `today` (a day number): 1 after the last day
 // of a month.
 int TomorrowsDay(int32_t today);
-// Whether an expense item falls due tomorrow (what sign-on asks before DOALERT).
+// Whether an expense item falls due tomorrow (what sign-on asks before DueDateAlert).
 bool ItemsDueTomorrow(app::Program& p);
 // The most items the alert lists.
 inline constexpr int kAlertItems = 8;

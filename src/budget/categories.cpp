@@ -30,17 +30,17 @@ ui::FormScreen CategoryForm(app::Program& p, std::string name, ui::Area window, 
   s.attr = kCategoryFormAttr;
   s.border = ui::Border::kNone;
   s.texts = std::move(legend);
-  data::FixedString<15>& value = p.L.CT.*field;
+  data::FixedString<15>& value = p.ledger.CT.*field;
   ui::FormField f(s.name == "ECATUPD" ? "CT:ECAT" : "CT:ICAT", 1, 1, ui::Picture::Text(15),
                   app::BindField(value));
   // The form has no room for a message field: a name already on file is said in the
   // message window.
-  const uint32_t own = p.g.RecordAction == 1 ? 0 : p.L.INEXCATS.Position();
+  const uint32_t own = p.globals.RecordAction == 1 ? 0 : p.ledger.INEXCATS.Position();
   f.check = [&p, &value, key, own](ui::Form& form) {
     if (ui::Verdict v = NameRequired(value.trimmed()); v.kind != ui::Verdict::kNext) return v;
-    if (!p.L.INEXCATS.DuplicateExcept(key, own)) return ui::Verdict::Next();
-    p.con.Beep();
-    ui::MESSAGE(p.con, form.globals().mode_texts.duplicate);
+    if (!p.ledger.INEXCATS.DuplicateExcept(key, own)) return ui::Verdict::Next();
+    p.console.Beep();
+    ui::ShowMessage(p.console, form.globals().mode_texts.duplicate);
     return ui::Verdict::Stay({}, false);
   };
   s.fields = {f};
@@ -48,17 +48,17 @@ ui::FormScreen CategoryForm(app::Program& p, std::string name, ui::Area window, 
 }
 
 void RunCategoryForm(app::Program& p, const ui::FormScreen& screen) {
-  app::LedgerStore<data::InexcatsRecord> store(p.L.INEXCATS);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::InexcatsRecord> store(p.ledger.INEXCATS);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 // A category list; a lookup opens it at the category in the buffer (ui/table.h).
 void RunCategoryList(app::Program& p, const ui::TableScreen& screen, CategoryField field,
                      data::Key<data::InexcatsRecord> key) {
   app::LedgerCursor<data::InexcatsRecord> cursor(
-      p.L.INEXCATS, key,
+      p.ledger.INEXCATS, key,
       [field](data::InexcatsRecord& r, std::string_view text) { r.*field = text; });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 }  // namespace
@@ -75,13 +75,13 @@ ui::TableScreen ExpenseCategoriesScreen(app::Program& p) {
   s.list_col = 3;
   s.page_size = 17;
   s.list_width = 15;
-  s.row_text = [&p](int) { return p.L.CT.ECAT.str(); };
-  s.clear_for_add = [&p] { p.L.INEXCATS.Clear(); };
-  s.update = [&p](ui::Console&) { ECATUPD(p); };
+  s.row_text = [&p](int) { return p.ledger.CT.ECAT.str(); };
+  s.clear_for_add = [&p] { p.ledger.INEXCATS.Clear(); };
+  s.update = [&p](ui::Console&) { ExpenseCategoryForm(p); };
   return s;
 }
 
-void ECATTBL(app::Program& p) {
+void ExpenseCategoryList(app::Program& p) {
   RunCategoryList(p, ExpenseCategoriesScreen(p), &data::InexcatsRecord::ECAT, data::CT_BY_ECAT);
 }
 
@@ -90,7 +90,7 @@ ui::FormScreen ExpenseCategoryFormScreen(app::Program& p) {
                       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or"}, {2, 8, "Save", kButtonAttr}});
 }
 
-void ECATUPD(app::Program& p) {
+void ExpenseCategoryForm(app::Program& p) {
   RunCategoryForm(p, ExpenseCategoryFormScreen(p));
 }
 
@@ -110,13 +110,13 @@ ui::TableScreen IncomeCategoriesScreen(app::Program& p) {
   s.list_col = 7;
   s.page_size = 18;
   s.list_width = 15;
-  s.row_text = [&p](int) { return p.L.CT.ICAT.str(); };
-  s.clear_for_add = [&p] { p.L.INEXCATS.Clear(); };
-  s.update = [&p](ui::Console&) { CATUPD(p); };
+  s.row_text = [&p](int) { return p.ledger.CT.ICAT.str(); };
+  s.clear_for_add = [&p] { p.ledger.INEXCATS.Clear(); };
+  s.update = [&p](ui::Console&) { IncomeCategoryForm(p); };
   return s;
 }
 
-void ISETCATS(app::Program& p) {
+void IncomeCategoryList(app::Program& p) {
   RunCategoryList(p, IncomeCategoriesScreen(p), &data::InexcatsRecord::ICAT, data::CT_BY_ICAT);
 }
 
@@ -126,7 +126,7 @@ ui::FormScreen IncomeCategoryFormScreen(app::Program& p) {
       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or Enter to"}, {2, 17, "Save", kButtonAttr}});
 }
 
-void CATUPD(app::Program& p) {
+void IncomeCategoryForm(app::Program& p) {
   RunCategoryForm(p, IncomeCategoryFormScreen(p));
 }
 

@@ -35,28 +35,28 @@ ui::TableScreen ExpenseItemsScreen(app::Program& p) {
   s.page_size = 18;
   s.list_width = 50;
   s.row_text = [&p](int) {
-    const data::ExitemsRecord& ex = p.L.EX;
+    const data::ExitemsRecord& ex = p.ledger.EX;
     return RowText(3)
         .At(3, ex.ENAME.trimmed())
         .At(31, BudgetPicture().Format(ui::Cents{std::llround(ex.EBUD * 100.0)}))
         .At(49, DueDayPicture().Format(int64_t{ex.DUEDATE}))
         .str();
   };
-  s.clear_for_add = [&p] { p.L.EXITEMS.Clear(); };
-  s.update = [&p](ui::Console&) { EX_SUPD(p); };
+  s.clear_for_add = [&p] { p.ledger.EXITEMS.Clear(); };
+  s.update = [&p](ui::Console&) { ExpenseItemForm(p); };
   return s;
 }
 
-void EX_STBL(app::Program& p) {
+void ExpenseItemList(app::Program& p) {
   const ui::TableScreen screen = ExpenseItemsScreen(p);
   app::LedgerCursor<data::ExitemsRecord> cursor(
-      p.L.EXITEMS, data::EX_BY_ENAME,
+      p.ledger.EXITEMS, data::EX_BY_ENAME,
       [](data::ExitemsRecord& r, std::string_view text) { r.ENAME = text; });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
-  data::ExitemsRecord& ex = p.L.EX;
+  data::ExitemsRecord& ex = p.ledger.EX;
   ui::FormScreen s;
   s.name = "EX_SUPD";
   s.kind = ui::FormKind::kRecord;
@@ -98,10 +98,10 @@ ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
   return s;
 }
 
-void EX_SUPD(app::Program& p) {
+void ExpenseItemForm(app::Program& p) {
   const ui::FormScreen screen = ExpenseItemFormScreen(p);
-  app::LedgerStore<data::ExitemsRecord> store(p.L.EXITEMS);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::ExitemsRecord> store(p.ledger.EXITEMS);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 }  // namespace qp::budget

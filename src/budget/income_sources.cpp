@@ -36,34 +36,34 @@ ui::TableScreen IncomeSourcesScreen(app::Program& p) {
   s.page_size = 15;
   s.list_width = 37;
   s.row_text = [&p](int) {
-    const data::SorceRecord& so = p.L.SO;
+    const data::SorceRecord& so = p.ledger.SO;
     return RowText(3)
         .At(3, so.INAME.trimmed())
         .At(29, AmountPicture().Format(ui::Cents{std::llround(so.IAMT * 100.0)}))
         .str();
   };
-  s.clear_for_add = [&p] { p.L.SORCE.Clear(); };
-  s.update = [&p](ui::Console&) { INC_TUPD(p); };
+  s.clear_for_add = [&p] { p.ledger.SORCE.Clear(); };
+  s.update = [&p](ui::Console&) { IncomeSourceForm(p); };
   return s;
 }
 
-void I_VUTBL(app::Program& p) {
+void IncomeSourceList(app::Program& p) {
   const ui::TableScreen screen = IncomeSourcesScreen(p);
   app::LedgerCursor<data::SorceRecord> cursor(
-      p.L.SORCE, data::SO_BY_INAME,
+      p.ledger.SORCE, data::SO_BY_INAME,
       [](data::SorceRecord& r, std::string_view text) { r.INAME = text; });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
-  data::SorceRecord& so = p.L.SO;
+  data::SorceRecord& so = p.ledger.SO;
   ui::FormScreen s;
   s.name = "INC_TUPD";
   s.kind = ui::FormKind::kRecord;
   s.window = {9, 19, 19, 64};  // 11 rows by 46 columns
   s.message_row = 5;
   s.message_col = 9;
-  std::string family = p.v.FamilyName.substr(0, 20);
+  std::string family = p.variables.FamilyName.substr(0, 20);
   family.resize(20, ' ');
   s.texts = {{1, 8, "Setup & Update Income Categories"},
              {3, 14, family},
@@ -88,10 +88,10 @@ ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
   return s;
 }
 
-void INC_TUPD(app::Program& p) {
+void IncomeSourceForm(app::Program& p) {
   const ui::FormScreen screen = IncomeSourceFormScreen(p);
-  app::LedgerStore<data::SorceRecord> store(p.L.SORCE);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::SorceRecord> store(p.ledger.SORCE);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 }  // namespace qp::budget

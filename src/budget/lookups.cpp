@@ -33,33 +33,33 @@ ui::FormLookup Lookup(app::Program& p, data::Table<Rec>& table, data::Key<Rec> k
 }  // namespace
 
 ui::FormLookup FindExpenseItem(app::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, EX_STBL, field,
-                app::ListOpens::kWhenNotOnFile, "item");
+  return Lookup(p, p.ledger.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME,
+                ExpenseItemList, field, app::ListOpens::kWhenNotOnFile, "item");
 }
 
 ui::FormLookup FindExpenseCategory(app::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, ECATTBL, field,
-                app::ListOpens::kWhenNotOnFile, "category");
+  return Lookup(p, p.ledger.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT,
+                ExpenseCategoryList, field, app::ListOpens::kWhenNotOnFile, "category");
 }
 
 ui::FormLookup FindIncomeCategory(app::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, ISETCATS, field,
-                app::ListOpens::kWhenNotOnFile, "category");
+  return Lookup(p, p.ledger.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT,
+                IncomeCategoryList, field, app::ListOpens::kWhenNotOnFile, "category");
 }
 
 ui::FormLookup FindIncomeSource(app::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, I_VUTBL, field,
-                app::ListOpens::kWhenNotOnFile, "source");
+  return Lookup(p, p.ledger.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, IncomeSourceList,
+                field, app::ListOpens::kWhenNotOnFile, "source");
 }
 
 ui::FormLookup ChooseExpenseCategory(app::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, ECATTBL, field,
-                app::ListOpens::kOnArrival, "category");
+  return Lookup(p, p.ledger.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT,
+                ExpenseCategoryList, field, app::ListOpens::kOnArrival, "category");
 }
 
 ui::FormLookup ChooseIncomeCategory(app::Program& p, ui::Binding field) {
-  return Lookup(p, p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, ISETCATS, field,
-                app::ListOpens::kOnArrival, "category");
+  return Lookup(p, p.ledger.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT,
+                IncomeCategoryList, field, app::ListOpens::kOnArrival, "category");
 }
 
 }  // namespace qp::budget

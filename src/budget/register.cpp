@@ -5,11 +5,11 @@
 namespace qp::budget {
 
 void Register(app::Procedures& procs) {
-  procs.EX_STBL = EX_STBL;
-  procs.ECATTBL = ECATTBL;
-  procs.I_VUTBL = I_VUTBL;
-  procs.ISETCATS = ISETCATS;
-  procs.DOALERT = DOALERT;
+  procs.expense_item_list = ExpenseItemList;
+  procs.expense_category_list = ExpenseCategoryList;
+  procs.income_source_list = IncomeSourceList;
+  procs.income_category_list = IncomeCategoryList;
+  procs.due_date_alert = DueDateAlert;
 }
 
 }  // namespace qp::budget

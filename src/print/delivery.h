@@ -4,8 +4,8 @@
 // the message in their message area and stay open. Nothing is reported as done that
 // was not done.
 //
-//   DeliveryContext ctx{p.fs, p.commands, environment, start_dir, home_dir};
-//   DeliveryResult r = CopyReportToFile(ctx, report_path, p.v.CopyFileName);
+//   DeliveryContext ctx{p.file_system, p.commands, environment, start_dir, home_dir};
+//   DeliveryResult r = CopyReportToFile(ctx, report_path, p.variables.CopyFileName);
 //   if (!r.done) ShowMessage(r.message);
 
 #include <cstdint>

@@ -172,20 +172,22 @@ int RunProgram(const app::Settings& given) {
   data::Status closed;
   {
     platform::SystemClock clock;
-    ui::Globals g;
-    ui::Console con(*terminal, *terminal, clock, g);
-    app::ProgramVariables v;
+    ui::Globals globals;
+    ui::Console console(*terminal, *terminal, clock, globals);
+    app::ProgramVariables variables;
     // A run ended by a signal also takes its report file away, as a normal end does.
-    terminal->set_shutdown_hook([&ledger, &env, &v, &settings] {
-      if (!v.TempFileName.empty()) env.Remove(data::JoinPath(settings.data_dir, v.TempFileName));
+    terminal->set_shutdown_hook([&ledger, &env, &variables, &settings] {
+      if (!variables.TempFileName.empty())
+        env.Remove(data::JoinPath(settings.data_dir, variables.TempFileName));
       ledger->CloseAll();
     });
     app::ProgramClock program_clock(clock);
     platform::PosixCommandRunner commands;
-    app::Procedures procs;
-    Register(procs);
-    app::Program p{*ledger, con, g, v, program_clock, env, commands, settings, procs};
-    status = DI2000(p);
+    app::Procedures procedures;
+    Register(procedures);
+    app::Program p{*ledger, console,  globals,  variables, program_clock,
+                   env,     commands, settings, procedures};
+    status = RunSession(p);
     terminal->set_shutdown_hook([&ledger] { ledger->CloseAll(); });
     closed = ledger->CloseAll();
   }

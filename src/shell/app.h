@@ -1,7 +1,7 @@
 #pragma once
 // The real program: its command line, where its directories are, and the context of
 // a run on the terminal (the ledger on the data directory, the terminal backend, the
-// computer's clock, external programs) handed to DI2000.
+// computer's clock, external programs) handed to RunSession.
 
 #include <string>
 #include <vector>

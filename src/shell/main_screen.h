@@ -1,15 +1,15 @@
 #pragma once
-// QPMAIN, the main posting screen: the postings of the active account as a list of
+// The main posting screen (QPMAIN): the postings of the active account as a list of
 // two-line entries, newest at the bottom, every field of the posting under the bar
 // beside the account's balance, and the program's commands as words on the screen,
 // each run with Alt and its red letter or a click on the word.
 //
-// On entry TypedPassword is cleared and PICKACT1 chooses the account. Enter, Ins and
+// On entry TypedPassword is cleared and PickAccount chooses the account. Enter, Ins and
 // Del change nothing; F1 shows help; F7 or Esc return to the caller. A command puts the
-// posting under the bar into p.L.PO, calls its procedure through p.procs (a missing
+// posting under the bar into p.ledger.PO, calls its procedure through p.procedures (a missing
 // one beeps) and fills the page again from the posting that was first on it, so what
-// the command added, changed or deleted shows at once. Every QPMAIN keeps its own
-// page, so main screens nested through CHGACCT each come back where they were.
+// the command added, changed or deleted shows at once. Every main screen keeps its own
+// page, so main screens nested through ChangeAccount each come back where they were.
 
 #include <cstdint>
 #include <vector>
@@ -21,7 +21,7 @@
 
 namespace qp::shell {
 
-void QPMAIN(app::Program& p);
+void MainScreen(app::Program& p);
 
 // The screen as a layout for the layout check: window, texts, list, locator and the
 // fields of the posting under the bar.

@@ -12,13 +12,20 @@ using P = app::Procedures;
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
   static const std::vector<MainCommand> commands = {
-      {Alt('O'), 1, 2, 13, &P::ACT_STBL, true},   {Alt('C'), 1, 16, 32, &P::RECACCT, true},
-      {Alt('R'), 1, 34, 43, &P::RPTSMENU, true},  {Alt('S'), 1, 51, 62, &P::SYSSETUP, true},
-      {Alt('B'), 1, 67, 77, &P::BACKUP, true},    {Alt('H'), 3, 2, 15, &P::CHGACCT, true},
-      {Alt('D'), 3, 20, 26, &P::I_POSTU, false},  {Alt('W'), 3, 31, 38, &P::EX_PUPD, false},
-      {Alt('P'), 3, 49, 60, &P::WHATDATE, true},  {Alt('M'), 3, 65, 76, &P::EX_MEMCK, true},
-      {Alt('G'), 13, 25, 38, &P::ICHANGE, false}, {Alt('L'), 13, 44, 57, &P::IDELETE, false},
-      {Alt('N'), 22, 25, 38, &P::XCHANGE, false}, {Alt('E'), 22, 43, 56, &P::XDELETE, false},
+      {Alt('O'), 1, 2, 13, &P::account_list, true},
+      {Alt('C'), 1, 16, 32, &P::reconcile_account, true},
+      {Alt('R'), 1, 34, 43, &P::reports_menu, true},
+      {Alt('S'), 1, 51, 62, &P::setup_menu, true},
+      {Alt('B'), 1, 67, 77, &P::backup_form, true},
+      {Alt('H'), 3, 2, 15, &P::change_account, true},
+      {Alt('D'), 3, 20, 26, &P::deposit_form, false},
+      {Alt('W'), 3, 31, 38, &P::withdrawal_form, false},
+      {Alt('P'), 3, 49, 60, &P::print_checks, true},
+      {Alt('M'), 3, 65, 76, &P::memory_check_form, true},
+      {Alt('G'), 13, 25, 38, &P::deposit_change_form, false},
+      {Alt('L'), 13, 44, 57, &P::deposit_delete_form, false},
+      {Alt('N'), 22, 25, 38, &P::withdrawal_change_form, false},
+      {Alt('E'), 22, 43, 56, &P::withdrawal_delete_form, false},
   };
   return commands;
 }
@@ -38,21 +45,21 @@ bool RunMainCommand(app::Program& p, ui::Table& table, AccountPostings& postings
   // Where the page begins, to find it again afterwards.
   const uint32_t first = table.FirstRecord();
   int32_t first_date = data::kNoDate;
-  if (first != 0 && postings.Read(first)) first_date = p.L.PO.POSTDATE;
+  if (first != 0 && postings.Read(first)) first_date = p.ledger.PO.POSTDATE;
   // The posting under the bar goes into the buffer for the procedure to act on. With
   // nothing listed the buffer is emptied, so that no change or delete form takes up a
   // posting of another account left there; it keeps the active account's number.
   if (const uint32_t bar = table.BarRecord(); bar != 0) {
     postings.Read(bar);
   } else {
-    p.L.POSTIT.Clear();
-    p.L.PO.ACTNO = p.v.ActiveAccount;
+    p.ledger.POSTIT.Clear();
+    p.ledger.PO.ACTNO = p.variables.ActiveAccount;
   }
 
-  const int action = p.g.RecordAction;
-  if (command->as_change) p.g.RecordAction = 2;
-  app::Call(p, p.procs.*(command->proc));
-  p.g.RecordAction = action;
+  const int action = p.globals.RecordAction;
+  if (command->as_change) p.globals.RecordAction = 2;
+  app::Call(p, p.procedures.*(command->proc));
+  p.globals.RecordAction = action;
 
   table.RefillFrom(first == 0 ? 0 : postings.Relocate(first_date, first));
   return true;

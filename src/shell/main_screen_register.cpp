@@ -4,7 +4,7 @@
 namespace qp::shell {
 
 void RegisterMainScreen(app::Procedures& procs) {
-  procs.QPMAIN = QPMAIN;
+  procs.main_screen = MainScreen;
 }
 
 }  // namespace qp::shell

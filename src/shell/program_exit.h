@@ -1,6 +1,7 @@
 #pragma once
-// The way out: the exit confirmation that DI2000 shows when the sign-on is left, and
-// PROGEXIT, which runs once at the end of the program and asks about the backup.
+// The way out: the exit confirmation that RunSession shows when the sign-on is left, and
+// EndOfProgram (PROGEXIT), which runs once at the end of the program and asks about the
+// backup.
 
 #include "app/program.h"
 #include "ui/screen_check.h"
@@ -13,10 +14,10 @@ namespace qp::shell {
 bool ConfirmExit(app::Program& p);
 ui::ScreenLayout ExitConfirmationLayout();
 
-// Beeps, asks "Did you backup today? Y/N:" with p.v.BackupAnswer ("Y" after a backup
+// Beeps, asks "Did you backup today? Y/N:" with p.variables.BackupAnswer ("Y" after a backup
 // in this run). "Y"/"y": thanks and ends. Blank, "N" or "n": clears the answer, asks
-// for the backup, closes every screen and runs PASSWORD once more; leaving it then
+// for the backup, closes every screen and runs SignOn once more; leaving it then
 // ends the program without asking again. Any other answer ends silently.
-void PROGEXIT(app::Program& p);
+void EndOfProgram(app::Program& p);
 
 }  // namespace qp::shell

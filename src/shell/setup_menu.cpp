@@ -14,20 +14,20 @@ struct SetupItem {
 };
 
 constexpr SetupItem kItems[] = {
-    {"1-Set date", &app::Procedures::SET_DATE},
-    {"2-Set family-business Name", &app::Procedures::SETNAME},
-    {"3-Update-Add password", &app::Procedures::SET_PASS},
-    {"4-Turn on/off duedate alert", &app::Procedures::SETALERT},
-    {"5-Add opening account balance", &app::Procedures::ACT_OTBL},
-    {"6-Update Expense Item List", &app::Procedures::EX_STBL},
-    {"7-Update Expense Categories", &app::Procedures::ECATTBL},
-    {"8-Update Income Source List", &app::Procedures::I_VUTBL},
-    {"9-Update Income Categories", &app::Procedures::ISETCATS},
+    {"1-Set date", &app::Procedures::set_date_form},
+    {"2-Set family-business Name", &app::Procedures::family_name_list},
+    {"3-Update-Add password", &app::Procedures::set_password_form},
+    {"4-Turn on/off duedate alert", &app::Procedures::alert_switch_form},
+    {"5-Add opening account balance", &app::Procedures::balance_list},
+    {"6-Update Expense Item List", &app::Procedures::expense_item_list},
+    {"7-Update Expense Categories", &app::Procedures::expense_category_list},
+    {"8-Update Income Source List", &app::Procedures::income_source_list},
+    {"9-Update Income Categories", &app::Procedures::income_category_list},
 };
 
 }  // namespace
 
-ui::MenuScreen SysSetupMenu(app::Program& p) {
+ui::MenuScreen SetupMenuScreen(app::Program& p) {
   ui::MenuScreen s;
   s.name = "SYSSETUP";
   s.window = {1, 47, 21, 78};
@@ -37,14 +37,14 @@ ui::MenuScreen SysSetupMenu(app::Program& p) {
     s.items.push_back({static_cast<char>('1' + i), 2 + 2 * i, 48, 30, 30, kItems[i].text});
   s.run = [&p](ui::Console&, int n) {
     if (n >= 1 && n <= static_cast<int>(std::size(kItems)))
-      app::Call(p, p.procs.*kItems[n - 1].run);
+      app::Call(p, p.procedures.*kItems[n - 1].run);
   };
   return s;
 }
 
-void SYSSETUP(app::Program& p) {
-  const ui::MenuScreen s = SysSetupMenu(p);
-  ui::Menu(p.con, s).Run();
+void SetupMenu(app::Program& p) {
+  const ui::MenuScreen s = SetupMenuScreen(p);
+  ui::Menu(p.console, s).Run();
 }
 
 }  // namespace qp::shell

@@ -4,12 +4,12 @@
 namespace qp::shell {
 
 void RegisterSetup(app::Procedures& procs) {
-  procs.SYSSETUP = SYSSETUP;
-  procs.SET_DATE = SET_DATE;
-  procs.SETNAME = SETNAME;
-  procs.SET_PASS = SET_PASS;
-  procs.SETALERT = SETALERT;
-  procs.BACKUP = BACKUP;
+  procs.setup_menu = SetupMenu;
+  procs.set_date_form = SetDateForm;
+  procs.family_name_list = FamilyNameList;
+  procs.set_password_form = SetPasswordForm;
+  procs.alert_switch_form = AlertSwitchForm;
+  procs.backup_form = BackupForm;
 }
 
 }  // namespace qp::shell

@@ -10,19 +10,19 @@
 
 namespace qp::shell {
 
-// The setup menu; each item runs its procedure through p.procs.
-ui::MenuScreen SysSetupMenu(app::Program& p);
+// The setup menu; each item runs its procedure through p.procedures.
+ui::MenuScreen SetupMenuScreen(app::Program& p);
 // The date screen: month, day and year make the program's today.
-ui::FormScreen SetDateForm(app::Program& p);
+ui::FormScreen SetDateScreen(app::Program& p);
 // The list of family/business names and its record form.
-ui::TableScreen SetNameTable(app::Program& p);
-ui::FormScreen SetNameForm(app::Program& p);
+ui::TableScreen FamilyNameListScreen(app::Program& p);
+ui::FormScreen FamilyNameFormScreen(app::Program& p);
 // The password screen. `accepted` is set while the current password typed matches
 // the stored one; nothing is saved without it.
-ui::FormScreen SetPassForm(app::Program& p, bool& accepted);
+ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted);
 // The alert switch screen.
-ui::FormScreen SetAlertForm(app::Program& p);
+ui::FormScreen AlertSwitchScreen(app::Program& p);
 // The backup screen; shows where the copies go.
-ui::FormScreen BackupForm(app::Program& p);
+ui::FormScreen BackupScreen(app::Program& p);
 
 }  // namespace qp::shell

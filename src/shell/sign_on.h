@@ -1,7 +1,7 @@
 #pragma once
-// PASSWORD, the sign-on: reads the family name, the alert switch and the stored master
+// The sign-on (PASSWORD): reads the family name, the alert switch and the stored master
 // password, runs the due-date alert, then asks for the password until the user signs
-// on (QPMAIN is called, and the screen asks again when it returns) or leaves with F7
+// on (the main screen is called, and the screen asks again when it returns) or leaves with F7
 // (or Esc at the first field). The typed password is shown as asterisks only and is
 // cleared after every sign-on and when the screen is left.
 
@@ -10,10 +10,10 @@
 
 namespace qp::shell {
 
-void PASSWORD(app::Program& p);
+void SignOn(app::Program& p);
 
-// The sign-on screen, bound to p.v.TypedPassword; completing the password field
-// checks it against p.v.StoredPassword (platform::PasswordMatches).
+// The sign-on screen, bound to p.variables.TypedPassword; completing the password field
+// checks it against p.variables.StoredPassword (platform::PasswordMatches).
 ui::FormScreen SignOnScreen(app::Program& p);
 
 // The message shown after a wrong password.

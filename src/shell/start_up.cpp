@@ -24,12 +24,12 @@ constexpr int kMostTempDraws = 100'000;
 // Names the temporary file (after clearing away those of crashed runs), asking again in
 // the stop box while it cannot be created; *held keeps it locked for the run.
 bool NameTempFile(app::Program& p, std::unique_ptr<data::File>* held) {
-  RemoveStaleReportFiles(p.fs, p.settings.data_dir);
+  RemoveStaleReportFiles(p.file_system, p.settings.data_dir);
   for (;;) {
-    data::Status s = PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(),
-                                      &p.v.TempFileName, held);
+    data::Status s = PickTempFileName(p.file_system, p.settings.data_dir, TempNumberSource(),
+                                      &p.variables.TempFileName, held);
     if (s.ok()) return true;
-    if (ui::StopBox(p.con, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
+    if (ui::StopBox(p.console, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
         ui::StopChoice::kQuit)
       return false;
   }
@@ -83,9 +83,9 @@ std::function<int()> TempNumberSource() {
 namespace {
 // After a request to end the program from deep inside a screen.
 void DropScreens(app::Program& p) {
-  if (p.L.dir().in_step()) p.L.Abort();
-  p.con.screen().CloseAll();
-  p.g.RecordAction = 0;
+  if (p.ledger.dir().in_step()) p.ledger.Abort();
+  p.console.screen().CloseAll();
+  p.globals.RecordAction = 0;
 }
 
 // While the run lasts, a data file that can no longer be used (a damaged record, a file
@@ -95,17 +95,17 @@ void DropScreens(app::Program& p) {
 class FileFailureStop {
  public:
   explicit FileFailureStop(app::Program& p) : p_(p) {
-    p.L.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
+    p.ledger.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
       // One stop box: failures met while the program unwinds from it only return.
       if (stopped_ || std::uncaught_exceptions() > 0) return;
       stopped_ = true;
       const std::string message = "File Error: " + file + ": " + s.text();
-      while (ui::StopBox(p_.con, message) != ui::StopChoice::kQuit) {
+      while (ui::StopBox(p_.console, message) != ui::StopChoice::kQuit) {
       }
       throw ui::ProgramEndRequested();
     });
   }
-  ~FileFailureStop() { p_.L.dir().SetFailureHandler(nullptr); }
+  ~FileFailureStop() { p_.ledger.dir().SetFailureHandler(nullptr); }
   FileFailureStop(const FileFailureStop&) = delete;
   FileFailureStop& operator=(const FileFailureStop&) = delete;
   bool stopped() const { return stopped_; }
@@ -116,35 +116,31 @@ class FileFailureStop {
 };
 }  // namespace
 
-void CALLBASE(app::Program& p) {
-  PASSWORD(p);
+int RunSession(app::Program& p) {
+  app::ConsoleFileCheckScreen files(p.console);
+  return RunSession(p, files);
 }
 
-int DI2000(app::Program& p) {
-  app::ConsoleFileCheckScreen files(p.con);
-  return DI2000(p, files);
-}
-
-int DI2000(app::Program& p, app::FileCheckScreen& files) {
+int RunSession(app::Program& p, app::FileCheckScreen& files) {
   // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
   // program. Monochrome displays are mapped by the terminal backend itself.
   std::optional<ui::HelpFile> help;
   if (auto path = ui::FindHelpFile(p.settings.program_dir, std::getenv("DI2000_HELP_DIR")))
     help = ui::HelpFile::Load(*path);
-  p.con.SetHelpFile(help ? &*help : nullptr);
+  p.console.SetHelpFile(help ? &*help : nullptr);
 
   // Screen, mouse, mode texts, the program's key aliases and the idle procedure.
-  ui::StartUpConsole(p.con);
+  ui::StartUpConsole(p.console);
 
-  if (!app::StartUpFileCheck(p.L, files).ok()) {
-    p.con.SetHelpFile(nullptr);
+  if (!app::StartUpFileCheck(p.ledger, files).ok()) {
+    p.console.SetHelpFile(nullptr);
     return 1;
   }
-  p.con.screen().Clear(7);
-  p.con.screen().HideCursor();
+  p.console.screen().Clear(7);
+  p.console.screen().HideCursor();
   std::unique_ptr<data::File> report_file;
   if (!NameTempFile(p, &report_file)) {
-    p.con.SetHelpFile(nullptr);
+    p.console.SetHelpFile(nullptr);
     return 1;
   }
 
@@ -155,27 +151,27 @@ int DI2000(app::Program& p, app::FileCheckScreen& files) {
   FileFailureStop file_failures(p);
   try {
     do {
-      CALLBASE(p);
+      SignOn(p);
     } while (!ConfirmExit(p));
   } catch (const ui::ProgramEndRequested&) {
     DropScreens(p);
   }
   if (!file_failures.stopped()) {
     try {
-      PROGEXIT(p);
+      EndOfProgram(p);
     } catch (const ui::ProgramEndRequested&) {
       DropScreens(p);
     }
   }
 
   // The report file was made for this run only.
-  p.fs.Remove(data::JoinPath(p.settings.data_dir, p.v.TempFileName));
-  p.con.SetHelpFile(nullptr);
+  p.file_system.Remove(data::JoinPath(p.settings.data_dir, p.variables.TempFileName));
+  p.console.SetHelpFile(nullptr);
   return file_failures.stopped() ? 1 : 0;
 }
 
 void RegisterStartUp(app::Procedures& procs) {
-  procs.PASSWORD = PASSWORD;
+  procs.sign_on = SignOn;
 }
 
 }  // namespace qp::shell

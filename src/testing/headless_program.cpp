@@ -22,12 +22,20 @@ HeadlessProgram::HeadlessProgram(const std::string& data_dir, data::Env* given_e
     : own_dir_(data_dir.empty() ? std::make_unique<TempDir>() : nullptr),
       dir(own_dir_ ? own_dir_->path() : data_dir),
       env(given_env ? given_env : &posix_env_),
-      p{Opened(ledger, env, dir), con, g, v, program_clock, *env, commands, settings, procs} {
+      p{Opened(ledger, env, dir),
+        console,
+        globals,
+        variables,
+        program_clock,
+        *env,
+        commands,
+        settings,
+        procedures} {
   settings.data_dir = dir;
   settings.backup_dir = dir + "/backup";
   settings.start_dir = dir;
-  ui::StartUpConsole(con);
-  app::ConsoleFileCheckScreen screen(con);
+  ui::StartUpConsole(console);
+  app::ConsoleFileCheckScreen screen(console);
   data::Status s = app::StartUpFileCheck(*ledger, screen);
   if (!s.ok()) throw std::runtime_error("start-up check failed: " + s.ToString());
 }
@@ -49,7 +57,7 @@ void HeadlessProgram::Reopen() {
   // The Program refers to this ledger object, so its files are closed and checked
   // again in place, as at the next start.
   ledger->CloseAll();
-  app::ConsoleFileCheckScreen screen(con);
+  app::ConsoleFileCheckScreen screen(console);
   data::Status s = app::StartUpFileCheck(*ledger, screen);
   if (!s.ok()) throw std::runtime_error("reopen failed: " + s.ToString());
 }

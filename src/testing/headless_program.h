@@ -5,8 +5,8 @@
 //
 //   HeadlessProgram hp;
 //   hp.term.Type("3").Key(ui::key::kEnter);
-//   hp.Run([](Program& p) { PICKACT1(p); });   // stops when the script is used up
-//   EXPECT_EQ(hp.p.v.ActiveAccount, 3);
+//   hp.Run(accounts::PickAccount);   // stops when the script is used up
+//   EXPECT_EQ(hp.p.variables.ActiveAccount, 3);
 
 #include <functional>
 #include <memory>
@@ -47,13 +47,13 @@ class HeadlessProgram {
   FakeClock clock;
   HeadlessTerminal term{&clock};
   RecordingSpeaker speaker;
-  ui::Globals g;
-  ui::Console con{term, speaker, clock, g};
-  app::ProgramVariables v;
+  ui::Globals globals;
+  ui::Console console{term, speaker, clock, globals};
+  app::ProgramVariables variables;
   app::ProgramClock program_clock{clock};
   FakeCommandRunner commands;
   app::Settings settings;
-  app::Procedures procs;
+  app::Procedures procedures;
   data::Env* env;
   std::unique_ptr<data::Ledger> ledger;
   app::Program p;

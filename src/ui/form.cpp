@@ -92,7 +92,7 @@ bool Form::Complete() {
     f->lookup.pick(*this);
     const bool picked = g.RecordAction == 0;
     g.RecordAction = saved;
-    if (!picked) console_.keyboard().SETKCD(0);  // the table left Esc there
+    if (!picked) console_.keyboard().SetLastKey(0);  // the table left Esc there
     if (!picked && !f->lookup.optional) {
       ApplyVerdict(Verdict::Stay(f->lookup.missing ? f->lookup.missing(*this) : "", false));
       Redisplay();
@@ -220,15 +220,16 @@ bool Form::HandleClick(KeyCode* k) {
     return false;
   }
   const Area& w = screen_.window;
-  if (button == MouseButton::kLeft) MFORM_CODE2(console_, *this, w.top, w.left, w.bottom, w.right);
+  if (button == MouseButton::kLeft)
+    SelectClickedField(console_, *this, w.top, w.left, w.bottom, w.right);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;
   }
   const ClickContext context{this, std::nullopt};
-  const KeyCode got = button == MouseButton::kRight    ? GET_RIGHT(console_, 'F', context)
-                      : button == MouseButton::kMiddle ? GET_MID(console_, 'F', context)
-                                                       : GETICONS(console_, 'F', context);
+  const KeyCode got = button == MouseButton::kRight    ? RightClickKey(console_, 'F', context)
+                      : button == MouseButton::kMiddle ? MiddleClickKey(console_, 'F', context)
+                                                       : LeftClickKey(console_, 'F', context);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;
@@ -397,7 +398,7 @@ FormEnd Form::Run() {
   }
   while (!leave_) Step();
 
-  console_.MCURSOR_OFF();
+  console_.HideMouseCursor();
   s.HideCursor();
   return end_;
 }

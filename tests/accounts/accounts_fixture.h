@@ -16,14 +16,14 @@ namespace qp::accounts {
 class AccountsTest : public ::testing::Test {
  protected:
   void AddAccount(int16_t number, const std::string& name) {
-    data::Table<data::AcctsRecord>& t = hp.p.L.ACCTS;
+    data::Table<data::AcctsRecord>& t = hp.p.ledger.ACCTS;
     t.Clear();
     t.rec.ACTNO = number;
     t.rec.ACCTNAME = name;
     ASSERT_TRUE(t.Add().ok());
   }
   void AddPosting(int16_t number, double amount) {
-    data::Table<data::PostitRecord>& t = hp.p.L.POSTIT;
+    data::Table<data::PostitRecord>& t = hp.p.ledger.POSTIT;
     t.Clear();
     t.rec.ACTNO = number;
     t.rec.PAYTO = "Grocer";
@@ -31,7 +31,7 @@ class AccountsTest : public ::testing::Test {
     ASSERT_TRUE(t.Add().ok());
   }
   void AddBalance(int16_t number, double balance) {
-    data::Table<data::BalRecord>& t = hp.p.L.BAL;
+    data::Table<data::BalRecord>& t = hp.p.ledger.BAL;
     t.Clear();
     t.rec.ACTNO = number;
     t.rec.BALANCE = balance;

@@ -36,19 +36,19 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
     uint64_t start = 0;
     {
       testing::HeadlessProgram hp(dir, &env);
-      hp.p.L.ACCTS.Clear();
-      hp.p.L.AC.ACTNO = 3;
-      hp.p.L.AC.ACCTNAME = "Household";
-      EXPECT_TRUE(hp.p.L.ACCTS.Add().ok());
+      hp.p.ledger.ACCTS.Clear();
+      hp.p.ledger.AC.ACTNO = 3;
+      hp.p.ledger.AC.ACCTNAME = "Household";
+      EXPECT_TRUE(hp.p.ledger.ACCTS.Add().ok());
       start = env.writes();
       if (fault == Fault::kFailWrite) env.FailWrite(n);
       if (fault == Fault::kCrash) env.CrashAfterWrite(n);
       // After a failure the stop box is answered with Enter, then the form is left.
       hp.term.Key(kEnter).Type("3").Key(kEnter).Type("250").Key(kEnter).Type("Y").Key(kEnter);
       hp.term.Key(kEnter).Key(F(7));
-      hp.p.g.RecordAction = 1;
-      hp.p.L.BAL.Clear();
-      hp.Run(OP_BAL);
+      hp.p.globals.RecordAction = 1;
+      hp.p.ledger.BAL.Clear();
+      hp.Run(OpeningBalanceForm);
     }
     out.writes = env.writes() - start;  // the closing writes the pages of the step
     if (fault == Fault::kCrash) {
@@ -57,10 +57,10 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
   }
   {
     testing::HeadlessProgram after(dir);
-    auto& bal = after.p.L.BAL;
+    auto& bal = after.p.ledger.BAL;
     bal.SetRecordOrder();
     while (bal.Next().ok()) out.balances += bal.rec.ACTNO == 3;
-    auto& po = after.p.L.POSTIT;
+    auto& po = after.p.ledger.POSTIT;
     po.SetRecordOrder();
     while (po.Next().ok()) out.postings += po.rec.ACTNO == 3;
   }

@@ -37,7 +37,7 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
     testing::FaultEnv env(&posix);
     {
       testing::HeadlessProgram hp(dir, &env);
-      data::Ledger& L = hp.p.L;
+      data::Ledger& L = hp.p.ledger;
       L.BAL.Clear();
       L.BA.ACTNO = 1;
       L.BA.BALANCE = 100;
@@ -64,8 +64,8 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
   }
   {
     testing::HeadlessProgram after(dir);
-    if (ReadBalance(after.p.L, 1).ok()) out.balance = data::ToCents(after.p.L.BA.BALANCE);
-    auto& postit = after.p.L.POSTIT;
+    if (ReadBalance(after.p.ledger, 1).ok()) out.balance = data::ToCents(after.p.ledger.BA.BALANCE);
+    auto& postit = after.p.ledger.POSTIT;
     postit.SetRecordOrder();
     while (postit.Next().ok()) out.postings += SignedCents(postit.rec);
   }
@@ -99,7 +99,7 @@ TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
   {
     testing::FaultEnv env(&posix);
     testing::HeadlessProgram hp(dir, &env);
-    data::Ledger& L = hp.p.L;
+    data::Ledger& L = hp.p.ledger;
     L.ACCTS.Clear();
     L.AC.ACTNO = 1;
     EXPECT_TRUE(L.ACCTS.Add().ok());
@@ -110,19 +110,19 @@ TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
     L.SORCE.Clear();
     L.SO.INAME = "Salary";
     EXPECT_TRUE(L.SORCE.Add().ok());
-    hp.p.v.ActiveAccount = 1;
+    hp.p.variables.ActiveAccount = 1;
     env.FailWrite(1);
     hp.term.Key(ui::key::kEnter);
     for (const char* text : {"", "Salary", "", "5", "", "Y"})
       hp.term.Type(text).Key(ui::key::kEnter);
-    EXPECT_FALSE(hp.Run(I_POSTU));  // the stop box waits
+    EXPECT_FALSE(hp.Run(DepositForm));  // the stop box waits
     EXPECT_NE(hp.term.Dump().find("Program Stop"), std::string::npos);
   }
   {
     testing::HeadlessProgram after(dir);
-    ASSERT_TRUE(ReadBalance(after.p.L, 1).ok());
-    EXPECT_EQ(after.p.L.BA.BALANCE, 100);
-    EXPECT_EQ(after.p.L.POSTIT.Records(), 0u);
+    ASSERT_TRUE(ReadBalance(after.p.ledger, 1).ok());
+    EXPECT_EQ(after.p.ledger.BA.BALANCE, 100);
+    EXPECT_EQ(after.p.ledger.POSTIT.Records(), 0u);
   }
 }
 

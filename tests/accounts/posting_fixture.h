@@ -35,33 +35,34 @@ class PostingTest : public AccountsTest {
     AddItem("Power Co", 40.00, "Utilities", "");
     for (const char* income : {"Wages", "Bonus"}) AddCategory(income, "");
     AddCategory("", "Food");
-    hp.p.v.ActiveAccount = 1;
-    hp.p.v.FamilyName = "The Smiths";
-    hp.procs.ACT_STBL = [this](app::Program& p) {
+    hp.p.variables.ActiveAccount = 1;
+    hp.p.variables.FamilyName = "The Smiths";
+    hp.procedures.account_list = [this](app::Program& p) {
       ++list_calls;
-      p.L.AC.ACTNO = pick_account;
-      Picked(pick_account != 0 && p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok());
+      p.ledger.AC.ACTNO = pick_account;
+      Picked(pick_account != 0 && p.ledger.ACCTS.GetKey(data::AC_BY_ACTNO).ok());
     };
-    hp.procs.ACT_OTBL = [this](app::Program& p) {
+    hp.procedures.balance_list = [this](app::Program& p) {
       ++list_calls;
-      p.L.BA.ACTNO = pick_account;
-      Picked(pick_account != 0 && p.L.BAL.GetKey(data::BA_BY_ACTNO).ok());
+      p.ledger.BA.ACTNO = pick_account;
+      Picked(pick_account != 0 && p.ledger.BAL.GetKey(data::BA_BY_ACTNO).ok());
     };
-    hp.procs.I_VUTBL = [this](app::Program& p) {
+    hp.procedures.income_source_list = [this](app::Program& p) {
       ++list_calls;
-      p.L.SO.INAME = pick_name;
-      Picked(!pick_name.empty() && p.L.SORCE.GetKey(data::SO_BY_INAME).ok());
+      p.ledger.SO.INAME = pick_name;
+      Picked(!pick_name.empty() && p.ledger.SORCE.GetKey(data::SO_BY_INAME).ok());
     };
-    hp.procs.EX_STBL = [this](app::Program& p) {
+    hp.procedures.expense_item_list = [this](app::Program& p) {
       ++list_calls;
-      p.L.EX.ENAME = pick_name;
-      Picked(!pick_name.empty() && p.L.EXITEMS.GetKey(data::EX_BY_ENAME).ok());
+      p.ledger.EX.ENAME = pick_name;
+      Picked(!pick_name.empty() && p.ledger.EXITEMS.GetKey(data::EX_BY_ENAME).ok());
     };
-    hp.procs.ISETCATS = hp.procs.ECATTBL = [this](app::Program&) { ++list_calls; };
+    hp.procedures.income_category_list =
+        hp.procedures.expense_category_list = [this](app::Program&) { ++list_calls; };
   }
 
   void AddSource(const std::string& name, double amount, const std::string& category) {
-    auto& t = hp.p.L.SORCE;
+    auto& t = hp.p.ledger.SORCE;
     t.Clear();
     t.rec.INAME = name;
     t.rec.IAMT = amount;
@@ -69,7 +70,7 @@ class PostingTest : public AccountsTest {
     ASSERT_TRUE(t.Add().ok());
   }
   void AddCategory(const std::string& income, const std::string& expense) {
-    auto& t = hp.p.L.INEXCATS;
+    auto& t = hp.p.ledger.INEXCATS;
     t.Clear();
     t.rec.ICAT = income;
     t.rec.ECAT = expense;
@@ -77,7 +78,7 @@ class PostingTest : public AccountsTest {
   }
   void AddItem(const std::string& name, double budget, const std::string& category,
                const std::string& memo) {
-    auto& t = hp.p.L.EXITEMS;
+    auto& t = hp.p.ledger.EXITEMS;
     t.Clear();
     t.rec.ENAME = name;
     t.rec.EBUD = budget;
@@ -86,7 +87,7 @@ class PostingTest : public AccountsTest {
     ASSERT_TRUE(t.Add().ok());
   }
 
-  // Files a posting through the posting step and leaves it in p.L.PO, as the main
+  // Files a posting through the posting step and leaves it in p.ledger.PO, as the main
   // screen leaves the posting under its bar.
   void File(int16_t account, double amount, const std::string& payee = {},
             int32_t date = data::DayNumber(2026, 12, 1)) {
@@ -100,21 +101,21 @@ class PostingTest : public AccountsTest {
     } else {
       po.PAYTO = payee;
     }
-    ASSERT_TRUE(PostNew(hp.p.L, po, date, 1).ok());
+    ASSERT_TRUE(PostNew(hp.p.ledger, po, date, 1).ok());
   }
 
   // The balance of `account` in cents (-1 when it has none).
   int64_t Balance(int16_t account) {
-    for (const auto& b : All(hp.p.L.BAL))
+    for (const auto& b : All(hp.p.ledger.BAL))
       if (b.ACTNO == account) return data::ToCents(b.BALANCE);
     return -1;
   }
   void SetBalance(int16_t account, double dollars) {
-    ASSERT_TRUE(ReadBalance(hp.p.L, account).ok());
-    hp.p.L.BA.BALANCE = dollars;
-    ASSERT_TRUE(hp.p.L.BAL.Put().ok());
+    ASSERT_TRUE(ReadBalance(hp.p.ledger, account).ok());
+    hp.p.ledger.BA.BALANCE = dollars;
+    ASSERT_TRUE(hp.p.ledger.BAL.Put().ok());
   }
-  std::vector<data::PostitRecord> Postings() { return All(hp.p.L.POSTIT); }
+  std::vector<data::PostitRecord> Postings() { return All(hp.p.ledger.POSTIT); }
 
   // Types `text` into the current field (nothing: keep it) and completes it.
   void Field(const std::string& text = {}) {
@@ -128,7 +129,7 @@ class PostingTest : public AccountsTest {
 
  private:
   void Picked(bool picked) {
-    if (picked) hp.p.g.RecordAction = 0;
+    if (picked) hp.p.globals.RecordAction = 0;
   }
 };
 

@@ -43,8 +43,8 @@ data::PostitRecord Posting(long n) {
 
 [[noreturn]] void PostUntilKilled(const std::string& dir) {
   testing::HeadlessProgram hp(dir);
-  for (long n = static_cast<long>(hp.p.L.POSTIT.Records());; ++n)
-    if (!PostNew(hp.p.L, Posting(n), Posting(n).POSTDATE, 1).ok()) _exit(2);
+  for (long n = static_cast<long>(hp.p.ledger.POSTIT.Records());; ++n)
+    if (!PostNew(hp.p.ledger, Posting(n), Posting(n).POSTDATE, 1).ok()) _exit(2);
 }
 
 TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
@@ -52,10 +52,10 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
   const std::string& dir = temp.path();
   {
     testing::HeadlessProgram hp(dir);
-    hp.p.L.BAL.Clear();
-    hp.p.L.BA.ACTNO = 1;
-    hp.p.L.BA.BALANCE = 100.00;
-    ASSERT_TRUE(hp.p.L.BAL.Add().ok());
+    hp.p.ledger.BAL.Clear();
+    hp.p.ledger.BA.ACTNO = 1;
+    hp.p.ledger.BA.BALANCE = 100.00;
+    ASSERT_TRUE(hp.p.ledger.BAL.Add().ok());
   }
   std::mt19937 rng(20261222);
   std::uniform_int_distribution<int> delay_us(2'000, 25'000);
@@ -72,7 +72,7 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
 
     testing::HeadlessProgram hp(dir);  // the next start, which replays or drops the last step
     int64_t running = 10000;
-    auto& postit = hp.p.L.POSTIT;
+    auto& postit = hp.p.ledger.POSTIT;
     postit.SetRecordOrder();
     long n = 0;
     for (; postit.Next().ok(); ++n) {
@@ -81,8 +81,8 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
       expected.CUR_BAL = data::FromCents(running);
       ASSERT_EQ(postit.rec, expected) << "posting " << n << " after kill " << kill_no;
     }
-    ASSERT_TRUE(ReadBalance(hp.p.L, 1).ok());
-    ASSERT_EQ(data::ToCents(hp.p.L.BA.BALANCE), running) << "after kill " << kill_no;
+    ASSERT_TRUE(ReadBalance(hp.p.ledger, 1).ok());
+    ASSERT_EQ(data::ToCents(hp.p.ledger.BA.BALANCE), running) << "after kill " << kill_no;
     ASSERT_GE(static_cast<uint32_t>(n), filed);  // a committed posting is never lost
     filed = static_cast<uint32_t>(n);
   }

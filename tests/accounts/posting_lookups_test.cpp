@@ -18,8 +18,8 @@ class PostingLookupTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    budget::Register(hp.procs);
-    Register(hp.procs);
+    budget::Register(hp.procedures);
+    Register(hp.procedures);
     AddAccount(9, "Travel");
     AddBalance(9, 90.00);
     AddSource("Acme Corp", 10.00, "Wages");
@@ -38,13 +38,13 @@ TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
   };
   const Case cases[] = {
       // number, date, payee (list), amount, category, memo, account (list), answer
-      {"a withdrawal", EX_PUPD, {"", "", "", "", "\n", "", "", "", "", "\n", "Y"}},
+      {"a withdrawal", WithdrawalForm, {"", "", "", "", "\n", "", "", "", "", "\n", "Y"}},
       // number, date, payee (list), account (list), answer
-      {"a memory check", EX_MEMCK, {"", "", "", "", "\n", "", "\n", "Y"}},
+      {"a memory check", MemoryCheckForm, {"", "", "", "", "\n", "", "\n", "Y"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    hp.p.v.ActiveAccount = 4;
+    hp.p.variables.ActiveAccount = 4;
     const int64_t one = Balance(1), four = Balance(4);
     for (const std::string& text : c.fields) {
       if (text == "\n")
@@ -72,46 +72,46 @@ TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
   auto text = [](const std::string& s) { return s; };
   const Case cases[] = {
       {"payee",
-       EX_PUPD,
+       WithdrawalForm,
        {"", "", ""},
        "Power",
-       [=](app::Program& p) { return text(p.v.PayTo); },
+       [=](app::Program& p) { return text(p.variables.PayTo); },
        "Power Co"},
       {"income source",
-       I_POSTU,
+       DepositForm,
        {"", ""},
        "om",
-       [=](app::Program& p) { return text(p.v.DepositFrom); },
+       [=](app::Program& p) { return text(p.variables.DepositFrom); },
        "Omega LLC"},
       {"account of a deposit",
-       I_POSTU,
+       DepositForm,
        {"", "", "Salary", "", ""},
        "5",
-       [](app::Program& p) { return std::to_string(p.v.PostAccount); },
+       [](app::Program& p) { return std::to_string(p.variables.PostAccount); },
        "9"},
       {"expense category",
-       EX_PUPD,
+       WithdrawalForm,
        {"", "", "", "Grocer", ""},
        "Tr",
-       [](app::Program& p) { return std::string(p.L.PO.ECAT.trimmed()); },
+       [](app::Program& p) { return std::string(p.ledger.PO.ECAT.trimmed()); },
        "Travel"},
       {"income category",
-       I_POSTU,
+       DepositForm,
        {"", "", "Salary"},
        "Wa",
-       [=](app::Program& p) { return text(p.v.DepositCategory); },
+       [=](app::Program& p) { return text(p.variables.DepositCategory); },
        "Wages"},
       {"account to work with",
-       PICKACT1,
+       PickAccount,
        {},
        "5",
-       [](app::Program& p) { return std::to_string(p.v.ActiveAccount); },
+       [](app::Program& p) { return std::to_string(p.variables.ActiveAccount); },
        "9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& t : c.before) Field(t);
-    if (c.procedure == EX_PUPD && c.typed != "Power") hp.term.Key(kEnter);  // the payee list
+    if (c.procedure == WithdrawalForm && c.typed != "Power") hp.term.Key(kEnter);  // the payee list
     Field(c.typed);
     hp.term.Key(kEnter);  // takes the record under the list's bar
     Run(c.procedure);
@@ -124,8 +124,8 @@ TEST_F(PostingLookupTest, TheBalanceListOfTheDepositChangeOpensAtTheNearestBalan
   // Account 3 has no balance: the balance list opens on 4, the next one.
   for (const char* t : {"", "", "3"}) Field(t);
   hp.term.Key(kEnter);
-  EXPECT_FALSE(Run(ICHANGE));
-  EXPECT_EQ(hp.p.L.PO.ACTNO, 4) << hp.term.Dump();
+  EXPECT_FALSE(Run(DepositChangeForm));
+  EXPECT_EQ(hp.p.ledger.PO.ACTNO, 4) << hp.term.Dump();
 }
 
 }  // namespace

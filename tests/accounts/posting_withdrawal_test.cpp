@@ -14,7 +14,7 @@ namespace {
 
 using Procedure = void (*)(app::Program&);
 
-// Screen position of EX_PUPD's date field (its window starts at row 2, column 3).
+// Screen position of the withdrawal form's date field (its window starts at row 2, column 3).
 constexpr int kDateRow = 9, kDateCol = 67;
 
 class WithdrawalTest : public PostingTest {
@@ -30,7 +30,7 @@ class WithdrawalTest : public PostingTest {
          {"", "101", "", "Groc", amount.c_str(), category.c_str(), "milk", ""})
       Field(text);
     if (answer) Field("Y");
-    return Run(EX_PUPD);
+    return Run(WithdrawalForm);
   }
 };
 
@@ -74,14 +74,14 @@ TEST_F(WithdrawalTest, ATypedCategoryIsFiledAsTheCategoryListSpellsIt) {
 }
 
 TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
-  budget::Register(hp.procs);
-  Register(hp.procs);
+  budget::Register(hp.procedures);
+  Register(hp.procedures);
   for (const char* text : {"", "12", "", "Grocer"}) Field(text);
   hp.term.Key(kEnter);  // the expense item list: Grocer under the bar
   for (const char* text : {"", "", "rent", ""}) Field(text);
   hp.term.Key(kEnter);  // the account list: account 1 under the bar
   Field("Y");
-  EXPECT_TRUE(Run(EX_PUPD));
+  EXPECT_TRUE(Run(WithdrawalForm));
   EXPECT_EQ(Balance(1), 7500);
   ASSERT_EQ(Postings().size(), 1u);
   EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "Grocer");
@@ -100,7 +100,7 @@ TEST_F(WithdrawalTest, AnUnopenedAccountIsRefusedAndTheNextBalanceUntouched) {
 TEST_F(WithdrawalTest, ThePayeeListAlwaysOpensAndNoChoiceGoesBackToTheDate) {
   pick_name.clear();
   for (const char* text : {"", "", "", "Grocer"}) Field(text);  // a payee on file
-  EXPECT_FALSE(Run(EX_PUPD));
+  EXPECT_FALSE(Run(WithdrawalForm));
   EXPECT_EQ(list_calls, 1);
   EXPECT_EQ(hp.term.cursor_row(), kDateRow);
   EXPECT_EQ(hp.term.cursor_col(), kDateCol);
@@ -117,7 +117,7 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
   for (const Case& c : cases) {
     pick_name = c.item;
     for (const char* text : {"", "", "", "x", "", "Y"}) Field(text);
-    EXPECT_TRUE(Run(EX_MEMCK)) << c.item;
+    EXPECT_TRUE(Run(MemoryCheckForm)) << c.item;
     const data::PostitRecord po = Postings().back();
     EXPECT_EQ(po.PAYTO.trimmed(), c.item);
     EXPECT_EQ(po.ACTMEM.trimmed(), c.memo);
@@ -130,8 +130,8 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
 // The main screen calls the memory check as a table calls a change (RecordAction 2);
 // the check is a new posting all the same, and no editing text may say otherwise.
 TEST_F(WithdrawalTest, TheCheckFormsShowNoModeText) {
-  for (Procedure procedure : {EX_MEMCK, EX_PUPD}) {
-    hp.p.g.RecordAction = 2;
+  for (Procedure procedure : {MemoryCheckForm, WithdrawalForm}) {
+    hp.p.globals.RecordAction = 2;
     EXPECT_FALSE(Run(procedure));  // waits for the first key
     for (int row = 1; row <= 25; ++row)
       EXPECT_EQ(hp.term.Text(row, 1, 80).find("Editing"), std::string::npos) << row;
@@ -142,11 +142,11 @@ TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
   File(1, 100);  // a deposit: no payee
   File(1, 5, "Power Co");
   File(1, 6, "Grocer");
-  hp.p.g.RecordAction = 4;
+  hp.p.globals.RecordAction = 4;
   hp.term.Type("P").Key(kDown).Key(kEnter);  // typed characters do not move the list
-  EXPECT_TRUE(Run(PAYTOLUP));
-  EXPECT_EQ(hp.p.g.RecordAction, 0);
-  EXPECT_EQ(hp.p.L.PO.PAYTO.trimmed(), "Power Co");
+  EXPECT_TRUE(Run(PayeeList));
+  EXPECT_EQ(hp.p.globals.RecordAction, 0);
+  EXPECT_EQ(hp.p.ledger.PO.PAYTO.trimmed(), "Power Co");
 }
 
 TEST(PostingScreens, LayoutsAreSound) {

@@ -36,20 +36,20 @@ TEST(HeadlessProgramTest, StartsOnAFreshDirectoryWithTheNineFiles) {
          {"POSTIT", "SORCE", "EXITEMS", "INEXCATS", "ACCTS", "BAL", "FNAM", "PW", "XQP"})
       EXPECT_TRUE(std::filesystem::exists(dir + "/" + f + ".dat")) << f;
     // A record form's store over a file: add, then the duplicate test sees it.
-    hp.p.L.AC.ACTNO = 3;
-    hp.p.L.AC.ACCTNAME = "Checking";
-    LedgerStore<data::AcctsRecord> store(hp.p.L.ACCTS);
+    hp.p.ledger.AC.ACTNO = 3;
+    hp.p.ledger.AC.ACCTNAME = "Checking";
+    LedgerStore<data::AcctsRecord> store(hp.p.ledger.ACCTS);
     ASSERT_TRUE(store.Add().ok());
     const uint32_t first = store.CurrentRecord();
-    hp.p.L.ACCTS.Clear();
-    hp.p.L.AC.ACTNO = 3;
+    hp.p.ledger.ACCTS.Clear();
+    hp.p.ledger.AC.ACTNO = 3;
     EXPECT_TRUE(store.IsDuplicate(data::AC_BY_ACTNO.index, 0));
     EXPECT_FALSE(store.IsDuplicate(data::AC_BY_ACTNO.index, first));
     ui::StoreStatus dup = store.Add();
     EXPECT_TRUE(dup.duplicate());
     EXPECT_EQ(dup.text, "CREATES DUPLICATE KEY");
     // The script ends: Run reports it instead of hanging.
-    EXPECT_FALSE(hp.Run([](Program& p) { p.con.ReadKey(); }));
+    EXPECT_FALSE(hp.Run([](Program& p) { p.console.ReadKey(); }));
   }
   EXPECT_FALSE(std::filesystem::exists(dir));
 }

@@ -12,7 +12,7 @@ namespace {
 
 TEST_F(BudgetTest, EveryScreenPassesTheLayoutCheck) {
   app::Program& p = hp->p;
-  p.v.FamilyName = "The Household Of Twenty+";  // longer than the field
+  p.variables.FamilyName = "The Household Of Twenty+";  // longer than the field
   const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(ExpenseItemsScreen(p)),
                                                  ui::LayoutOf(ExpenseItemFormScreen(p)),
                                                  ui::LayoutOf(ExpenseCategoriesScreen(p)),

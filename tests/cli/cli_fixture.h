@@ -95,7 +95,7 @@ class VerbFixture {
 
   void MakeHousehold() {
     std::unique_ptr<testing::HeadlessProgram> hp = Open();
-    data::Ledger& l = hp->p.L;
+    data::Ledger& l = hp->p.ledger;
     l.AC.ACTNO = 1, l.AC.ACCTNAME = "Household", l.AC.REALNO = "0001234";
     Must(l.ACCTS.Add());
     l.BAL.Clear();

@@ -445,7 +445,7 @@ TEST_F(DeliveryTest, DiskFileInAFolderThatRefusesOrFromAReportThatIsGone) {
 
 TEST(DeliveryContextTest, TheRunningProgramsReportReachesAFileAndAPrinter) {
   testing::HeadlessProgram hp;
-  hp.p.v.TempFileName = "TPM0042.TMP";
+  hp.p.variables.TempFileName = "TPM0042.TMP";
   WriteFile(hp.dir + "/TPM0042.TMP", kReport);
   std::filesystem::create_directory(hp.dir + "/home");
   DeliveryContext ctx = ContextFor(

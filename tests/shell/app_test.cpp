@@ -120,14 +120,14 @@ TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
   testing::FaultEnv fault(&posix);
   {
     testing::HeadlessProgram hp({}, &fault);
-    data::DataDir& dir = hp.p.L.dir();
+    data::DataDir& dir = hp.p.ledger.dir();
     EXPECT_EQ(RunFailureLine(dir, data::Status::Ok()), "");
     EXPECT_EQ(RunFailureLine(dir, data::Status(data::Code::kWriteFailed, "BAL.key")),
               "closing the data files: DISK WRITE FAILED (BAL.key)");
     fault.FailWrite(1);
-    hp.p.L.ACCTS.Clear();
-    hp.p.L.AC.ACTNO = 1;
-    ASSERT_EQ(hp.p.L.ACCTS.Add().code(), data::Code::kWriteFailed);
+    hp.p.ledger.ACCTS.Clear();
+    hp.p.ledger.AC.ACTNO = 1;
+    ASSERT_EQ(hp.p.ledger.ACCTS.Add().code(), data::Code::kWriteFailed);
     const std::string line = RunFailureLine(dir, data::Status::Ok());
     EXPECT_EQ(line.rfind("a write to the data files failed during this run: DISK WRITE FAILED", 0),
               0u)
@@ -136,12 +136,12 @@ TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
   }
   {
     testing::HeadlessProgram hp;
-    data::DataDir& dir = hp.p.L.dir();
+    data::DataDir& dir = hp.p.ledger.dir();
     dir.SetFailureHandler([](const std::string&, const data::Status&) {});
-    ASSERT_TRUE(hp.p.L.BAL.Close().ok());
+    ASSERT_TRUE(hp.p.ledger.BAL.Close().ok());
     std::filesystem::remove(hp.dir + "/BAL.dat");  // gone while the program runs
-    hp.p.L.BAL.Clear();
-    EXPECT_EQ(hp.p.L.BAL.GetKey(data::BA_BY_ACTNO).code(), data::Code::kFileNotFound);
+    hp.p.ledger.BAL.Clear();
+    EXPECT_EQ(hp.p.ledger.BAL.GetKey(data::BA_BY_ACTNO).code(), data::Code::kFileNotFound);
     const std::string line = RunFailureLine(dir, data::Status::Ok());
     EXPECT_EQ(line.rfind("stopped at File Error: BAL: FILE NOT FOUND (", 0), 0u) << line;
   }

@@ -35,19 +35,19 @@ TEST(FileModesTest, FilesAndFoldersTheProgramMakesAreTheOwnersOnly) {
   {
     ShellRun t;  // a first start on an empty folder: the nine files and the journal
     mode_t report_mode = 0;
-    t.hp.procs.QPMAIN = [&](app::Program& p) {
-      report_mode = ModeOf(fs::path(t.hp.dir) / p.v.TempFileName);
-      p.L.ACCTS.Clear();
-      p.L.AC.ACTNO = 1;
-      EXPECT_TRUE(p.L.ACCTS.Add().ok());  // a step through the journal
+    t.hp.procedures.main_screen = [&](app::Program& p) {
+      report_mode = ModeOf(fs::path(t.hp.dir) / p.variables.TempFileName);
+      p.ledger.ACCTS.Clear();
+      p.ledger.AC.ACTNO = 1;
+      EXPECT_TRUE(p.ledger.ACCTS.Add().ok());  // a step through the journal
     };
     t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
-    EXPECT_TRUE(t.hp.Run([](app::Program& p) { DI2000(p); }));
+    EXPECT_TRUE(t.hp.Run([](app::Program& p) { RunSession(p); }));
     EXPECT_EQ(report_mode, 0600u);
 
     const fs::path target = fs::path(t.hp.dir) / "copies" / "today";
-    ASSERT_TRUE(BackUpDataFiles(t.hp.p.L, t.hp.p.fs, target.string()).ok());
-    ASSERT_TRUE(t.hp.p.L.CloseAll().ok());  // the key files are written at the close
+    ASSERT_TRUE(BackUpDataFiles(t.hp.p.ledger, t.hp.p.file_system, target.string()).ok());
+    ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());  // the key files are written at the close
     EXPECT_EQ(ModeOf(target.parent_path()), 0700u);
     EXPECT_EQ(ModeOf(target), 0700u);
     int in_data = 0, in_backup = 0;

@@ -27,17 +27,17 @@ using data::DayNumber;
 // when they run out) and whose main screen is the real one.
 struct MainRun {
   explicit MainRun(std::deque<int16_t> picks = {1}) : accounts(std::move(picks)) {
-    RegisterMainScreen(hp.procs);
-    hp.procs.PICKACT1 = [this](app::Program& p) {
-      p.v.ActiveAccount = accounts.front();
+    RegisterMainScreen(hp.procedures);
+    hp.procedures.pick_account = [this](app::Program& p) {
+      p.variables.ActiveAccount = accounts.front();
       if (accounts.size() > 1) accounts.pop_front();
-      p.L.PO.ACTNO = p.v.ActiveAccount;
+      p.ledger.PO.ACTNO = p.variables.ActiveAccount;
     };
   }
   // Adds a posting; returns its record number.
   uint32_t Post(int16_t account, int32_t date, const std::string& payto,
                 const std::string& from = "", double amount = 10) {
-    data::Ledger& L = hp.p.L;
+    data::Ledger& L = hp.p.ledger;
     L.POSTIT.Clear();
     L.PO.ACTNO = account;
     L.PO.ACTNAME = "Account " + std::to_string(account);
@@ -49,14 +49,14 @@ struct MainRun {
     return L.POSTIT.Position();
   }
   void Balance(int16_t account, double dollars) {
-    hp.p.L.BAL.Clear();
-    hp.p.L.BA.ACTNO = account;
-    hp.p.L.BA.BALANCE = dollars;
-    EXPECT_TRUE(hp.p.L.BAL.Add().ok());
+    hp.p.ledger.BAL.Clear();
+    hp.p.ledger.BA.ACTNO = account;
+    hp.p.ledger.BA.BALANCE = dollars;
+    EXPECT_TRUE(hp.p.ledger.BAL.Add().ok());
   }
   // Accounts 1 and 2 on file, with balances of 100.00 and 200.00.
   void OpenAccounts() {
-    data::Ledger& L = hp.p.L;
+    data::Ledger& L = hp.p.ledger;
     for (int16_t a : {1, 2}) {
       L.ACCTS.Clear();
       L.AC.ACTNO = a;
@@ -65,7 +65,7 @@ struct MainRun {
       Balance(a, 100 * a);
     }
   }
-  bool Run() { return hp.Run(QPMAIN); }  // false: still on the screen
+  bool Run() { return hp.Run(MainScreen); }  // false: still on the screen
   // Line `line` (0, 1) of list entry `entry` (1..6), and the entry under the bar.
   std::string Entry(int entry, int line = 1) const {
     return hp.term.Text(10 + 2 * (entry - 1) + line, 2, 20);
@@ -185,7 +185,7 @@ TEST(MainScreenTest, PostingUnderTheBarWithItsBalance) {
     MainRun t({4});
     if (c.balance_record) t.Balance(4, c.balance);
     t.Balance(5, 99);
-    data::Ledger& L = t.hp.p.L;
+    data::Ledger& L = t.hp.p.ledger;
     t.Post(4, DayNumber(1992, 5, 1), "Landlord", "", 750.25);
     L.PO.ECAT = "Rent";
     L.PO.ACTMEM = "May rent";
@@ -212,9 +212,9 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
   MainRun t({7});
   t.Post(3, DayNumber(1992, 1, 1), "Someone else");
   std::vector<int> actions;
-  t.hp.procs.I_POSTU = [&](app::Program& p) {
-    actions.push_back(p.g.RecordAction);
-    t.Post(p.v.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
+  t.hp.procedures.deposit_form = [&](app::Program& p) {
+    actions.push_back(p.globals.RecordAction);
+    t.Post(p.variables.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
   };
   t.hp.term.Key(kDown).Key(kPgUp).Key(kEnter);
   EXPECT_FALSE(t.Run());
@@ -235,7 +235,7 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
 // take up a posting of another account that happens to be in the buffer.
 TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
   MainRun t({7});
-  accounts::RegisterPostings(t.hp.procs);
+  accounts::RegisterPostings(t.hp.procedures);
   t.Balance(7, 100);
   t.Balance(3, 50);
   t.Post(3, DayNumber(1992, 1, 1), "", "Pay", 20);
@@ -243,7 +243,7 @@ TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
   for (const char letter : {'E', 'N', 'L', 'G'})
     t.hp.term.Key(Alt(letter)).Key(kEnter).Type("Y").Key(kEnter);
   EXPECT_FALSE(t.Run());
-  data::Ledger& L = t.hp.p.L;
+  data::Ledger& L = t.hp.p.ledger;
   EXPECT_EQ(L.POSTIT.Records(), 2u);
   for (const auto& [account, balance] : {std::pair{7, 100.0}, {3, 50.0}}) {
     L.BA.ACTNO = account;
@@ -279,7 +279,7 @@ TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
 TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   MainRun t({1});
   for (int d = 1; d <= 20; ++d) t.Post(1, DayNumber(1992, 3, d), "March");
-  t.hp.procs.SYSSETUP = [](app::Program&) {};
+  t.hp.procedures.setup_menu = [](app::Program&) {};
   t.hp.term.Type("03/02/92").Wait(600).Key(Alt('S')).Type("03/12/92").Wait(600);
   EXPECT_FALSE(t.Run());
   EXPECT_EQ(t.hp.term.Text(7, 2, 8), "03/12/92");
@@ -295,20 +295,20 @@ struct Command {
   int action;
 };
 const Command kCommands[] = {
-    {'O', 1, 2, 13, &app::Procedures::ACT_STBL, 2},
-    {'C', 1, 16, 32, &app::Procedures::RECACCT, 2},
-    {'R', 1, 34, 43, &app::Procedures::RPTSMENU, 2},
-    {'S', 1, 51, 62, &app::Procedures::SYSSETUP, 2},
-    {'B', 1, 67, 77, &app::Procedures::BACKUP, 2},
-    {'H', 3, 2, 15, &app::Procedures::CHGACCT, 2},
-    {'D', 3, 20, 26, &app::Procedures::I_POSTU, 5},
-    {'W', 3, 31, 38, &app::Procedures::EX_PUPD, 5},
-    {'P', 3, 49, 60, &app::Procedures::WHATDATE, 2},
-    {'M', 3, 65, 76, &app::Procedures::EX_MEMCK, 2},
-    {'G', 13, 25, 38, &app::Procedures::ICHANGE, 5},
-    {'L', 13, 44, 57, &app::Procedures::IDELETE, 5},
-    {'N', 22, 25, 38, &app::Procedures::XCHANGE, 5},
-    {'E', 22, 43, 56, &app::Procedures::XDELETE, 5},
+    {'O', 1, 2, 13, &app::Procedures::account_list, 2},
+    {'C', 1, 16, 32, &app::Procedures::reconcile_account, 2},
+    {'R', 1, 34, 43, &app::Procedures::reports_menu, 2},
+    {'S', 1, 51, 62, &app::Procedures::setup_menu, 2},
+    {'B', 1, 67, 77, &app::Procedures::backup_form, 2},
+    {'H', 3, 2, 15, &app::Procedures::change_account, 2},
+    {'D', 3, 20, 26, &app::Procedures::deposit_form, 5},
+    {'W', 3, 31, 38, &app::Procedures::withdrawal_form, 5},
+    {'P', 3, 49, 60, &app::Procedures::print_checks, 2},
+    {'M', 3, 65, 76, &app::Procedures::memory_check_form, 2},
+    {'G', 13, 25, 38, &app::Procedures::deposit_change_form, 5},
+    {'L', 13, 44, 57, &app::Procedures::deposit_delete_form, 5},
+    {'N', 22, 25, 38, &app::Procedures::withdrawal_change_form, 5},
+    {'E', 22, 43, 56, &app::Procedures::withdrawal_delete_form, 5},
 };
 
 struct Called {
@@ -323,12 +323,12 @@ struct CommandRun : MainRun {
   CommandRun() {
     Payees(*this, 1, 6);
     for (const Command& c : kCommands)
-      hp.procs.*c.proc = [this, letter = c.letter](app::Program& p) {
-        calls.push_back({letter, p.g.RecordAction, p.L.PO.PAYTO.str()});
-        p.g.RecordAction = 0;
-        p.con.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
+      hp.procedures.*c.proc = [this, letter = c.letter](app::Program& p) {
+        calls.push_back({letter, p.globals.RecordAction, p.ledger.PO.PAYTO.str()});
+        p.globals.RecordAction = 0;
+        p.console.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
       };
-    hp.g.RecordAction = 5;
+    hp.globals.RecordAction = 5;
     hp.term.Key(kUp).Key(kUp);
   }
   std::vector<Called> calls;
@@ -347,7 +347,7 @@ TEST(MainScreenTest, EachCommandCallsItsProcedure) {
         t.hp.term.Click(row, col);
       EXPECT_FALSE(t.Run());
       EXPECT_EQ(t.calls, once) << row << "," << col;
-      EXPECT_EQ(t.hp.g.RecordAction, 5);  // given back after the call
+      EXPECT_EQ(t.hp.globals.RecordAction, 5);  // given back after the call
       EXPECT_EQ(t.Bar(), 4);
       EXPECT_EQ(t.hp.term.Text(7, 12, 18), std::string(18, ' '));  // the notice blanked
     }
@@ -378,11 +378,11 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
       t.hp.term.Click(c.row, c.col);
     EXPECT_FALSE(t.Run());
     EXPECT_TRUE(t.calls.empty());
-    EXPECT_EQ(t.hp.p.L.POSTIT.Records(), 6u);
+    EXPECT_EQ(t.hp.p.ledger.POSTIT.Records(), 6u);
     EXPECT_EQ(t.Bar(), 4);
   }
   CommandRun t;
-  t.hp.procs.RPTSMENU = nullptr;  // not there: a beep, and the message window says so
+  t.hp.procedures.reports_menu = nullptr;  // not there: a beep, and the message window says so
   t.hp.term.Key(Alt('R')).Wait(10).Key(kEnter).Key(F(7));
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
@@ -396,7 +396,7 @@ TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
   for (bool click : {false, true}) {
     SCOPED_TRACE(click ? "click on Help" : "F1");
     MainRun t;
-    t.hp.con.SetHelpFile(&*help);
+    t.hp.console.SetHelpFile(&*help);
     if (click)
       t.hp.term.Click(3, 43);
     else
@@ -416,16 +416,16 @@ TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
   const Case cases[] = {
       {"the posting under the bar changed",
        [](MainRun&, app::Program& p) {
-         p.L.PO.PAYTO = "Changed";
-         ASSERT_TRUE(p.L.POSTIT.Put().ok());
+         p.ledger.PO.PAYTO = "Changed";
+         ASSERT_TRUE(p.ledger.POSTIT.Put().ok());
        },
        "P09", "Changed"},
       {"a newer posting added after the page",
        [](MainRun& t, app::Program&) { t.Post(1, DayNumber(1992, 4, 1), "New"); }, "P09", "P12"},
       {"the first posting deleted",
        [](MainRun&, app::Program& p) {
-         ASSERT_TRUE(p.L.POSTIT.Get(9 * 2 - 1).ok());  // P09 of account 1
-         ASSERT_TRUE(p.L.POSTIT.Delete().ok());
+         ASSERT_TRUE(p.ledger.POSTIT.Get(9 * 2 - 1).ok());  // P09 of account 1
+         ASSERT_TRUE(p.ledger.POSTIT.Delete().ok());
        },
        "P10", "P13"},
   };
@@ -436,7 +436,7 @@ TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
       t.Post(1, DayNumber(1992, 3, i), (i < 10 ? "P0" : "P") + std::to_string(i));
       t.Post(2, DayNumber(1992, 3, i), "Other");
     }
-    t.hp.procs.ICHANGE = [&](app::Program& p) { c.command(t, p); };
+    t.hp.procedures.deposit_change_form = [&](app::Program& p) { c.command(t, p); };
     t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('G'));  // page P09..P14, bar on P12
     EXPECT_FALSE(t.Run());
     EXPECT_EQ(t.Entry(1), Pad("PayTo: " + c.first, 20)) << t.hp.term.Dump();
@@ -452,13 +452,15 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
     t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
   }
-  t.hp.procs.CHGACCT = [](app::Program& p) { app::Call(p, p.procs.QPMAIN); };
+  t.hp.procedures.change_account = [](app::Program& p) { app::Call(p, p.procedures.main_screen); };
   std::vector<std::string> inner;  // the first entry when the inner screen opened a list
-  t.hp.procs.ACT_STBL = [&](app::Program& p) { inner.push_back(p.con.screen().Text(11, 2, 20)); };
+  t.hp.procedures.account_list = [&](app::Program& p) {
+    inner.push_back(p.console.screen().Text(11, 2, 20));
+  };
   // Outer: page One 9..14, bar on One 12. Inner (account 2): Home, Alt-O, then F7.
   t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('H')).Key(kHome).Key(Alt('O')).Key(F(7));
   EXPECT_FALSE(t.Run());
-  EXPECT_EQ(t.hp.p.v.ActiveAccount, 2);
+  EXPECT_EQ(t.hp.p.variables.ActiveAccount, 2);
   // The inner screen listed account 2 from its start ...
   EXPECT_EQ(inner, std::vector<std::string>{Pad("PayTo: Two 1", 20)});
   // ... and the outer one lists account 2 from the date that began its page.
@@ -472,7 +474,7 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
 
 TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   MainRun t;
-  Register(t.hp.procs);  // the real PICKACT1 and CHGACCT
+  Register(t.hp.procedures);  // the real PickAccount and ChangeAccount
   t.OpenAccounts();
   for (int i = 1; i <= 8; ++i) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
@@ -481,14 +483,14 @@ TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   // Account 1; Alt-H and account 2 in a second main screen; F7 back to the first.
   t.hp.term.Type("1").Key(kEnter).Key(kPgUp).Key(Alt('H')).Type("2").Key(kEnter).Key(F(7));
   EXPECT_FALSE(t.Run());
-  EXPECT_EQ(t.hp.p.v.ActiveAccount, 2);
+  EXPECT_EQ(t.hp.p.variables.ActiveAccount, 2);
   EXPECT_EQ(t.Entry(1), Pad("PayTo: Two 1", 20)) << t.hp.term.Dump();
   EXPECT_EQ(t.hp.term.Text(9, 40, 14), "       200.00 ");
 }
 
 TEST(MainScreenTest, EveryCommandWorksOnAMainScreenOpenedFromAnotherOne) {
   MainRun t;
-  Register(t.hp.procs);  // the real account choice, CHGACCT and deposit form
+  Register(t.hp.procedures);  // the real account choice, ChangeAccount and deposit form
   t.OpenAccounts();
   t.hp.term.Type("1").Key(kEnter).Key(Alt('H')).Type("2").Key(kEnter).Key(Alt('D'));
   EXPECT_FALSE(t.Run());

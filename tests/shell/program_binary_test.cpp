@@ -125,11 +125,11 @@ TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupR
   {
     // One account, so that the main screen has postings to show.
     testing::HeadlessProgram seed(dir);
-    seed.p.L.AC.ACTNO = 1;
-    seed.p.L.AC.ACCTNAME = "Household";
-    ASSERT_TRUE(seed.p.L.ACCTS.Add().ok());
-    seed.p.L.BA.ACTNO = 1;
-    ASSERT_TRUE(seed.p.L.BAL.Add().ok());
+    seed.p.ledger.AC.ACTNO = 1;
+    seed.p.ledger.AC.ACCTNAME = "Household";
+    ASSERT_TRUE(seed.p.ledger.ACCTS.Add().ok());
+    seed.p.ledger.BA.ACTNO = 1;
+    ASSERT_TRUE(seed.p.ledger.BAL.Add().ok());
   }
   {
     ProgramOnPty run(binary, dir);
@@ -156,7 +156,7 @@ TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupR
 TEST_F(ProgramBinaryTest, ADataFileShortenedWhileInUseStopsTheRunAndWritesNothingMore) {
   {
     testing::HeadlessProgram seed(dir);
-    data::Ledger& L = seed.p.L;
+    data::Ledger& L = seed.p.ledger;
     L.AC.ACTNO = 1;
     L.AC.ACCTNAME = "Household";
     ASSERT_TRUE(L.ACCTS.Add().ok());

@@ -15,19 +15,19 @@ namespace qp::shell {
 // One run per case: tables of cases build one each.
 struct ShellRun {
   ShellRun() {
-    hp.procs.QPMAIN = [this](app::Program& p) {
-      main_screens.push_back(p.con.screen().Text(5, 36, 10));
+    hp.procedures.main_screen = [this](app::Program& p) {
+      main_screens.push_back(p.console.screen().Text(5, 36, 10));
     };
-    hp.procs.DOALERT = [this](app::Program&) { ++alerts; };
+    hp.procedures.due_date_alert = [this](app::Program&) { ++alerts; };
   }
 
   void StorePassword(const std::string& stored) {
-    hp.p.L.PWD.Clear();
-    hp.p.L.PW.PW1 = stored;
-    if (!hp.p.L.PWD.Add().ok()) throw std::runtime_error("cannot store the password");
+    hp.p.ledger.PWD.Clear();
+    hp.p.ledger.PW.PW1 = stored;
+    if (!hp.p.ledger.PWD.Add().ok()) throw std::runtime_error("cannot store the password");
   }
 
-  // Beeps of the sign-on (one each time PASSWORD is entered) and of the end tune.
+  // Beeps of the sign-on (one each time SignOn is entered) and of the end tune.
   int Beeps(int pitch, int length) const {
     int n = 0;
     for (const testing::Beep& b : hp.speaker.beeps()) n += b.pitch == pitch && b.length == length;
@@ -36,7 +36,7 @@ struct ShellRun {
   int SignOns() const { return Beeps(ui::kDefaultBeepPitch, ui::kDefaultBeepLength); }
 
   testing::HeadlessProgram hp;
-  std::vector<std::string> main_screens;  // the password field each time QPMAIN opened
+  std::vector<std::string> main_screens;  // the password field each time the main screen opened
   int alerts = 0;
 };
 

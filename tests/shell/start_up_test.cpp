@@ -42,14 +42,15 @@ bool IsReportFileName(const std::string& name) {
   return true;
 }
 
-// Runs DI2000 to its end; false when it was still waiting for keys.
+// Runs RunSession to its end; false when it was still waiting for keys.
 bool RunToEnd(ShellRun& t, int* status, app::FileCheckScreen* files = nullptr) {
-  return t.hp.Run([&](app::Program& p) { *status = files ? DI2000(p, *files) : DI2000(p); });
+  return t.hp.Run(
+      [&](app::Program& p) { *status = files ? RunSession(p, *files) : RunSession(p); });
 }
 
 TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
   ShellRun t;
-  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   for (const auto& entry : fs::directory_iterator(t.hp.dir)) fs::remove_all(entry.path());
   RecordingFileCheck files;
   t.hp.term.Key(kF7).Key(kEnter).Type("x").Key(kEnter);
@@ -70,7 +71,7 @@ TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
 
 TEST(StartUpTest, UnusableDataFileStopsBeforeTheSignOn) {
   ShellRun t;
-  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   std::ofstream(t.hp.dir + "/BAL.dat", std::ios::trunc) << "not a data file";
   RecordingFileCheck files;
   int status = -1;
@@ -85,8 +86,8 @@ TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
   ShellRun t;
   std::string name;
   bool existed = false;
-  t.hp.procs.QPMAIN = [&](app::Program& p) {
-    name = p.v.TempFileName;
+  t.hp.procedures.main_screen = [&](app::Program& p) {
+    name = p.variables.TempFileName;
     existed = fs::exists(t.hp.dir + "/" + name);
   };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
@@ -130,7 +131,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
   ASSERT_TRUE(env.Open(t.hp.dir + "/TPM3333.TMP", data::OpenMode::kReadOnly, &running).ok());
   ASSERT_TRUE(running->LockExclusive().ok());
   std::string name;
-  t.hp.procs.QPMAIN = [&](app::Program& p) { name = p.v.TempFileName; };
+  t.hp.procedures.main_screen = [&](app::Program& p) { name = p.variables.TempFileName; };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
   int status = -1;
   ASSERT_TRUE(RunToEnd(t, &status));
@@ -145,10 +146,12 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
 TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
   ShellRun t;
   bool locked = false;
-  t.hp.procs.QPMAIN = [&](app::Program& p) {
+  t.hp.procedures.main_screen = [&](app::Program& p) {
     std::unique_ptr<data::File> other;
     ASSERT_TRUE(
-        p.fs.Open(t.hp.dir + "/" + p.v.TempFileName, data::OpenMode::kReadOnly, &other).ok());
+        p.file_system
+            .Open(t.hp.dir + "/" + p.variables.TempFileName, data::OpenMode::kReadOnly, &other)
+            .ok());
     locked = other->LockExclusive().code() == data::Code::kSharingViolation;
   };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
@@ -231,20 +234,20 @@ TEST(BackupQuestionTest, AnswersEndRestartOrEndSilently) {
     const int extra = c.thanked ? 2 : c.sign_ons - 1;
     EXPECT_EQ(t.SignOns(), 1 + extra);
     if (c.sign_ons == 2) {
-      EXPECT_EQ(t.hp.p.v.BackupAnswer, "");
+      EXPECT_EQ(t.hp.p.variables.BackupAnswer, "");
     }
   }
 }
 
 TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
   ShellRun t;
-  t.hp.p.v.BackupAnswer = "Y";
+  t.hp.p.variables.BackupAnswer = "Y";
   t.hp.term.Key(kF7).Key(kEnter);
   int status = -1;
   EXPECT_FALSE(RunToEnd(t, &status));
   EXPECT_EQ(t.hp.term.Text(5, 16, 32), "Did you backup today? Y/N: Y    ");
   ShellRun u;
-  u.hp.p.v.BackupAnswer = "Y";
+  u.hp.p.variables.BackupAnswer = "Y";
   u.hp.term.Key(kF7).Key(kEnter).Key(kEnter);  // taken as it stands
   ASSERT_TRUE(RunToEnd(u, &status));
   EXPECT_EQ(u.hp.term.Text(5, 15, 37), "Thank you-One Moment Please-Okay bye!");
@@ -252,12 +255,12 @@ TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
 
 TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
   ShellRun t;
-  t.hp.procs.QPMAIN = [](app::Program& p) {
-    ASSERT_TRUE(p.L.Begin().ok());
-    p.L.ACCTS.Clear();
-    p.L.AC.ACTNO = 7;
-    ASSERT_TRUE(p.L.ACCTS.Add().ok());
-    ui::StopBoxOrEnd(p.con, "DISK WRITE FAILED");  // the user chooses Esc: quit
+  t.hp.procedures.main_screen = [](app::Program& p) {
+    ASSERT_TRUE(p.ledger.Begin().ok());
+    p.ledger.ACCTS.Clear();
+    p.ledger.AC.ACTNO = 7;
+    ASSERT_TRUE(p.ledger.ACCTS.Add().ok());
+    ui::StopBoxOrEnd(p.console, "DISK WRITE FAILED");  // the user chooses Esc: quit
     ADD_FAILURE() << "the program went on after quit was chosen";
   };
   t.hp.term.Key(kEnter).Key(kEsc).Type("x").Key(kEnter);
@@ -265,7 +268,7 @@ TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
   ASSERT_TRUE(RunToEnd(t, &status));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(t.Beeps(600, 50), 1);  // the end of the program ran
-  EXPECT_EQ(t.hp.p.L.ACCTS.Records(), 0u);
+  EXPECT_EQ(t.hp.p.ledger.ACCTS.Records(), 0u);
 }
 
 }  // namespace

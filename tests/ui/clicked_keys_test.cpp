@@ -50,12 +50,12 @@ void RunCase(const Case& c) {
   ASSERT_NE(hit, nullptr) << c.legend;
   const int col = static_cast<int>(hit - c.legend) + 1 + c.offset;
   Press(rig.console, MouseButton::kLeft, kRow, col);
-  rig.console.keyboard().SETKCD(key::kMouseClick);
+  rig.console.keyboard().SetLastKey(key::kMouseClick);
 
   const std::string name =
       std::string(c.mode == 'F' ? "form " : "table ") + c.legend + " @" + std::to_string(col);
-  EXPECT_EQ(GETICONS(rig.console, c.mode), c.key) << name;
-  EXPECT_EQ(rig.console.keyboard().KEYCODE(), c.key) << name;
+  EXPECT_EQ(LeftClickKey(rig.console, c.mode), c.key) << name;
+  EXPECT_EQ(rig.console.keyboard().LastKey(), c.key) << name;
   EXPECT_EQ(rig.globals.ExitRequested, c.exit) << name;
   EXPECT_EQ(rig.globals.RestartRequested, c.restart) << name;
   const bool help_shown = rig.terminal.Row(4).find("GLOBAL HELP TEXT") != std::string::npos;
@@ -148,9 +148,9 @@ TEST(ClickedKeysTest, TableClickOnABlankInsideTheListIsEnter) {
   ClickContext ctx;
   ctx.list = Area{5, 10, 22, 60};
   Press(rig.console, MouseButton::kLeft, 8, 30);
-  EXPECT_EQ(GETICONS(rig.console, 'T', ctx), key::kEnter);
+  EXPECT_EQ(LeftClickKey(rig.console, 'T', ctx), key::kEnter);
   Press(rig.console, MouseButton::kLeft, 23, 30);  // below the list
-  EXPECT_EQ(GETICONS(rig.console, 'T', ctx), 0);
+  EXPECT_EQ(LeftClickKey(rig.console, 'T', ctx), 0);
   EXPECT_TRUE(rig.globals.RestartRequested);
 }
 
@@ -187,7 +187,7 @@ TEST(ClickedKeysTest, FormClickWithoutAWordUsesTheFields) {
     ClickContext ctx;
     ctx.form = &form;
     Press(rig.console, MouseButton::kLeft, c.row, c.col);
-    EXPECT_EQ(GETICONS(rig.console, 'F', ctx), c.key) << c.row << "," << c.col;
+    EXPECT_EQ(LeftClickKey(rig.console, 'F', ctx), c.key) << c.row << "," << c.col;
     EXPECT_EQ(form.current, c.current) << c.row << "," << c.col;
     EXPECT_EQ(form.cleared, c.cleared) << c.row << "," << c.col;
     EXPECT_EQ(rig.globals.RestartRequested, c.restart) << c.row << "," << c.col;
@@ -198,14 +198,14 @@ TEST(ClickedKeysTest, FormWindowClickSelectsTheFieldUnderIt) {
   ConsoleRig rig;
   FakeForm form;
   Press(rig.console, MouseButton::kLeft, 5, 20);
-  EXPECT_TRUE(MFORM_CODE2(rig.console, form, 4, 5, 10, 40));
+  EXPECT_TRUE(SelectClickedField(rig.console, form, 4, 5, 10, 40));
   EXPECT_EQ(form.current, 1);
   EXPECT_TRUE(rig.globals.RestartRequested);
   rig.globals.RestartRequested = false;
   Press(rig.console, MouseButton::kLeft, 9, 30);  // inside the window, on no field
-  EXPECT_FALSE(MFORM_CODE2(rig.console, form, 4, 5, 10, 40));
+  EXPECT_FALSE(SelectClickedField(rig.console, form, 4, 5, 10, 40));
   Press(rig.console, MouseButton::kLeft, 6, 12);  // a field, but outside the given window
-  EXPECT_FALSE(MFORM_CODE2(rig.console, form, 7, 5, 10, 40));
+  EXPECT_FALSE(SelectClickedField(rig.console, form, 7, 5, 10, 40));
   EXPECT_EQ(form.current, 1);
   EXPECT_FALSE(rig.globals.RestartRequested);
 }
@@ -237,7 +237,7 @@ TEST(ClickedKeysTest, TableButtonActions) {
     (c.right ? rig.globals.RightAction : rig.globals.MidAction) = c.action_before;
     rig.console.screen().Write(3, 5, c.word, 7);
     Press(rig.console, c.right ? MouseButton::kRight : MouseButton::kMiddle, 3, 5);
-    (c.right ? GET_RIGHT : GET_MID)(rig.console, 'T', {});
+    (c.right ? RightClickKey : MiddleClickKey)(rig.console, 'T', {});
     EXPECT_EQ(c.right ? rig.globals.RightAction : rig.globals.MidAction, c.action_after) << c.word;
     EXPECT_EQ(rig.globals.ExitRequested, c.exit) << c.word << c.right;
     EXPECT_EQ(rig.console.keyboard().Take(), c.next) << c.word;
@@ -245,7 +245,7 @@ TEST(ClickedKeysTest, TableButtonActions) {
 }
 
 TEST(ClickedKeysTest, RightAndMiddleButtonsInAFormActAsTheLeft) {
-  for (auto* fn : {&GET_RIGHT, &GET_MID}) {
+  for (auto* fn : {&RightClickKey, &MiddleClickKey}) {
     ConsoleRig rig;
     rig.globals.RecordAction = 3;
     rig.console.screen().Write(3, 5, "Done", 7);

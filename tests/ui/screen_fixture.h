@@ -13,8 +13,8 @@ namespace qp::ui {
 class ScreenFixture : public ::testing::Test {
  protected:
   ScreenFixture() {
-    console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
-    console.SetIdle(TPM_IDLE, 500);
+    console.keyboard().RestoreAliases(KeyAliases::ProgramDefaults());
+    console.SetIdle(MouseClickIdle, 500);
     globals.MousePresent = true;
   }
 

@@ -223,7 +223,7 @@ TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
   term.Key(kDown).Key(kEsc);
   EXPECT_TRUE(Run(4));
   EXPECT_EQ(globals.RecordAction, 4);
-  EXPECT_EQ(console.keyboard().KEYCODE(), kEsc);
+  EXPECT_EQ(console.keyboard().LastKey(), kEsc);
 
   term.Key(kDown).Key(F(2)).Key(kEsc);  // F2 in a lookup changes instead of picking
   EXPECT_TRUE(Run(4));
