@@ -195,9 +195,9 @@ KeyCode Apply(Console& console, const Word& w) {
 }
 
 // Arrow clicks and words written between arrows; 0 when the click is not one.
-KeyCode ArrowKey(char mode, const ClickedWord& cw) {
+KeyCode ArrowKey(ClickMode mode, const ClickedWord& cw) {
   const Arrow a = cw.clicked_arrow;
-  if (mode == 'F') {
+  if (mode == ClickMode::kForm) {
     if (cw.arrowed && (cw.core == "PAGE" || cw.core == "MENU") && a == Arrow::kNone)
       return key::Alt('M');
     if (a == Arrow::kUp) return key::kPgUp;
@@ -245,9 +245,9 @@ KeyCode FormNoWord(Console& console, const ClickContext& ctx, const ClickedWord&
   return Finish(console, 0);
 }
 
-KeyCode Translate(Console& console, char mode, const ClickContext& ctx) {
+KeyCode Translate(Console& console, ClickMode mode, const ClickContext& ctx) {
   const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
-  const bool form = mode != 'T';
+  const bool form = mode == ClickMode::kForm;
   if (!form && cw.empty() && ctx.list && ctx.list->Contains(console.PressRow(), console.PressCol()))
     return Finish(console, key::kEnter);
   if (!cw.empty()) {
@@ -291,16 +291,18 @@ KeyCode AssignButton(Console& console, bool right) {
 
 }  // namespace
 
-KeyCode LeftClickKey(Console& console, char mode, const ClickContext& context) {
+KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& context) {
   return Translate(console, mode, context);
 }
 
-KeyCode RightClickKey(Console& console, char mode, const ClickContext& context) {
-  return mode == 'T' ? AssignButton(console, true) : Translate(console, mode, context);
+KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context) {
+  return mode == ClickMode::kTable ? AssignButton(console, true)
+                                   : Translate(console, mode, context);
 }
 
-KeyCode MiddleClickKey(Console& console, char mode, const ClickContext& context) {
-  return mode == 'T' ? AssignButton(console, false) : Translate(console, mode, context);
+KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context) {
+  return mode == ClickMode::kTable ? AssignButton(console, false)
+                                   : Translate(console, mode, context);
 }
 
 bool ActOnFunctionKeyLabel(Console& console) {

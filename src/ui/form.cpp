@@ -227,9 +227,10 @@ bool Form::HandleClick(KeyCode* k) {
     return false;
   }
   const ClickContext context{this, std::nullopt};
-  const KeyCode got = button == MouseButton::kRight    ? RightClickKey(console_, 'F', context)
-                      : button == MouseButton::kMiddle ? MiddleClickKey(console_, 'F', context)
-                                                       : LeftClickKey(console_, 'F', context);
+  const KeyCode got =
+      button == MouseButton::kRight    ? RightClickKey(console_, ClickMode::kForm, context)
+      : button == MouseButton::kMiddle ? MiddleClickKey(console_, ClickMode::kForm, context)
+                                       : LeftClickKey(console_, ClickMode::kForm, context);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;

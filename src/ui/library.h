@@ -47,6 +47,9 @@ void StartUpConsole(Console& console);
 // button; a right-button press also sets ExitRequested.
 void MouseClickIdle(Console& console);
 
+// Which word list a click is read against: a form's or a table's.
+enum class ClickMode { kForm, kTable };
+
 // What the procedure passes along with a click.
 struct ClickContext {
   FormClicks* form = nullptr;  // form mode: the form's fields (may be null)
@@ -55,7 +58,7 @@ struct ClickContext {
 
 // Turns the word under the last left-button press into a key, set as the last key
 // code with SetLastKey, or into an action on the Globals flags (help shown with
-// RestartRequested, ExitRequested). `mode` is 'F' (form) or 'T' (table). Returns the
+// RestartRequested, ExitRequested), read against the words of `mode`. Returns the
 // key set; 0 when the click produced no key, and the last key code is then cleared
 // (a function-key label leaves its key waiting in the keyboard instead).
 //
@@ -65,14 +68,14 @@ struct ClickContext {
 // neither table counts as no word: in form mode a click on a field selects it (or,
 // on the current field, clears it and gives Enter), elsewhere the function-key
 // labels are tried, else RestartRequested.
-KeyCode LeftClickKey(Console& console, char mode, const ClickContext& context = {});
+KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
 // Right and middle buttons: form mode as LeftClickKey; table mode assigns the button's
 // action (Globals::RightAction / MidAction) and clears ExitRequested, which the idle
 // procedure sets for every right press. A right click on any other word while the
 // right action is leave or help performs it at once: leave keeps ExitRequested set,
 // help presses F1. Otherwise the click only sets RestartRequested.
-KeyCode RightClickKey(Console& console, char mode, const ClickContext& context = {});
-KeyCode MiddleClickKey(Console& console, char mode, const ClickContext& context = {});
+KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
+KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
 
 // A click inside a form window (top, left, bottom, right): the field that takes it is
 // selected and RestartRequested set. Returns whether a field took the click.

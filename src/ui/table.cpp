@@ -207,7 +207,7 @@ bool Table::Click(KeyCode* k) {
       }
       if (!screen_.words_in_window) return true;
     }
-    *k = LeftClickKey(console_, 'T', context);
+    *k = LeftClickKey(console_, ClickMode::kTable, context);
   } else {
     g.ExitRequested = false;  // the press's own mark: the button's action decides
     const KeyCode action = button == MouseButton::kRight ? g.RightAction : g.MidAction;
@@ -217,8 +217,8 @@ bool Table::Click(KeyCode* k) {
       *k = action;
       return true;
     }
-    *k = button == MouseButton::kRight ? RightClickKey(console_, 'T', context)
-                                       : MiddleClickKey(console_, 'T', context);
+    *k = button == MouseButton::kRight ? RightClickKey(console_, ClickMode::kTable, context)
+                                       : MiddleClickKey(console_, ClickMode::kTable, context);
   }
   if (g.RestartRequested) {
     g.RestartRequested = false;
