@@ -23,7 +23,6 @@
 #include "data/dates.h"
 #include "data/ledger.h"
 #include "shell/main_screen.h"
-#include "shell/register.h"
 #include "testing/headless_program.h"
 
 namespace qp::shell {
@@ -82,12 +81,13 @@ struct Journal {
   explicit Journal(int n) : dir(g_root + "/" + std::to_string(n)) {
     MakeJournal(dir, n);
     hp = std::make_unique<testing::HeadlessProgram>(dir);
-    RegisterMainScreen(hp->procedures);
-    hp->procedures.pick_account = [this](app::Program& p) {
-      p.variables.ActiveAccount = account;
-      p.ledger.PO.ACTNO = account;
-    };
     hp->term.set_idle_limit_ms(0);
+  }
+  // The main screen once `account` is chosen (the account choice is not timed).
+  void Screen(app::Program& p) {
+    p.variables.ActiveAccount = account;
+    p.ledger.PO.ACTNO = account;
+    MainPostings(p, MainCommands());
   }
   uint64_t Reads() {
     return hp->p.ledger.POSTIT.file().stats().record_reads +
@@ -117,7 +117,7 @@ void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script scr
     for (int i = 0; i < times; ++i) script(j.hp->term);
     const uint64_t before = j.Reads();
     const auto t0 = std::chrono::steady_clock::now();
-    j.hp->Run(MainScreen);
+    j.hp->Run([&j](app::Program& p) { j.Screen(p); });
     spent += std::chrono::steady_clock::now() - t0;
     reads += j.Reads() - before;
     units += times == 0 ? 1 : static_cast<uint64_t>(times);

@@ -1,6 +1,8 @@
 #include "accounts/posting_checks.h"
 
+#include "accounts/accounts.h"
 #include "accounts/posting_step.h"
+#include "budget/budget.h"
 #include "data/dates.h"
 #include "data/money.h"
 #include "ui/library.h"
@@ -25,34 +27,34 @@ ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
 
 app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name) {
   return app::LookupBy(p.ledger.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME,
-                       std::move(name), p.procedures.income_source_list);
+                       std::move(name), budget::IncomeSourceList);
 }
 
 app::KeyLookup<data::ExitemsRecord> ItemLookup(app::Program& p, std::function<std::string()> name) {
   return app::LookupBy(p.ledger.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME,
-                       std::move(name), p.procedures.expense_item_list);
+                       std::move(name), budget::ExpenseItemList);
 }
 
 app::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(app::Program& p,
                                                           std::function<std::string()> name) {
   return app::LookupBy(p.ledger.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT,
-                       std::move(name), p.procedures.income_category_list);
+                       std::move(name), budget::IncomeCategoryList);
 }
 
 app::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(app::Program& p,
                                                            std::function<std::string()> name) {
   return app::LookupBy(p.ledger.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT,
-                       std::move(name), p.procedures.expense_category_list);
+                       std::move(name), budget::ExpenseCategoryList);
 }
 
 app::KeyLookup<data::AcctsRecord> AccountLookup(app::Program& p, std::function<int16_t()> number) {
   return app::LookupBy(p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
-                       std::move(number), p.procedures.account_list);
+                       std::move(number), AccountList);
 }
 
 app::KeyLookup<data::BalRecord> BalanceLookup(app::Program& p, std::function<int16_t()> number) {
   return app::LookupBy(p.ledger.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
-                       p.procedures.balance_list);
+                       BalanceList);
 }
 
 bool InChangeWindow(int32_t day_number) {

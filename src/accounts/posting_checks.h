@@ -34,7 +34,7 @@ bool IsYes(const std::string& answer);
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 
-// The lookups of the posting forms, through the lists in p.procedures (ext/lookups.h):
+// The lookups of the posting forms, each with the list it opens (app/lookups.h):
 // income sources and expense items by name, categories by name, accounts by number,
 // balances by account.
 app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name);

@@ -40,9 +40,6 @@ void WithdrawalChangeForm(app::Program& p);
 void WithdrawalDeleteForm(app::Program& p);
 void PayeeList(app::Program& p);
 
-// Puts the procedures above into the procedure table.
-void RegisterPostings(app::Procedures& procs);
-
 // The posting a change or delete form works on, as it was on file when the form opened.
 struct HeldPosting {
   data::PostitRecord before;

@@ -10,7 +10,7 @@
 //   p.file_system  the file system (the same Env the ledger files use)
 //   p.commands     external programs
 //   p.settings     where things live outside the data directory
-//   p.procedures   procedures reached across the subsystem folders (see Procedures)
+//   p.procedures   the procedures reached from a folder below their own (see Procedures)
 
 #include <cstdint>
 #include <functional>
@@ -61,25 +61,12 @@ struct ProgramVariables {
 struct Program;
 using Procedure = std::function<void(Program&)>;
 
-// Procedures one subsystem folder calls in a folder it may not depend on (the account
-// change opens a new main posting screen; the main screen's command words reach every
-// subsystem). The start-up wiring fills them in; an empty one says it is not there.
+// The procedures a folder calls in a folder above it, which it may not depend on.
+// Every other call between procedures is a direct one. The start-up wiring
+// (shell/register.h) fills them in; an empty one says it is not there.
 struct Procedures {
+  // The main posting screen (shell), opened again by the change of account (accounts).
   Procedure main_screen;
-  Procedure sign_on;
-  Procedure due_date_alert;
-  // System setup.
-  Procedure setup_menu, set_date_form, family_name_list, set_password_form, alert_switch_form,
-      backup_form;
-  // Accounts.
-  Procedure account_list, balance_list, pick_account, change_account;
-  // Budget lists.
-  Procedure expense_item_list, expense_category_list, income_source_list, income_category_list;
-  // Postings.
-  Procedure deposit_form, deposit_change_form, deposit_delete_form, withdrawal_form,
-      memory_check_form, withdrawal_change_form, withdrawal_delete_form, payee_list;
-  // Reconciliation, printing, reports.
-  Procedure reconcile_account, print_checks, reports_menu;
 };
 
 // Where things live outside the data directory.

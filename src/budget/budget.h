@@ -45,7 +45,7 @@ bool ItemsDueTomorrow(app::Program& p);
 // The most items the alert lists.
 inline constexpr int kAlertItems = 8;
 
-// Looking a form field up in a list (ext/lookups.h). `field` is the field's binding
+// Looking a form field up in a list (app/lookups.h). `field` is the field's binding
 // (a text). The Find* lookups read the file by the list's key with the field's text;
 // when no record has it, the list opens for a choice on the nearest record (which
 // leaves its record in the buffer and its name in the field); when one has it, it

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "accounts/accounts.h"
 #include "data/dates.h"
 #include "data/money.h"
 #include "shell/account_postings.h"
@@ -121,7 +122,6 @@ ui::TableScreen Describe() {
   s.start_at_end = true;
   s.stay_when_empty = true;
   s.words_in_window = true;
-  s.click_key = MainCommandAt;
   return s;
 }
 
@@ -154,16 +154,21 @@ ui::ScreenLayout MainScreenLayout() {
 
 void MainScreen(app::Program& p) {
   p.variables.TypedPassword.clear();
-  app::Call(p, p.procedures.pick_account);
+  accounts::PickAccount(p);
+  MainPostings(p, MainCommands());
+}
 
+void MainPostings(app::Program& p, const std::vector<MainCommand>& commands) {
   AccountPostings postings(p.ledger, p.variables.ActiveAccount);
   ui::TableScreen screen = Describe();
+  screen.click_key = [&commands](int row, int col) { return MainCommandAt(commands, row, col); };
   screen.row_text = [&p](int line) { return EntryLine(p.ledger.PO, line); };
   screen.on_show = [&p](ui::Table& t) { ShowBarPosting(p, t); };
-  screen.on_key = [&p, &postings](ui::Table& t, ui::KeyCode k) {
+  screen.on_key = [&p, &commands, &postings](ui::Table& t, ui::KeyCode k) {
     using namespace ui::key;
     if (k == kEnter || k == kCtrlEnter || k == kIns || k == kDel) return ui::TableKey::kDone;
-    return RunMainCommand(p, t, postings, k) ? ui::TableKey::kDone : ui::TableKey::kNotMine;
+    return RunMainCommand(p, commands, t, postings, k) ? ui::TableKey::kDone
+                                                       : ui::TableKey::kNotMine;
   };
   ui::Table table(p.console, screen, postings);
   table.Run();

@@ -1,44 +1,48 @@
 // The command words of the main posting screen: what each calls and how.
 
+#include "accounts/accounts.h"
+#include "accounts/postings.h"
 #include "data/dates.h"
 #include "shell/account_postings.h"
 #include "shell/main_screen.h"
+#include "shell/setup.h"
 
 namespace qp::shell {
 
 using ui::key::Alt;
-using P = app::Procedures;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
+  // Reconciliation, the reports menu and check printing are not there yet.
   static const std::vector<MainCommand> commands = {
-      {Alt('O'), 1, 2, 13, &P::account_list, true},
-      {Alt('C'), 1, 16, 32, &P::reconcile_account, true},
-      {Alt('R'), 1, 34, 43, &P::reports_menu, true},
-      {Alt('S'), 1, 51, 62, &P::setup_menu, true},
-      {Alt('B'), 1, 67, 77, &P::backup_form, true},
-      {Alt('H'), 3, 2, 15, &P::change_account, true},
-      {Alt('D'), 3, 20, 26, &P::deposit_form, false},
-      {Alt('W'), 3, 31, 38, &P::withdrawal_form, false},
-      {Alt('P'), 3, 49, 60, &P::print_checks, true},
-      {Alt('M'), 3, 65, 76, &P::memory_check_form, true},
-      {Alt('G'), 13, 25, 38, &P::deposit_change_form, false},
-      {Alt('L'), 13, 44, 57, &P::deposit_delete_form, false},
-      {Alt('N'), 22, 25, 38, &P::withdrawal_change_form, false},
-      {Alt('E'), 22, 43, 56, &P::withdrawal_delete_form, false},
+      {Alt('O'), 1, 2, 13, accounts::AccountList, true},
+      {Alt('C'), 1, 16, 32, nullptr, true},  // reconcile an account
+      {Alt('R'), 1, 34, 43, nullptr, true},  // the reports menu
+      {Alt('S'), 1, 51, 62, SetupMenu, true},
+      {Alt('B'), 1, 67, 77, BackupForm, true},
+      {Alt('H'), 3, 2, 15, accounts::ChangeAccount, true},
+      {Alt('D'), 3, 20, 26, accounts::DepositForm, false},
+      {Alt('W'), 3, 31, 38, accounts::WithdrawalForm, false},
+      {Alt('P'), 3, 49, 60, nullptr, true},  // print checks
+      {Alt('M'), 3, 65, 76, accounts::MemoryCheckForm, true},
+      {Alt('G'), 13, 25, 38, accounts::DepositChangeForm, false},
+      {Alt('L'), 13, 44, 57, accounts::DepositDeleteForm, false},
+      {Alt('N'), 22, 25, 38, accounts::WithdrawalChangeForm, false},
+      {Alt('E'), 22, 43, 56, accounts::WithdrawalDeleteForm, false},
   };
   return commands;
 }
 
-ui::KeyCode MainCommandAt(int row, int col) {
-  for (const MainCommand& c : MainCommands())
+ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int col) {
+  for (const MainCommand& c : commands)
     if (row == c.row && col >= c.first_col && col <= c.last_col) return c.key;
   return ui::key::kNone;
 }
 
-bool RunMainCommand(app::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key) {
+bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, ui::Table& table,
+                    AccountPostings& postings, ui::KeyCode key) {
   const MainCommand* command = nullptr;
-  for (const MainCommand& c : MainCommands())
+  for (const MainCommand& c : commands)
     if (c.key == key) command = &c;
   if (command == nullptr) return false;
 
@@ -58,7 +62,7 @@ bool RunMainCommand(app::Program& p, ui::Table& table, AccountPostings& postings
 
   const int action = p.globals.RecordAction;
   if (command->as_change) p.globals.RecordAction = 2;
-  app::Call(p, p.procedures.*(command->proc));
+  app::Call(p, command->run);
   p.globals.RecordAction = action;
 
   table.RefillFrom(first == 0 ? 0 : postings.Relocate(first_date, first));

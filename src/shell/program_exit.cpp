@@ -128,7 +128,7 @@ bool ConfirmExit(app::Program& p) {
   }
 }
 
-void EndOfProgram(app::Program& p) {
+void EndOfProgram(app::Program& p, const app::Procedure& signed_on) {
   ui::Screen& s = p.console.screen();
   const ui::ProcedureScope scope(p.globals, "PROGEXIT");
   p.console.Beep(600, 50);
@@ -152,7 +152,7 @@ void EndOfProgram(app::Program& p) {
     p.console.clock().SleepMs(kBackupNotePauseMs);
     s.CloseAll();
     // Once more to the sign-on; this time leaving it ends the program.
-    SignOn(p);
+    SignOn(p, signed_on);
   }
 }
 

@@ -16,8 +16,9 @@ ui::ScreenLayout ExitConfirmationLayout();
 
 // Beeps, asks "Did you backup today? Y/N:" with p.variables.BackupAnswer ("Y" after a backup
 // in this run). "Y"/"y": thanks and ends. Blank, "N" or "n": clears the answer, asks
-// for the backup, closes every screen and runs SignOn once more; leaving it then
-// ends the program without asking again. Any other answer ends silently.
-void EndOfProgram(app::Program& p);
+// for the backup, closes every screen and runs SignOn once more (leading to
+// `signed_on`); leaving it then ends the program without asking again. Any other answer
+// ends silently.
+void EndOfProgram(app::Program& p, const app::Procedure& signed_on);
 
 }  // namespace qp::shell

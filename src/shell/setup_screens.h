@@ -3,6 +3,8 @@
 // each screen's own checks. The procedures in setup.h run them; the layout test
 // checks every one of them.
 
+#include <vector>
+
 #include "app/program.h"
 #include "ui/form.h"
 #include "ui/menu.h"
@@ -10,8 +12,15 @@
 
 namespace qp::shell {
 
-// The setup menu; each item runs its procedure through p.procedures.
-ui::MenuScreen SetupMenuScreen(app::Program& p);
+// An item of the setup menu: its text and the procedure it runs (empty: not there yet).
+struct SetupItem {
+  const char* text;
+  app::Procedure run;
+};
+// The nine items of the setup menu, in their order (the digit of item n is n).
+const std::vector<SetupItem>& SetupItems();
+// The setup menu with `items`, which must outlive it; each item runs its procedure.
+ui::MenuScreen SetupMenuScreen(app::Program& p, const std::vector<SetupItem>& items = SetupItems());
 // The date screen: month, day and year make the program's today.
 ui::FormScreen SetDateScreen(app::Program& p);
 // The list of family/business names and its record form.

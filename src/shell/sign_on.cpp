@@ -48,11 +48,6 @@ void ReadFamilySettings(app::Program& p) {
   p.variables.AlertSwitch = ReadFirst(L.FNAM, data::FN_BY_ALERT).ok() ? L.FN.ALERT.str() : "";
 }
 
-// Lists the expense items due tomorrow when there are any.
-void AlertWhenItemsDue(app::Program& p) {
-  if (budget::ItemsDueTomorrow(p)) app::Call(p, p.procedures.due_date_alert);
-}
-
 // The stored password into p.variables.StoredPassword. An empty file means no password; a
 // file that cannot be read lets nobody in: the stop box shows why, Enter reads again,
 // Esc gives up (false).
@@ -71,7 +66,7 @@ bool ReadStoredPassword(app::Program& p) {
 
 }  // namespace
 
-ui::FormScreen SignOnScreen(app::Program& p) {
+ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on) {
   ui::FormScreen s;
   s.name = "PASSWORD";
   s.kind = ui::FormKind::kMemory;
@@ -93,7 +88,7 @@ ui::FormScreen SignOnScreen(app::Program& p) {
 
   ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
                          ui::BindText(p.variables.TypedPassword));
-  password.check = [&p](ui::Form& form) {
+  password.check = [&p, signed_on = std::move(signed_on)](ui::Form& form) {
     if (!platform::PasswordMatches(p.variables.StoredPassword, p.variables.TypedPassword)) {
       // Nothing of a wrong password stays behind the asterisks to be typed onto.
       p.variables.TypedPassword.clear();
@@ -103,7 +98,7 @@ ui::FormScreen SignOnScreen(app::Program& p) {
     p.variables.TypedPassword.clear();
     p.globals.StatusMessage.clear();  // the account choice opens over this screen
     form.Repaint();
-    app::Call(p, p.procedures.main_screen);
+    signed_on(p);
     // Back from the main screen: the sign-on screen as it was (the account choice
     // writes its notice straight onto the screen), and the password typed again.
     form.Repaint();
@@ -115,16 +110,17 @@ ui::FormScreen SignOnScreen(app::Program& p) {
   return s;
 }
 
-void SignOn(app::Program& p) {
+void SignOn(app::Program& p, const app::Procedure& signed_on) {
   ReadFamilySettings(p);
-  if (p.variables.AlertSwitch == "1") AlertWhenItemsDue(p);
+  // The expense items due tomorrow, when there are any.
+  if (p.variables.AlertSwitch == "1" && budget::ItemsDueTomorrow(p)) budget::DueDateAlert(p);
   const bool readable = ReadStoredPassword(p);
   p.console.Beep();
   p.ledger.PWD.Close();
   p.globals.StatusMessage.clear();
   if (!readable) return;
 
-  const ui::FormScreen screen = SignOnScreen(p);
+  const ui::FormScreen screen = SignOnScreen(p, signed_on);
   ui::Form form(p.console, screen);
   form.Run();
   p.variables.TypedPassword.clear();

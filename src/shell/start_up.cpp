@@ -8,8 +8,8 @@
 #include <random>
 
 #include "app/file_check_screen.h"
+#include "shell/main_screen.h"
 #include "shell/program_exit.h"
-#include "shell/register.h"
 #include "shell/sign_on.h"
 #include "ui/help.h"
 #include "ui/library.h"
@@ -118,10 +118,10 @@ class FileFailureStop {
 
 int RunSession(app::Program& p) {
   app::ConsoleFileCheckScreen files(p.console);
-  return RunSession(p, files);
+  return RunSession(p, files, MainScreen);
 }
 
-int RunSession(app::Program& p, app::FileCheckScreen& files) {
+int RunSession(app::Program& p, app::FileCheckScreen& files, const app::Procedure& signed_on) {
   // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
   // program. Monochrome displays are mapped by the terminal backend itself.
   std::optional<ui::HelpFile> help;
@@ -151,14 +151,14 @@ int RunSession(app::Program& p, app::FileCheckScreen& files) {
   FileFailureStop file_failures(p);
   try {
     do {
-      SignOn(p);
+      SignOn(p, signed_on);
     } while (!ConfirmExit(p));
   } catch (const ui::ProgramEndRequested&) {
     DropScreens(p);
   }
   if (!file_failures.stopped()) {
     try {
-      EndOfProgram(p);
+      EndOfProgram(p, signed_on);
     } catch (const ui::ProgramEndRequested&) {
       DropScreens(p);
     }
@@ -168,10 +168,6 @@ int RunSession(app::Program& p, app::FileCheckScreen& files) {
   p.file_system.Remove(data::JoinPath(p.settings.data_dir, p.variables.TempFileName));
   p.console.SetHelpFile(nullptr);
   return file_failures.stopped() ? 1 : 0;
-}
-
-void RegisterStartUp(app::Procedures& procs) {
-  procs.sign_on = SignOn;
 }
 
 }  // namespace qp::shell

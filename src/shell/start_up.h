@@ -19,14 +19,15 @@ namespace qp::shell {
 
 // Runs the whole program on `p`, whose ledger is open on the data directory but whose
 // files need not be. The data files are checked on `files` (the console's status line
-// and stop box when not given). Returns the process exit status: 0 after a normal
+// and stop box when not given), and the sign-on leads to `signed_on` (the main posting
+// screen when not given). Returns the process exit status: 0 after a normal
 // end, 1 when a data file could not be opened or created (the user quit in the stop
 // box; the sign-on was never reached and EndOfProgram does not run) or when a data file
 // could no longer be used during the run (a damaged record, a file shortened under the
 // program: the stop box names the file and lets the user only quit; EndOfProgram does not
 // run; p.ledger.dir().file_failure() tells what happened).
 int RunSession(app::Program& p);
-int RunSession(app::Program& p, app::FileCheckScreen& files);
+int RunSession(app::Program& p, app::FileCheckScreen& files, const app::Procedure& signed_on);
 
 // Picks the temporary file of printed output: "TPM" + a number from `draw` (expected
 // in 1000..9999) + ".TMP", created empty in `dir` with exclusive creation, so a name

@@ -88,6 +88,7 @@ void HeadlessTerminal::Present(const ui::ScreenImage& image) {
 }
 
 bool HeadlessTerminal::Poll(ui::InputEvent* event, int timeout_ms) {
+  if (on_poll_) on_poll_();
   const int64_t start = clock_->MonotonicMs();
   // Polls that let no time pass, in a row: a loop that never waits and never gets
   // anything would spin for ever.

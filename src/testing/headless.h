@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -60,6 +61,8 @@ class HeadlessTerminal : public ui::Terminal {
   // Fake milliseconds after the script was used up at which Poll throws ScriptEnded
   // even when it was given a timeout (default 60 000).
   void set_idle_limit_ms(int64_t ms) { idle_limit_ms_ = ms; }
+  // Called at the start of every Poll: the program is about to take input.
+  void set_on_poll(std::function<void()> on_poll) { on_poll_ = std::move(on_poll); }
 
   // --- ui::Terminal
   void Present(const ui::ScreenImage& image) override;
@@ -106,6 +109,7 @@ class HeadlessTerminal : public ui::Terminal {
   const ui::Cell& At(int row, int col) const;
 
   FakeClock* clock_;
+  std::function<void()> on_poll_;
   std::deque<Step> script_;
   ui::ScreenImage image_;
   bool has_mouse_ = true;

@@ -34,6 +34,10 @@ HeadlessProgram::HeadlessProgram(const std::string& data_dir, data::Env* given_e
   settings.data_dir = dir;
   settings.backup_dir = dir + "/backup";
   settings.start_dir = dir;
+  term.set_on_poll([this] {
+    if (screens_read_.empty() || screens_read_.back() != globals.CurrentProcedure)
+      screens_read_.push_back(globals.CurrentProcedure);
+  });
   ui::StartUpConsole(console);
   app::ConsoleFileCheckScreen screen(console);
   data::Status s = app::StartUpFileCheck(*ledger, screen);

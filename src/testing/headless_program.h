@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/program_clock.h"
@@ -43,6 +44,11 @@ class HeadlessProgram {
   // next start of the program would find).
   void Reopen();
 
+  // The screens that took input, in order, by their screen names (help topics): one
+  // entry each time input goes to a screen other than the one that took it last. A
+  // list opened for a choice and left again shows as its name between its caller's.
+  const std::vector<std::string>& screens_read() const { return screens_read_; }
+
   std::string dir;
   FakeClock clock;
   HeadlessTerminal term{&clock};
@@ -57,6 +63,9 @@ class HeadlessProgram {
   data::Env* env;
   std::unique_ptr<data::Ledger> ledger;
   app::Program p;
+
+ private:
+  std::vector<std::string> screens_read_;
 };
 
 }  // namespace qp::testing

@@ -16,9 +16,15 @@ using Procedure = void (*)(app::Program&);
 class ChangeTest : public PostingTest {
  protected:
   // Runs `procedure` with each text typed into the next field and completed (a blank
-  // text keeps the field), then F7 when `leave` is set.
+  // text keeps the field; "\n" picks the record under the bar in the list that opened),
+  // then F7 when `leave` is set.
   bool Script(Procedure procedure, const std::vector<std::string>& fields, bool leave = false) {
-    for (const std::string& text : fields) Field(text);
+    for (const std::string& text : fields) {
+      if (text == "\n")
+        Pick();
+      else
+        Field(text);
+    }
     if (leave) hp.term.Key(F(7));
     return Run(procedure);
   }
@@ -100,10 +106,13 @@ TEST_F(ChangeTest, AnAccountWithoutABalanceIsRefused) {
     File(1, 100, c.withdrawal ? "Grocer" : "");
     const auto postings = Postings();
     const auto balances = All(hp.p.ledger.BAL);
-    // The script ends on the account: the form waits there.
-    EXPECT_FALSE(c.withdrawal ? Script(WithdrawalChangeForm, {"", c.account})
-                              : Script(DepositChangeForm, {"", "", c.account}))
-        << c.what;
+    // The script ends on the account: the form waits there. A deposit's account without
+    // a balance opens the balance list, which is left without a choice.
+    for (const std::string& text : c.withdrawal ? std::vector<std::string>{"", c.account}
+                                                : std::vector<std::string>{"", "", c.account})
+      Field(text);
+    if (!c.withdrawal && c.account != "0") LeaveList();
+    EXPECT_FALSE(Run(c.withdrawal ? WithdrawalChangeForm : DepositChangeForm)) << c.what;
     EXPECT_EQ(hp.term.cursor_row(), c.account_row) << c.what;
     if (c.withdrawal) {  // the message field is on the row above the account
       EXPECT_NE(hp.term.Text(c.account_row - 1, 20, 42).find(kRecordNotFoundText),
@@ -216,8 +225,6 @@ TEST_F(ChangeTest, DeleteFormsKeepTheirWarningAfterAnAnswerOtherThanYes) {
 }
 
 TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
-  pick_name = "Grocer";
-  pick_account = 1;
   const auto [deposit, withdrawal] = FileBothKinds();
   struct Case {
     const char* what;
@@ -227,8 +234,8 @@ TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
   };
   const Case cases[] = {
       {"I_POSTU", DepositForm, 0, {"", "", "Salary", "", "5", "", "N"}},
-      {"EX_PUPD", WithdrawalForm, 0, {"", "7", "", "Grocer", "", "", "", "", "N"}},
-      {"EX_MEMCK", MemoryCheckForm, 0, {"", "", "", "Grocer", "", "N"}},
+      {"EX_PUPD", WithdrawalForm, 0, {"", "7", "", "Grocer", "\n", "", "", "", "", "\n", "N"}},
+      {"EX_MEMCK", MemoryCheckForm, 0, {"", "", "", "Grocer", "\n", "", "\n", "N"}},
       {"ICHANGE", DepositChangeForm, deposit, {"", "", "", "", "", "", "150", "N"}},
       {"IDELETE", DepositDeleteForm, deposit, {"", "N"}},
       {"XCHANGE", WithdrawalChangeForm, withdrawal, {"", "", "", "", "", "", "", "", "55", "N"}},
@@ -270,8 +277,6 @@ TEST_F(ChangeTest, TheRecordFormsOfPostingsSayF2SavesAndTheMemoryFormsThatItIsDo
 }
 
 TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
-  pick_name = "Grocer";
-  pick_account = 1;
   AddItem("Builder", 1500.00, "", "");
   const auto [deposit, withdrawal] = FileBothKinds();
   struct Form {
@@ -285,7 +290,7 @@ TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
       {"ICHANGE", DepositChangeForm, deposit, {"", "", "", "", "", ""}, {"Y"}},
   };
   const Form withdrawals[] = {
-      {"EX_PUPD", WithdrawalForm, 0, {"", "", "", "Grocer"}, {"", "", "", "Y"}},
+      {"EX_PUPD", WithdrawalForm, 0, {"", "", "", "Grocer", "\n"}, {"", "", "", "\n", "Y"}},
       {"XCHANGE", WithdrawalChangeForm, withdrawal, {"", "", "", "", "", "", "", ""}, {"Y"}},
   };
   struct Case {
@@ -324,8 +329,7 @@ TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
       run(f, c, c.typed[0] == '-' ? "Amount cannot be negative" : "Largest amount is 99,999.99");
 
   // A memory check for an item with a budget of 1,500.00 shows and files it.
-  pick_name = "Builder";
-  EXPECT_FALSE(Script(MemoryCheckForm, {"", "", "", "x"}));
+  EXPECT_FALSE(Script(MemoryCheckForm, {"", "", "", "Builder", "\n"}));
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find("1,500.00", &row, &col)) << hp.term.Dump();
 }

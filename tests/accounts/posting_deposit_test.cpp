@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "accounts/register.h"
-#include "budget/register.h"
 #include "posting_fixture.h"
 
 namespace qp::accounts {
@@ -106,19 +104,17 @@ TEST_F(DepositTest, AnAccountThatCannotTakeTheDepositIsRefused) {
 }
 
 TEST_F(DepositTest, AnUnknownSourceOpensTheListToChooseFrom) {
-  pick_name = "Salary";
   hp.term.Key(kEnter);
   Field();
   Field("Sal");  // no source has exactly that name
+  Pick();        // Salary, the nearest, from the income source list
   EXPECT_FALSE(Run(DepositForm));
-  EXPECT_EQ(list_calls, 1);
+  EXPECT_EQ(ListsOpened(), 1);
   EXPECT_EQ(hp.p.variables.DepositFrom, "Salary");
   EXPECT_EQ(hp.p.variables.DepositAmount, 150000);
 }
 
 TEST_F(DepositTest, PostsWithTheProgramsOwnLists) {
-  budget::Register(hp.procedures);
-  Register(hp.procedures);
   hp.term.Key(kEnter);
   Field();
   Field("Sal");         // not on file: the income source list opens

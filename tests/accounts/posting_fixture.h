@@ -1,7 +1,7 @@
 #pragma once
 // A data directory for the posting form tests: four accounts (3 has no balance
 // record, so a posting to it must never touch account 4's), an income source, two
-// expense items, and lists that pick what the test names instead of waiting for keys.
+// expense items and three categories; the lists the forms open are the program's own.
 
 #include <gtest/gtest.h>
 
@@ -37,28 +37,6 @@ class PostingTest : public AccountsTest {
     AddCategory("", "Food");
     hp.p.variables.ActiveAccount = 1;
     hp.p.variables.FamilyName = "The Smiths";
-    hp.procedures.account_list = [this](app::Program& p) {
-      ++list_calls;
-      p.ledger.AC.ACTNO = pick_account;
-      Picked(pick_account != 0 && p.ledger.ACCTS.GetKey(data::AC_BY_ACTNO).ok());
-    };
-    hp.procedures.balance_list = [this](app::Program& p) {
-      ++list_calls;
-      p.ledger.BA.ACTNO = pick_account;
-      Picked(pick_account != 0 && p.ledger.BAL.GetKey(data::BA_BY_ACTNO).ok());
-    };
-    hp.procedures.income_source_list = [this](app::Program& p) {
-      ++list_calls;
-      p.ledger.SO.INAME = pick_name;
-      Picked(!pick_name.empty() && p.ledger.SORCE.GetKey(data::SO_BY_INAME).ok());
-    };
-    hp.procedures.expense_item_list = [this](app::Program& p) {
-      ++list_calls;
-      p.ledger.EX.ENAME = pick_name;
-      Picked(!pick_name.empty() && p.ledger.EXITEMS.GetKey(data::EX_BY_ENAME).ok());
-    };
-    hp.procedures.income_category_list =
-        hp.procedures.expense_category_list = [this](app::Program&) { ++list_calls; };
   }
 
   void AddSource(const std::string& name, double amount, const std::string& category) {
@@ -122,14 +100,24 @@ class PostingTest : public AccountsTest {
     if (!text.empty()) hp.term.Type(text);
     hp.term.Key(kEnter);
   }
+  // In the list that opened for a choice: the record `down` rows below the one under
+  // the bar is picked (the list opens on the record the form's value found or came
+  // nearest to).
+  void Pick(int down = 0) {
+    for (int i = 0; i < down; ++i) hp.term.Key(kDown);
+    hp.term.Key(kEnter);
+  }
+  // Leaves the list that opened without a choice.
+  void LeaveList() { hp.term.Key(kEsc); }
 
-  int16_t pick_account = 0;
-  std::string pick_name;
-  int list_calls = 0;
-
- private:
-  void Picked(bool picked) {
-    if (picked) hp.p.globals.RecordAction = 0;
+  // How many times a list opened for a choice: the account and balance lists, the
+  // income sources, expense items and the two category lists.
+  int ListsOpened() const {
+    int n = 0;
+    for (const std::string& screen : hp.screens_read())
+      for (const char* list : {"ACT_STBL", "ACT_OTBL", "I_VUTBL", "EX_STBL", "ISETCATS", "ECATTBL"})
+        n += screen == list;
+    return n;
   }
 };
 

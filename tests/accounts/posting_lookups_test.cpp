@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "accounts/accounts.h"
-#include "accounts/register.h"
-#include "budget/register.h"
 #include "posting_fixture.h"
 
 namespace qp::accounts {
@@ -18,8 +16,6 @@ class PostingLookupTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    budget::Register(hp.procedures);
-    Register(hp.procedures);
     AddAccount(9, "Travel");
     AddBalance(9, 90.00);
     AddSource("Acme Corp", 10.00, "Wages");

@@ -35,14 +35,14 @@ TEST(FileModesTest, FilesAndFoldersTheProgramMakesAreTheOwnersOnly) {
   {
     ShellRun t;  // a first start on an empty folder: the nine files and the journal
     mode_t report_mode = 0;
-    t.hp.procedures.main_screen = [&](app::Program& p) {
+    t.main_screen = [&](app::Program& p) {
       report_mode = ModeOf(fs::path(t.hp.dir) / p.variables.TempFileName);
       p.ledger.ACCTS.Clear();
       p.ledger.AC.ACTNO = 1;
       EXPECT_TRUE(p.ledger.ACCTS.Add().ok());  // a step through the journal
     };
     t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
-    EXPECT_TRUE(t.hp.Run([](app::Program& p) { RunSession(p); }));
+    EXPECT_TRUE(t.hp.Run([&t](app::Program& p) { t.Session(p); }));
     EXPECT_EQ(report_mode, 0600u);
 
     const fs::path target = fs::path(t.hp.dir) / "copies" / "today";

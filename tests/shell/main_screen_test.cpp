@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "accounts/accounts.h"
 #include "accounts/postings.h"
 #include "data/dates.h"
 #include "shell/register.h"
+#include "shell/setup.h"
 #include "testing/headless_program.h"
 #include "ui/help.h"
 #include "ui/screen_check.h"
@@ -23,16 +27,27 @@ namespace {
 using namespace ui::key;
 using data::DayNumber;
 
-// A program whose account choice takes the next of `accounts` (the last one again
-// when they run out) and whose main screen is the real one.
+// The main screen after its account choice, which here takes the next of `accounts`
+// (the last one again when they run out), with the commands of `commands` (at first
+// the program's own).
 struct MainRun {
-  explicit MainRun(std::deque<int16_t> picks = {1}) : accounts(std::move(picks)) {
-    RegisterMainScreen(hp.procedures);
-    hp.procedures.pick_account = [this](app::Program& p) {
-      p.variables.ActiveAccount = accounts.front();
-      if (accounts.size() > 1) accounts.pop_front();
-      p.ledger.PO.ACTNO = p.variables.ActiveAccount;
-    };
+  explicit MainRun(std::deque<int16_t> picks = {1}) : accounts(std::move(picks)) {}
+  // The account choice: the next of `accounts`.
+  void Pick(app::Program& p) {
+    p.variables.ActiveAccount = accounts.front();
+    if (accounts.size() > 1) accounts.pop_front();
+    p.ledger.PO.ACTNO = p.variables.ActiveAccount;
+  }
+  // A main screen: the next account, then its postings.
+  void Screen(app::Program& p) {
+    Pick(p);
+    MainPostings(p, commands);
+  }
+  // What the command word `letter` runs.
+  app::Procedure& Command(char letter) {
+    for (MainCommand& c : commands)
+      if (c.key == Alt(letter)) return c.run;
+    throw std::invalid_argument("no command word for this letter");
   }
   // Adds a posting; returns its record number.
   uint32_t Post(int16_t account, int32_t date, const std::string& payto,
@@ -65,7 +80,9 @@ struct MainRun {
       Balance(a, 100 * a);
     }
   }
-  bool Run() { return hp.Run(MainScreen); }  // false: still on the screen
+  bool Run() {  // false: still on the screen
+    return hp.Run([this](app::Program& p) { Screen(p); });
+  }
   // Line `line` (0, 1) of list entry `entry` (1..6), and the entry under the bar.
   std::string Entry(int entry, int line = 1) const {
     return hp.term.Text(10 + 2 * (entry - 1) + line, 2, 20);
@@ -78,6 +95,7 @@ struct MainRun {
 
   testing::HeadlessProgram hp;
   std::deque<int16_t> accounts;
+  std::vector<MainCommand> commands = MainCommands();
 };
 
 // Withdrawals "P01".."Pnn" of `account` on consecutive days from 1 March 1992.
@@ -212,7 +230,7 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
   MainRun t({7});
   t.Post(3, DayNumber(1992, 1, 1), "Someone else");
   std::vector<int> actions;
-  t.hp.procedures.deposit_form = [&](app::Program& p) {
+  t.Command('D') = [&](app::Program& p) {
     actions.push_back(p.globals.RecordAction);
     t.Post(p.variables.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
   };
@@ -234,8 +252,7 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
 // With nothing listed there is no posting to change or delete: the forms must not
 // take up a posting of another account that happens to be in the buffer.
 TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
-  MainRun t({7});
-  accounts::RegisterPostings(t.hp.procedures);
+  MainRun t({7});  // with the program's own change and delete forms
   t.Balance(7, 100);
   t.Balance(3, 50);
   t.Post(3, DayNumber(1992, 1, 1), "", "Pay", 20);
@@ -279,36 +296,38 @@ TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
 TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   MainRun t({1});
   for (int d = 1; d <= 20; ++d) t.Post(1, DayNumber(1992, 3, d), "March");
-  t.hp.procedures.setup_menu = [](app::Program&) {};
+  t.Command('S') = [](app::Program&) {};
   t.hp.term.Type("03/02/92").Wait(600).Key(Alt('S')).Type("03/12/92").Wait(600);
   EXPECT_FALSE(t.Run());
   EXPECT_EQ(t.hp.term.Text(7, 2, 8), "03/12/92");
   EXPECT_EQ(t.Entry(1, 0), Pad("03/12/92", 20)) << t.hp.term.Dump();
 }
 
-// Each command word: its key and the cells a click on it takes, what it calls and the
-// RecordAction it is called with (2, or as it was: 5 here, to tell them apart).
-struct Command {
+// Each command word: its key and the cells a click on it takes, what it calls (nothing
+// yet for reconciliation, the reports and check printing) and the RecordAction it is
+// called with (2, or as it was: 5 here, to tell them apart).
+using Screen = void (*)(app::Program&);
+struct CommandWord {
   char letter;
   int row, first, last;
-  app::Procedure app::Procedures::*proc;
+  Screen proc;
   int action;
 };
-const Command kCommands[] = {
-    {'O', 1, 2, 13, &app::Procedures::account_list, 2},
-    {'C', 1, 16, 32, &app::Procedures::reconcile_account, 2},
-    {'R', 1, 34, 43, &app::Procedures::reports_menu, 2},
-    {'S', 1, 51, 62, &app::Procedures::setup_menu, 2},
-    {'B', 1, 67, 77, &app::Procedures::backup_form, 2},
-    {'H', 3, 2, 15, &app::Procedures::change_account, 2},
-    {'D', 3, 20, 26, &app::Procedures::deposit_form, 5},
-    {'W', 3, 31, 38, &app::Procedures::withdrawal_form, 5},
-    {'P', 3, 49, 60, &app::Procedures::print_checks, 2},
-    {'M', 3, 65, 76, &app::Procedures::memory_check_form, 2},
-    {'G', 13, 25, 38, &app::Procedures::deposit_change_form, 5},
-    {'L', 13, 44, 57, &app::Procedures::deposit_delete_form, 5},
-    {'N', 22, 25, 38, &app::Procedures::withdrawal_change_form, 5},
-    {'E', 22, 43, 56, &app::Procedures::withdrawal_delete_form, 5},
+const CommandWord kCommands[] = {
+    {'O', 1, 2, 13, accounts::AccountList, 2},
+    {'C', 1, 16, 32, nullptr, 2},
+    {'R', 1, 34, 43, nullptr, 2},
+    {'S', 1, 51, 62, SetupMenu, 2},
+    {'B', 1, 67, 77, BackupForm, 2},
+    {'H', 3, 2, 15, accounts::ChangeAccount, 2},
+    {'D', 3, 20, 26, accounts::DepositForm, 5},
+    {'W', 3, 31, 38, accounts::WithdrawalForm, 5},
+    {'P', 3, 49, 60, nullptr, 2},
+    {'M', 3, 65, 76, accounts::MemoryCheckForm, 2},
+    {'G', 13, 25, 38, accounts::DepositChangeForm, 5},
+    {'L', 13, 44, 57, accounts::DepositDeleteForm, 5},
+    {'N', 22, 25, 38, accounts::WithdrawalChangeForm, 5},
+    {'E', 22, 43, 56, accounts::WithdrawalDeleteForm, 5},
 };
 
 struct Called {
@@ -322,8 +341,8 @@ struct Called {
 struct CommandRun : MainRun {
   CommandRun() {
     Payees(*this, 1, 6);
-    for (const Command& c : kCommands)
-      hp.procedures.*c.proc = [this, letter = c.letter](app::Program& p) {
+    for (const CommandWord& c : kCommands)
+      Command(c.letter) = [this, letter = c.letter](app::Program& p) {
         calls.push_back({letter, p.globals.RecordAction, p.ledger.PO.PAYTO.str()});
         p.globals.RecordAction = 0;
         p.console.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
@@ -335,7 +354,21 @@ struct CommandRun : MainRun {
 };
 
 TEST(MainScreenTest, EachCommandCallsItsProcedure) {
-  for (const Command& c : kCommands) {
+  ASSERT_EQ(MainCommands().size(), std::size(kCommands));
+  for (const CommandWord& c : kCommands) {
+    SCOPED_TRACE(c.letter);
+    const auto command_of = [&c](const MainCommand& m) { return m.key == Alt(c.letter); };
+    const auto found = std::find_if(MainCommands().begin(), MainCommands().end(), command_of);
+    ASSERT_NE(found, MainCommands().end());
+    const MainCommand& command = *found;
+    const Screen* proc = command.run.target<Screen>();
+    EXPECT_EQ(proc != nullptr ? *proc : nullptr, c.proc);
+    EXPECT_EQ(command.row, c.row);
+    EXPECT_EQ(command.first_col, c.first);
+    EXPECT_EQ(command.last_col, c.last);
+    EXPECT_EQ(command.as_change, c.action == 2);
+  }
+  for (const CommandWord& c : kCommands) {
     SCOPED_TRACE(c.letter);
     const std::vector<Called> once = {{c.letter, c.action, "P04"}};
     const std::pair<int, int> ways[] = {{0, 0}, {c.row, c.first}, {c.row, c.last}};
@@ -382,7 +415,7 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
     EXPECT_EQ(t.Bar(), 4);
   }
   CommandRun t;
-  t.hp.procedures.reports_menu = nullptr;  // not there: a beep, and the message window says so
+  t.Command('R') = nullptr;  // not there: a beep, and the message window says so
   t.hp.term.Key(Alt('R')).Wait(10).Key(kEnter).Key(F(7));
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
@@ -436,7 +469,7 @@ TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
       t.Post(1, DayNumber(1992, 3, i), (i < 10 ? "P0" : "P") + std::to_string(i));
       t.Post(2, DayNumber(1992, 3, i), "Other");
     }
-    t.hp.procedures.deposit_change_form = [&](app::Program& p) { c.command(t, p); };
+    t.Command('G') = [&](app::Program& p) { c.command(t, p); };
     t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('G'));  // page P09..P14, bar on P12
     EXPECT_FALSE(t.Run());
     EXPECT_EQ(t.Entry(1), Pad("PayTo: " + c.first, 20)) << t.hp.term.Dump();
@@ -452,11 +485,9 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
     t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
   }
-  t.hp.procedures.change_account = [](app::Program& p) { app::Call(p, p.procedures.main_screen); };
+  t.Command('H') = [&t](app::Program& p) { t.Screen(p); };
   std::vector<std::string> inner;  // the first entry when the inner screen opened a list
-  t.hp.procedures.account_list = [&](app::Program& p) {
-    inner.push_back(p.console.screen().Text(11, 2, 20));
-  };
+  t.Command('O') = [&](app::Program& p) { inner.push_back(p.console.screen().Text(11, 2, 20)); };
   // Outer: page One 9..14, bar on One 12. Inner (account 2): Home, Alt-O, then F7.
   t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('H')).Key(kHome).Key(Alt('O')).Key(F(7));
   EXPECT_FALSE(t.Run());
@@ -474,7 +505,7 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
 
 TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   MainRun t;
-  Register(t.hp.procedures);  // the real PickAccount and ChangeAccount
+  Register(t.hp.procedures);  // ChangeAccount opens the program's own main screen
   t.OpenAccounts();
   for (int i = 1; i <= 8; ++i) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
@@ -482,7 +513,7 @@ TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   }
   // Account 1; Alt-H and account 2 in a second main screen; F7 back to the first.
   t.hp.term.Type("1").Key(kEnter).Key(kPgUp).Key(Alt('H')).Type("2").Key(kEnter).Key(F(7));
-  EXPECT_FALSE(t.Run());
+  EXPECT_FALSE(t.hp.Run(MainScreen));
   EXPECT_EQ(t.hp.p.variables.ActiveAccount, 2);
   EXPECT_EQ(t.Entry(1), Pad("PayTo: Two 1", 20)) << t.hp.term.Dump();
   EXPECT_EQ(t.hp.term.Text(9, 40, 14), "       200.00 ");
@@ -490,10 +521,10 @@ TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
 
 TEST(MainScreenTest, EveryCommandWorksOnAMainScreenOpenedFromAnotherOne) {
   MainRun t;
-  Register(t.hp.procedures);  // the real account choice, ChangeAccount and deposit form
+  Register(t.hp.procedures);  // ChangeAccount opens the program's own main screen
   t.OpenAccounts();
   t.hp.term.Type("1").Key(kEnter).Key(Alt('H')).Type("2").Key(kEnter).Key(Alt('D'));
-  EXPECT_FALSE(t.Run());
+  EXPECT_FALSE(t.hp.Run(MainScreen));
   int row = 0, col = 0;
   EXPECT_TRUE(t.hp.term.Find("Adding a deposit to your account", &row, &col)) << t.hp.term.Dump();
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "accounts/accounts.h"
+#include "budget/budget.h"
 #include "data/dates.h"
 #include "fixture/all_records.h"
 #include "platform/password.h"
@@ -53,25 +55,41 @@ TEST(SetupLayoutTest, EveryScreenFitsItsWindow) {
 }
 
 TEST(SysSetupTest, EachDigitRunsItsItem) {
+  using Screen = void (*)(app::Program&);
+  const Screen screens[] = {SetDateForm,
+                            FamilyNameList,
+                            SetPasswordForm,
+                            AlertSwitchForm,
+                            accounts::BalanceList,
+                            budget::ExpenseItemList,
+                            budget::ExpenseCategoryList,
+                            budget::IncomeSourceList,
+                            budget::IncomeCategoryList};
+  ASSERT_EQ(SetupItems().size(), std::size(screens));
+  for (size_t i = 0; i < std::size(screens); ++i) {
+    const Screen* run = SetupItems()[i].run.target<Screen>();
+    ASSERT_NE(run, nullptr) << SetupItems()[i].text;
+    EXPECT_EQ(*run, screens[i]) << SetupItems()[i].text;
+  }
+
+  // The menu with items that record which ran.
   HeadlessProgram hp;
   std::vector<int> ran;
-  app::Procedure app::Procedures::*const items[] = {
-      &app::Procedures::set_date_form,         &app::Procedures::family_name_list,
-      &app::Procedures::set_password_form,     &app::Procedures::alert_switch_form,
-      &app::Procedures::balance_list,          &app::Procedures::expense_item_list,
-      &app::Procedures::expense_category_list, &app::Procedures::income_source_list,
-      &app::Procedures::income_category_list};
-  for (int n = 1; n <= 9; ++n)
-    hp.procedures.*items[n - 1] = [&ran, n](app::Program&) { ran.push_back(n); };
+  std::vector<SetupItem> items = SetupItems();
+  for (int n = 1; n <= 9; ++n) items[n - 1].run = [&ran, n](app::Program&) { ran.push_back(n); };
+  const auto menu = [&items](app::Program& p) {
+    const ui::MenuScreen s = SetupMenuScreen(p, items);
+    ui::Menu(p.console, s).Run();
+  };
   for (char d = '1'; d <= '9'; ++d) hp.term.Key(d);
   hp.term.Key(kEsc);
-  EXPECT_TRUE(hp.Run(SetupMenu));
+  EXPECT_TRUE(hp.Run(menu));
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_TRUE(hp.speaker.beeps().empty());
 
-  hp.procedures.expense_item_list = nullptr;  // a list not there yet: its item beeps and says so
+  items[5].run = nullptr;  // a list not there yet: its item beeps and says so
   hp.term.Key('6').Wait(10).Key(kEsc).Key(kEsc);
-  EXPECT_TRUE(hp.Run(SetupMenu));
+  EXPECT_TRUE(hp.Run(menu));
   EXPECT_EQ(hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find(app::kNotAvailable, &row, &col)) << hp.term.Dump();

@@ -20,7 +20,8 @@ using namespace ui::key;
 TEST(SignOnTest, ScreenLayoutIsSound) {
   ShellRun t;
   testing::HeadlessProgram& hp = t.hp;
-  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p))), std::vector<std::string>{});
+  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p, t.main_screen))),
+            std::vector<std::string>{});
 }
 
 struct Attempt {
@@ -49,7 +50,7 @@ TEST(SignOnTest, TypedPasswordIsCheckedAgainstTheStoredOne) {
     if (stored.rfind('#', 0) == 0) stored = *platform::HashPassword(stored.substr(1));
     if (!stored.empty()) t.StorePassword(stored);
     for (const char* typed : c.typed) t.hp.term.Type(typed).Key(kEnter);
-    EXPECT_FALSE(t.hp.Run(SignOn));  // still on the sign-on screen
+    EXPECT_FALSE(t.SignOn());  // still on the sign-on screen
     EXPECT_EQ(static_cast<int>(t.main_screens.size()), c.signed_on);
     for (const std::string& field : t.main_screens) EXPECT_EQ(field, std::string(10, ' '));
     EXPECT_EQ(t.hp.term.Text(1, 26, 26) == kWrongPassword, c.wrong_shown);
@@ -64,7 +65,7 @@ TEST(SignOnTest, AfterAWrongPasswordTheNextTryStartsAfresh) {
   t.StorePassword(*platform::HashPassword("pw"));
   // Backspace first, as someone clearing the field would: nothing hidden is left in it.
   t.hp.term.Type("abcde").Key(kEnter).Key(kBackspace).Type("pw").Key(kEnter);
-  EXPECT_FALSE(t.hp.Run(SignOn));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(t.main_screens.size(), 1u);
 }
 
@@ -72,11 +73,9 @@ TEST(SignOnTest, TheWrongPasswordMessageGoesWhenTheRightOneIsTyped) {
   ShellRun t;
   t.StorePassword(*platform::HashPassword("pw"));
   std::string message;  // row 1 while the main screen (and its account choice) opens
-  t.hp.procedures.main_screen = [&message](app::Program& p) {
-    message = p.console.screen().Text(1, 26, 30);
-  };
+  t.main_screen = [&message](app::Program& p) { message = p.console.screen().Text(1, 26, 30); };
   t.hp.term.Type("x").Key(kEnter).Type("pw").Key(kEnter);
-  EXPECT_FALSE(t.hp.Run(SignOn));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(message, std::string(30, ' '));
 }
 
@@ -87,7 +86,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
     if (leave == kEsc) t.hp.term.Key(kEsc);  // undo the typing; the next Esc leaves
     t.hp.term.Key(leave);
     EXPECT_TRUE(t.hp.Run([&](app::Program& p) {
-      SignOn(p);
+      SignOn(p, t.main_screen);
       EXPECT_TRUE(p.variables.TypedPassword.empty());
     }));
     EXPECT_EQ(t.SignOns(), 1);  // the one beep on entry
@@ -96,7 +95,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
   ShellRun t;
   testing::HeadlessProgram& hp = t.hp;
   hp.term.Type("x");
-  EXPECT_FALSE(hp.Run(SignOn));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(hp.term.Text(2, 6, 7), "F1=Help");
   EXPECT_EQ(hp.term.Text(2, 34, 14), "F7 key to Exit");
   EXPECT_EQ(hp.term.Text(4, 25, 32), "Type in Quillpurse 2000 Password");
@@ -108,11 +107,9 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
 TEST(SignOnTest, ComesBackWholeAfterTheMainScreen) {
   ShellRun t;
   // The account choice writes its notice straight onto the screen behind the main one.
-  t.hp.procedures.main_screen = [](app::Program& p) {
-    p.console.screen().WriteText(7, 13, "Loading Sys ID#:1");
-  };
+  t.main_screen = [](app::Program& p) { p.console.screen().WriteText(7, 13, "Loading Sys ID#:1"); };
   t.hp.term.Key(kEnter).Type("z");
-  EXPECT_FALSE(t.hp.Run(SignOn));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(t.hp.term.CharAt(7, 17), 201);  // the title's frame is back
   EXPECT_EQ(t.hp.term.Text(7, 13, 4), "    ");
   EXPECT_EQ(t.hp.term.Text(5, 36, 2), "* ");  // a fresh entry
@@ -148,9 +145,10 @@ TEST(SignOnTest, DueDateAlertAnnouncesWhatFallsDueTomorrow) {
     L.EX.ENAME = "Rent";
     L.EX.DUEDATE = static_cast<int16_t>(c.due_day);
     ASSERT_TRUE(L.EXITEMS.Add().ok());
+    if (c.alerts != 0) t.hp.term.Key(kEnter);  // the key the alert waits for
     t.hp.term.Key(kF7);
-    EXPECT_TRUE(t.hp.Run(SignOn));
-    EXPECT_EQ(t.alerts, c.alerts);
+    EXPECT_TRUE(t.SignOn());
+    EXPECT_EQ(t.Alerts(), c.alerts);
     EXPECT_EQ(t.hp.p.variables.FamilyName, "Smith");
     EXPECT_EQ(t.hp.p.variables.AlertSwitch, c.alert_switch);
     EXPECT_FALSE(L.PWD.is_open());
@@ -170,7 +168,7 @@ TEST(SignOnTest, UnreadablePasswordFileLetsNobodyIn) {
   // Enter in the stop box reads again (still damaged), Esc gives up: SignOn returns
   // without ever asking, so the last Enter is left over.
   t.hp.term.Key(ui::key::kEnter).Key(ui::key::kEsc).Key(ui::key::kEnter);
-  EXPECT_TRUE(t.hp.Run(SignOn));
+  EXPECT_TRUE(t.SignOn());
   EXPECT_EQ(t.hp.term.pending(), 1u);
   EXPECT_TRUE(t.main_screens.empty());
   EXPECT_TRUE(t.hp.p.variables.StoredPassword.empty());

@@ -44,8 +44,7 @@ bool IsReportFileName(const std::string& name) {
 
 // Runs RunSession to its end; false when it was still waiting for keys.
 bool RunToEnd(ShellRun& t, int* status, app::FileCheckScreen* files = nullptr) {
-  return t.hp.Run(
-      [&](app::Program& p) { *status = files ? RunSession(p, *files) : RunSession(p); });
+  return t.hp.Run([&](app::Program& p) { *status = t.Session(p, files); });
 }
 
 TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
@@ -86,7 +85,7 @@ TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
   ShellRun t;
   std::string name;
   bool existed = false;
-  t.hp.procedures.main_screen = [&](app::Program& p) {
+  t.main_screen = [&](app::Program& p) {
     name = p.variables.TempFileName;
     existed = fs::exists(t.hp.dir + "/" + name);
   };
@@ -131,7 +130,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
   ASSERT_TRUE(env.Open(t.hp.dir + "/TPM3333.TMP", data::OpenMode::kReadOnly, &running).ok());
   ASSERT_TRUE(running->LockExclusive().ok());
   std::string name;
-  t.hp.procedures.main_screen = [&](app::Program& p) { name = p.variables.TempFileName; };
+  t.main_screen = [&](app::Program& p) { name = p.variables.TempFileName; };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
   int status = -1;
   ASSERT_TRUE(RunToEnd(t, &status));
@@ -146,7 +145,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
 TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
   ShellRun t;
   bool locked = false;
-  t.hp.procedures.main_screen = [&](app::Program& p) {
+  t.main_screen = [&](app::Program& p) {
     std::unique_ptr<data::File> other;
     ASSERT_TRUE(
         p.file_system
@@ -255,7 +254,7 @@ TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
 
 TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
   ShellRun t;
-  t.hp.procedures.main_screen = [](app::Program& p) {
+  t.main_screen = [](app::Program& p) {
     ASSERT_TRUE(p.ledger.Begin().ok());
     p.ledger.ACCTS.Clear();
     p.ledger.AC.ACTNO = 7;
