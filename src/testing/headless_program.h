@@ -1,7 +1,10 @@
 #pragma once
 // A whole program context on the headless backend, for screen tests: a fresh data
 // directory (removed again at the end), the nine files checked as at start-up, a
-// fake clock, a scripted terminal and a recording speaker.
+// fake clock, a scripted terminal and a recording speaker. The fresh directory is in
+// memory unless the test asks for the disk: a test that reads or damages the files
+// itself, runs another program on them or starts the program again after a crash
+// needs the disk.
 //
 //   HeadlessProgram hp;
 //   hp.term.Type("3").Key(ui::key::kEnter);
@@ -20,20 +23,29 @@
 #include "testing/fake_clock.h"
 #include "testing/fake_command_runner.h"
 #include "testing/headless.h"
+#include "testing/memory_env.h"
 #include "testing/temp_dir.h"
 #include "ui/console.h"
 #include "ui/globals.h"
 
 namespace qp::testing {
 
+// Where a HeadlessProgram makes its fresh data directory.
+enum class Storage { kInMemory, kOnDisk };
+
 class HeadlessProgram {
-  data::PosixEnv posix_env_;          // first: the members below are built on it
-  std::unique_ptr<TempDir> own_dir_;  // the directory made for this program, if any
+  data::PosixEnv posix_env_;  // first: the members below are built on them
+  MemoryEnv memory_env_;
+  std::unique_ptr<TempDir> own_dir_;  // the directory made on disk for this program, if any
 
  public:
-  // Makes a new empty data directory (or uses `data_dir` when given, which must exist
-  // and is then left in place) and opens the ledger on the POSIX file system or `env`.
-  explicit HeadlessProgram(const std::string& data_dir = {}, data::Env* env = nullptr);
+  // Makes a new empty data directory in memory or on disk and opens the ledger there,
+  // through `env` when given (over the real file system, for instance a FaultEnv: only
+  // with kOnDisk; std::invalid_argument otherwise).
+  explicit HeadlessProgram(Storage storage = Storage::kInMemory, data::Env* env = nullptr);
+  // Opens the ledger on `data_dir`, which must exist and is left in place, on the real
+  // file system or through `env`.
+  explicit HeadlessProgram(const std::string& data_dir, data::Env* env = nullptr);
   ~HeadlessProgram();
 
   // Runs `procedure`; returns false when the script ran out before it returned
@@ -65,6 +77,8 @@ class HeadlessProgram {
   app::Program p;
 
  private:
+  HeadlessProgram(std::unique_ptr<TempDir> own_dir, const std::string& data_dir, data::Env* env);
+
   std::vector<std::string> screens_read_;
 };
 

@@ -8,11 +8,12 @@
 
 namespace qp::testing {
 
-TempDir::TempDir() {
+TempDir::TempDir(Place place) {
   std::error_code ec;
-  const std::filesystem::path root = std::filesystem::is_directory("/dev/shm", ec)
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
+  const std::filesystem::path root =
+      place == Place::kSharedMemory && std::filesystem::is_directory("/dev/shm", ec)
+          ? std::filesystem::path("/dev/shm")
+          : std::filesystem::temp_directory_path();
   std::string pattern = (root / "qp-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::runtime_error("cannot make a temporary directory in " + root.string());

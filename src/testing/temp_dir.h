@@ -1,8 +1,8 @@
 #pragma once
 // A new empty directory for one test, removed with all it holds when the object goes.
-// It is made in memory (/dev/shm) where the machine has that, else in the system's
-// temporary directory, so tests that write much stay quick. Throws std::runtime_error
-// when no directory can be made.
+// It is made in memory (/dev/shm) where the machine has that, so tests that write much
+// stay quick, else (or when asked) in the system's temporary directory. Throws
+// std::runtime_error when no directory can be made.
 //
 //   TempDir dir;
 //   Write(dir.File("BAL.dat"), ...);   // dir.path() + "/BAL.dat"
@@ -13,7 +13,8 @@ namespace qp::testing {
 
 class TempDir {
  public:
-  TempDir();
+  enum class Place { kSharedMemory, kTemporaryFolder };
+  explicit TempDir(Place place = Place::kSharedMemory);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

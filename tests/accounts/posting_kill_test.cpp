@@ -48,7 +48,9 @@ data::PostitRecord Posting(long n) {
 }
 
 TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
-  testing::TempDir temp;
+  // In the temporary folder: the postings are cut off by time, and a quicker file system
+  // would only give every one of the hundred starts more postings to check.
+  testing::TempDir temp(testing::TempDir::Place::kTemporaryFolder);
   const std::string& dir = temp.path();
   {
     testing::HeadlessProgram hp(dir);

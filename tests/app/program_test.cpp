@@ -30,7 +30,7 @@ TEST(ProgramClockTest, KeptDateMovesWithTheComputerClockAndLeavesItAlone) {
 TEST(HeadlessProgramTest, StartsOnAFreshDirectoryWithTheNineFiles) {
   std::string dir;
   {
-    HeadlessProgram hp;
+    HeadlessProgram hp(testing::Storage::kOnDisk);
     dir = hp.dir;
     for (const char* f :
          {"POSTIT", "SORCE", "EXITEMS", "INEXCATS", "ACCTS", "BAL", "FNAM", "PW", "XQP"})

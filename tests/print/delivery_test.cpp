@@ -444,7 +444,7 @@ TEST_F(DeliveryTest, DiskFileInAFolderThatRefusesOrFromAReportThatIsGone) {
 }
 
 TEST(DeliveryContextTest, TheRunningProgramsReportReachesAFileAndAPrinter) {
-  testing::HeadlessProgram hp;
+  testing::HeadlessProgram hp(testing::Storage::kOnDisk);
   hp.p.variables.TempFileName = "TPM0042.TMP";
   WriteFile(hp.dir + "/TPM0042.TMP", kReport);
   std::filesystem::create_directory(hp.dir + "/home");

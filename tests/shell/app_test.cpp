@@ -119,7 +119,7 @@ TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
   data::PosixEnv posix;
   testing::FaultEnv fault(&posix);
   {
-    testing::HeadlessProgram hp({}, &fault);
+    testing::HeadlessProgram hp(testing::Storage::kOnDisk, &fault);
     data::DataDir& dir = hp.p.ledger.dir();
     EXPECT_EQ(RunFailureLine(dir, data::Status::Ok()), "");
     EXPECT_EQ(RunFailureLine(dir, data::Status(data::Code::kWriteFailed, "BAL.key")),
@@ -135,7 +135,7 @@ TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
     EXPECT_EQ(line.find('\n'), std::string::npos);
   }
   {
-    testing::HeadlessProgram hp;
+    testing::HeadlessProgram hp(testing::Storage::kOnDisk);
     data::DataDir& dir = hp.p.ledger.dir();
     dir.SetFailureHandler([](const std::string&, const data::Status&) {});
     ASSERT_TRUE(hp.p.ledger.BAL.Close().ok());

@@ -36,7 +36,7 @@ void AddName(testing::HeadlessProgram& hp, const char* name) {
 }
 
 TEST(BackupTest, OnlyACapitalYStartsIt) {
-  testing::HeadlessProgram hp;
+  testing::HeadlessProgram hp(testing::Storage::kOnDisk);
   hp.settings.backup_dir = hp.dir + "/a/long/way/down/to/the/folder/of/the/copies";
   hp.p.variables.PostAnswer = "Y";  // left by a posting form: must not count here
   hp.term.Key(kEnter).Key(kEnter).Type("y").Key(kEnter);
@@ -56,7 +56,7 @@ TEST(BackupTest, OnlyACapitalYStartsIt) {
 }
 
 TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
-  testing::HeadlessProgram hp;
+  testing::HeadlessProgram hp(testing::Storage::kOnDisk);
   AddName(hp, "Smith");
   Write(fsys::path(hp.dir) / "extra.dat", "another program's, beside ours");
   Write(fsys::path(hp.dir) / "IMPORTS.dat", "the ids of imported statement lines");
@@ -142,7 +142,7 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
   for (const Case& c : cases) {
     data::PosixEnv posix;
     testing::FaultEnv fault(&posix);
-    testing::HeadlessProgram hp("", &fault);
+    testing::HeadlessProgram hp(testing::Storage::kOnDisk, &fault);
     AddName(hp, "Smith");
     c.arrange(hp, fault);
     const std::string before = Contents(hp.dir + "/FNAM.dat");

@@ -59,7 +59,7 @@ struct DamagedRun {
     return status;
   }
 
-  testing::HeadlessProgram hp;
+  testing::HeadlessProgram hp{testing::Storage::kOnDisk};
 };
 
 TEST(DamagedFileTest, ADamagedRecordStopsTheRunWhereverItIsRead) {

@@ -33,7 +33,7 @@ void ExpectFilesMode(const fs::path& dir, mode_t mode, int* count) {
 TEST(FileModesTest, FilesAndFoldersTheProgramMakesAreTheOwnersOnly) {
   const mode_t umask_before = ::umask(022);
   {
-    ShellRun t;  // a first start on an empty folder: the nine files and the journal
+    ShellRun t(testing::Storage::kOnDisk);  // a first start on an empty folder
     mode_t report_mode = 0;
     t.main_screen = [&](app::Program& p) {
       report_mode = ModeOf(fs::path(t.hp.dir) / p.variables.TempFileName);

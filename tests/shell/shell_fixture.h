@@ -15,8 +15,11 @@
 
 namespace qp::shell {
 
-// One run per case: tables of cases build one each.
+// One run per case: tables of cases build one each. The data directory is in memory
+// unless the test reads or spoils the files on the disk itself.
 struct ShellRun {
+  explicit ShellRun(testing::Storage storage = testing::Storage::kInMemory) : hp(storage) {}
+
   // What the sign-on leads to; a test may put its own in.
   app::Procedure main_screen = [this](app::Program& p) {
     main_screens.push_back(p.console.screen().Text(5, 36, 10));

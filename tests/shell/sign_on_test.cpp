@@ -156,7 +156,7 @@ TEST(SignOnTest, DueDateAlertAnnouncesWhatFallsDueTomorrow) {
 }
 
 TEST(SignOnTest, UnreadablePasswordFileLetsNobodyIn) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   t.StorePassword(*platform::HashPassword("pw"));
   ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   {  // damage the stored record (its last bytes)

@@ -48,7 +48,7 @@ bool RunToEnd(ShellRun& t, int* status, app::FileCheckScreen* files = nullptr) {
 }
 
 TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   for (const auto& entry : fs::directory_iterator(t.hp.dir)) fs::remove_all(entry.path());
   RecordingFileCheck files;
@@ -69,7 +69,7 @@ TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
 }
 
 TEST(StartUpTest, UnusableDataFileStopsBeforeTheSignOn) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   std::ofstream(t.hp.dir + "/BAL.dat", std::ios::trunc) << "not a data file";
   RecordingFileCheck files;
@@ -82,7 +82,7 @@ TEST(StartUpTest, UnusableDataFileStopsBeforeTheSignOn) {
 }
 
 TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   std::string name;
   bool existed = false;
   t.main_screen = [&](app::Program& p) {
@@ -98,7 +98,7 @@ TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
 }
 
 TEST(StartUpTest, TemporaryNameIsCreatedExclusively) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   data::PosixEnv env;
   std::ofstream(t.hp.dir + "/TPM1234.TMP") << "someone else's";
   std::vector<int> draws = {1234, 42, 10000, 5678, 9999};
@@ -119,7 +119,7 @@ TEST(StartUpTest, TemporaryNameIsCreatedExclusively) {
 }
 
 TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   data::PosixEnv env;
   for (const char* n : {"TPM1111.TMP", "TPM2222.TMP", "TPM3333.TMP"})
     std::ofstream(t.hp.dir + "/" + n) << "left by a crash";
@@ -143,7 +143,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
 }
 
 TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   bool locked = false;
   t.main_screen = [&](app::Program& p) {
     std::unique_ptr<data::File> other;
