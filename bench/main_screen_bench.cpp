@@ -19,12 +19,11 @@
 #include <random>
 #include <string>
 
+#include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/ledger.h"
-#include "ext/headless_program.h"
-#include "ext/ledger_views.h"
 #include "shell/main_screen.h"
-#include "shell/register.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -81,20 +80,22 @@ void MakeJournal(const std::string& dir, int n) {
 struct Journal {
   explicit Journal(int n) : dir(g_root + "/" + std::to_string(n)) {
     MakeJournal(dir, n);
-    hp = std::make_unique<ext::HeadlessProgram>(dir);
-    RegisterMainScreen(hp->procs);
-    hp->procs.PICKACT1 = [this](ext::Program& p) {
-      p.v.ActiveAccount = account;
-      p.L.PO.ACTNO = account;
-    };
+    hp = std::make_unique<testing::HeadlessProgram>(dir);
     hp->term.set_idle_limit_ms(0);
   }
+  // The main screen once `account` is chosen (the account choice is not timed).
+  void Screen(app::Program& p) {
+    p.variables.ActiveAccount = account;
+    p.ledger.PO.ACTNO = account;
+    MainPostings(p, MainCommands());
+  }
   uint64_t Reads() {
-    return hp->p.L.POSTIT.file().stats().record_reads + hp->p.L.BAL.file().stats().record_reads;
+    return hp->p.ledger.POSTIT.file().stats().record_reads +
+           hp->p.ledger.BAL.file().stats().record_reads;
   }
   std::string dir;
   int16_t account = kBusy;
-  std::unique_ptr<ext::HeadlessProgram> hp;
+  std::unique_ptr<testing::HeadlessProgram> hp;
 };
 
 Journal& JournalOf(int n) {
@@ -116,7 +117,7 @@ void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script scr
     for (int i = 0; i < times; ++i) script(j.hp->term);
     const uint64_t before = j.Reads();
     const auto t0 = std::chrono::steady_clock::now();
-    j.hp->Run(QPMAIN);
+    j.hp->Run([&j](app::Program& p) { j.Screen(p); });
     spent += std::chrono::steady_clock::now() - t0;
     reads += j.Reads() - before;
     units += times == 0 ? 1 : static_cast<uint64_t>(times);
@@ -127,19 +128,19 @@ void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script scr
 }
 
 void Entry(benchmark::State& state) {
-  RunScreen(state, 0, 0, [](ext::HeadlessTerminal&) {});
+  RunScreen(state, 0, 0, [](testing::HeadlessTerminal&) {});
 }
 void BarUp(benchmark::State& state) {
-  RunScreen(state, kKeys, 1, [](ext::HeadlessTerminal& t) { t.Key(kUp); });
+  RunScreen(state, kKeys, 1, [](testing::HeadlessTerminal& t) { t.Key(kUp); });
 }
 void PageUpDown(benchmark::State& state) {
   int n = 0;
   RunScreen(state, kKeys, 1,
-            [&n](ext::HeadlessTerminal& t) { t.Key(n++ % 20 < 10 ? kPgUp : kPgDn); });
+            [&n](testing::HeadlessTerminal& t) { t.Key(n++ % 20 < 10 ? kPgUp : kPgDn); });
 }
 void Locator(benchmark::State& state) {
   int n = 0;
-  RunScreen(state, kKeys / 10, 17, [&n](ext::HeadlessTerminal& t) {
+  RunScreen(state, kKeys / 10, 17, [&n](testing::HeadlessTerminal& t) {
     for (int i = 0; i < 8; ++i) t.Key(kBackspace);
     t.Type(data::FormatDate(data::DayNumber(2015 + n++ % 10, 6, 15))).Wait(600);
   });
@@ -150,8 +151,8 @@ void Locator(benchmark::State& state) {
 void FilteredDateOrder(benchmark::State& state) {
   Journal& j = JournalOf(static_cast<int>(state.range(0)));
   const int16_t account = state.range(1) ? kFew : kBusy;
-  data::Ledger& L = j.hp->p.L;
-  ext::LedgerCursor<data::PostitRecord> cursor(L.POSTIT, data::PO_BY_POSTDATE);
+  data::Ledger& L = j.hp->p.ledger;
+  app::LedgerCursor<data::PostitRecord> cursor(L.POSTIT, data::PO_BY_POSTDATE);
   uint64_t reads = 0, units = 0;
   for (auto _ : state) {
     const uint64_t before = j.Reads();

@@ -19,7 +19,7 @@
 
 #include "budget/budget.h"
 #include "data/ledger.h"
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
 
 namespace qp::budget {
 namespace {
@@ -61,23 +61,23 @@ struct Sources {
       }
       Check(L->Commit());
     }
-    hp = std::make_unique<ext::HeadlessProgram>(dir);
+    hp = std::make_unique<testing::HeadlessProgram>(dir);
     hp->term.set_idle_limit_ms(0);
   }
-  uint64_t Reads() { return hp->p.L.SORCE.file().stats().record_reads; }
+  uint64_t Reads() { return hp->p.ledger.SORCE.file().stats().record_reads; }
 
   // Runs the list with the script; returns the reads and the time it took.
-  std::pair<uint64_t, double> Run(const std::function<void(ext::HeadlessTerminal&)>& script) {
+  std::pair<uint64_t, double> Run(const std::function<void(testing::HeadlessTerminal&)>& script) {
     script(hp->term);
     const uint64_t before = Reads();
     const auto t0 = std::chrono::steady_clock::now();
-    hp->Run(I_VUTBL);
+    hp->Run(IncomeSourceList);
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - t0;
     return {Reads() - before, spent.count()};
   }
 
   std::string dir;
-  std::unique_ptr<ext::HeadlessProgram> hp;
+  std::unique_ptr<testing::HeadlessProgram> hp;
 };
 
 Sources& TheSources() {
@@ -85,15 +85,15 @@ Sources& TheSources() {
   return sources;
 }
 
-using Script = std::function<void(ext::HeadlessTerminal&)>;
+using Script = std::function<void(testing::HeadlessTerminal&)>;
 
 Script Keys(ui::KeyCode k, int n) {
-  return [k, n](ext::HeadlessTerminal& t) {
+  return [k, n](testing::HeadlessTerminal& t) {
     for (int i = 0; i < n; ++i) t.Key(k);
   };
 }
 Script Then(Script a, Script b) {
-  return [a, b](ext::HeadlessTerminal& t) {
+  return [a, b](testing::HeadlessTerminal& t) {
     a(t);
     b(t);
   };
@@ -135,7 +135,7 @@ void Locator(benchmark::State& state) {
   // (Tab then only clears the locator).
   PerPress(
       state, Keys(kDown, 0),
-      [](ext::HeadlessTerminal& t) { t.Type("Source 05").Wait(1000).Key(kTab); }, 1);
+      [](testing::HeadlessTerminal& t) { t.Type("Source 05").Wait(1000).Key(kTab); }, 1);
 }
 
 BENCHMARK(BarWithinPage)->Unit(benchmark::kMicrosecond)->Iterations(20);

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ext/terminal_backend.h"
+#include "platform/terminal_backend.h"
 
-namespace qp::ext {
+namespace qp::platform {
 namespace {
 
 class CountingPty {
@@ -106,6 +106,6 @@ BENCHMARK(BM_FullScreenChange);
 BENCHMARK(BM_NoChange);
 
 }  // namespace
-}  // namespace qp::ext
+}  // namespace qp::platform
 
 BENCHMARK_MAIN();

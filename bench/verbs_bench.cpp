@@ -15,14 +15,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "accounts/posting_step.h"
+#include "app/program_clock.h"
 #include "cli/check.h"
 #include "cli/export.h"
 #include "cli/import.h"
@@ -30,8 +31,7 @@
 #include "data/env.h"
 #include "data/ledger.h"
 #include "data/money.h"
-#include "ext/clocks.h"
-#include "ext/program_clock.h"
+#include "platform/system_clock.h"
 #include "postings_data.h"
 
 extern char** environ;
@@ -105,8 +105,8 @@ double Seconds(Clock::time_point since) {
 }
 
 int Run(CountingEnv& env, const std::string& dir, const std::function<int(VerbContext&)>& verb) {
-  ext::RealClock clock;
-  ext::ProgramClock program_clock(clock);
+  platform::SystemClock clock;
+  app::ProgramClock program_clock(clock);
   std::FILE* sink = std::fopen("/dev/null", "w");
   VerbContext ctx{env, program_clock, sink, stderr, dir, false};
   const int code = verb(ctx);

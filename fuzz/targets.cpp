@@ -11,9 +11,9 @@
 #include "data/journal.h"
 #include "data/key_file.h"
 #include "data/ledger.h"
-#include "ext/input_parser.h"
-#include "ext/terminfo_keys.h"
 #include "fuzz/folders.h"
+#include "platform/input_parser.h"
+#include "platform/terminfo_keys.h"
 
 namespace qp::fuzz {
 namespace {
@@ -114,7 +114,7 @@ void Journal(const uint8_t* data, size_t size) {
 
 // The bytes as a terminal would send them, in pieces whose sizes the bytes choose.
 void Input(const uint8_t* data, size_t size) {
-  ext::InputParser parser;
+  platform::InputParser parser;
   // Sequences as a terminal description gives them (xterm's), over the built-in forms.
   static const std::pair<const char*, ui::KeyCode> described[] = {
       {"\x1bOA", ui::key::kUp}, {"\x1b[2~", ui::key::kIns}, {"\x1b[1;5H", ui::key::kCtrlHome},
@@ -123,7 +123,8 @@ void Input(const uint8_t* data, size_t size) {
   size_t steps = 0;
   auto drain = [&](bool timed_out) {
     ui::InputEvent e;
-    for (ext::InputParser::Result r; (r = parser.Next(&e, timed_out)) == ext::InputParser::Result::kEvent;)
+    for (platform::InputParser::Result r;
+         (r = parser.Next(&e, timed_out)) == platform::InputParser::Result::kEvent;)
       if (++steps > 8 * (size + 16)) std::abort();  // more events than bytes: a fault
   };
   for (size_t at = 0; at < size;) {

@@ -4,8 +4,8 @@
 
 #include "accounts/accounts.h"
 #include "accounts/screens.h"
+#include "app/ledger_views.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -24,7 +24,7 @@ int16_t LocatorNumber(std::string_view text) {
   return static_cast<int16_t>(n);
 }
 
-ui::TableScreen AccountListScreen(ext::Program& p) {
+ui::TableScreen AccountListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ACT_STBL";
   s.window = {2, 26, 24, 55};  // 23 rows by 30 columns
@@ -43,22 +43,22 @@ ui::TableScreen AccountListScreen(ext::Program& p) {
   s.page_size = 18;
   s.list_width = 26;
   s.row_text = [&p](int) {
-    return TwoDigits(p.L.AC.ACTNO) + "   " + std::string(p.L.AC.ACCTNAME.trimmed());
+    return TwoDigits(p.ledger.AC.ACTNO) + "   " + std::string(p.ledger.AC.ACCTNAME.trimmed());
   };
-  s.clear_for_add = [&p] { p.L.ACCTS.Clear(); };
-  s.update = [&p](ui::Console&) { ACT_SUPD(p); };
+  s.clear_for_add = [&p] { p.ledger.ACCTS.Clear(); };
+  s.update = [&p](ui::Console&) { AccountForm(p); };
   return s;
 }
 
-void ACT_STBL(ext::Program& p) {
+void AccountList(app::Program& p) {
   const ui::TableScreen screen = AccountListScreen(p);
-  ext::LedgerCursor<data::AcctsRecord> cursor(
-      p.L.ACCTS, data::AC_BY_ACTNO,
+  app::LedgerCursor<data::AcctsRecord> cursor(
+      p.ledger.ACCTS, data::AC_BY_ACTNO,
       [](data::AcctsRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
-ui::FormScreen AccountFormScreen(ext::Program& p) {
+ui::FormScreen AccountFormScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "ACT_SUPD";
   s.kind = ui::FormKind::kRecord;
@@ -73,23 +73,24 @@ ui::FormScreen AccountFormScreen(ext::Program& p) {
              {9, 13, "Exit"},
              {9, 18, "or  Ctrl Enter to"},
              {9, 36, "Save"}};
-  ui::FormField number("AC:ACTNO", 3, 18, ui::Picture::Number(2), ui::BindNumber(p.L.AC.ACTNO));
+  ui::FormField number("AC:ACTNO", 3, 18, ui::Picture::Number(2),
+                       ui::BindNumber(p.ledger.AC.ACTNO));
   number.key = data::AC_BY_ACTNO.index;
   number.check = [&p](ui::Form&) {
-    if (!IsAccountNumber(p.L.AC.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
-    p.L.BA.ACTNO = p.L.AC.ACTNO;
+    if (!IsAccountNumber(p.ledger.AC.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
+    p.ledger.BA.ACTNO = p.ledger.AC.ACTNO;
     return ui::Verdict::Next();
   };
   s.fields = {number,
-              {"AC:ACCTNAME", 4, 18, ui::Picture::Text(20), ext::BindField(p.L.AC.ACCTNAME)},
-              {"AC:REALNO", 5, 18, ui::Picture::Text(15), ext::BindField(p.L.AC.REALNO)}};
+              {"AC:ACCTNAME", 4, 18, ui::Picture::Text(20), app::BindField(p.ledger.AC.ACCTNAME)},
+              {"AC:REALNO", 5, 18, ui::Picture::Text(15), app::BindField(p.ledger.AC.REALNO)}};
   return s;
 }
 
-void ACT_SUPD(ext::Program& p) {
+void AccountForm(app::Program& p) {
   const ui::FormScreen screen = AccountFormScreen(p);
-  ext::LedgerStore<data::AcctsRecord> store(p.L.ACCTS);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::AcctsRecord> store(p.ledger.ACCTS);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 }  // namespace qp::accounts

@@ -3,27 +3,30 @@
 // opening balance form, the choice of the account to work with and the change of
 // account from the main posting screen.
 //
-//   ACT_STBL  accounts in number order; RecordAction 4 picks one (left in p.L.AC).
-//   ACT_SUPD  the account form, RecordAction 1 add, 2 change, 3 delete. Deleting
-//             removes only the ACCTS record: the balance and postings stay on file.
-//   ACT_OTBL  balances in account number order; Ins opens a balance through OP_BAL.
-//   OP_BAL    opens an account's balance: one opening posting and one balance record,
-//             filed together or not at all. Change and delete are refused.
-//   PICKACT1  asks for the account to work with; on return p.v.ActiveAccount holds it
-//             and p.L.PO.ACTNO equals it (the account need not have a balance yet).
-//             Left without a choice, the account active before stays.
-//   CHGACCT   starts the main posting screen again (which asks for the account), with
-//             RecordAction 0 while it runs.
+//   AccountList (ACT_STBL)  accounts in number order; RecordAction 4 picks one (left in
+//             p.ledger.AC).
+//   AccountForm (ACT_SUPD)  the account form, RecordAction 1 add, 2 change, 3 delete.
+//             Deleting removes only the ACCTS record: the balance and postings stay on file.
+//   BalanceList (ACT_OTBL)  balances in account number order; Ins opens a balance through
+//             OpeningBalanceForm.
+//   OpeningBalanceForm (OP_BAL)  opens an account's balance: one opening posting and one
+//             balance record, filed together or not at all. Change and delete are refused.
+//   PickAccount (PICKACT1)  asks for the account to work with; on return
+//             p.variables.ActiveAccount holds it and p.ledger.PO.ACTNO equals it (the
+//             account need not have a balance yet). Left without a choice, the account
+//             active before stays.
+//   ChangeAccount (CHGACCT)  starts the main posting screen again (which asks for the
+//             account), with RecordAction 0 while it runs.
 
-#include "ext/program.h"
+#include "app/program.h"
 
 namespace qp::accounts {
 
-void ACT_STBL(ext::Program& p);
-void ACT_SUPD(ext::Program& p);
-void ACT_OTBL(ext::Program& p);
-void OP_BAL(ext::Program& p);
-void PICKACT1(ext::Program& p);
-void CHGACCT(ext::Program& p);
+void AccountList(app::Program& p);
+void AccountForm(app::Program& p);
+void BalanceList(app::Program& p);
+void OpeningBalanceForm(app::Program& p);
+void PickAccount(app::Program& p);
+void ChangeAccount(app::Program& p);
 
 }  // namespace qp::accounts

@@ -4,9 +4,9 @@
 
 #include "accounts/accounts.h"
 #include "accounts/screens.h"
+#include "app/ledger_views.h"
 #include "data/layouts.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -25,7 +25,7 @@ std::string AccountName(data::Ledger& L, int16_t number) {
 
 }  // namespace
 
-ui::TableScreen BalanceListScreen(ext::Program& p) {
+ui::TableScreen BalanceListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ACT_OTBL";
   s.window = {1, 46, 20, 75};  // 20 rows by 30 columns
@@ -51,20 +51,21 @@ ui::TableScreen BalanceListScreen(ext::Program& p) {
   s.lines_per_row = 2;
   s.list_width = 25;
   s.row_text = [&p](int line) {
-    if (line == 0) return TwoDigits(p.L.BA.ACTNO) + "   " + AccountName(p.L, p.L.BA.ACTNO);
-    return std::string(10, ' ') + data::FormatMoney(p.L.BA.BALANCE, 14);
+    if (line == 0)
+      return TwoDigits(p.ledger.BA.ACTNO) + "   " + AccountName(p.ledger, p.ledger.BA.ACTNO);
+    return std::string(10, ' ') + data::FormatMoney(p.ledger.BA.BALANCE, 14);
   };
-  s.clear_for_add = [&p] { p.L.BAL.Clear(); };
-  s.update = [&p](ui::Console&) { OP_BAL(p); };
+  s.clear_for_add = [&p] { p.ledger.BAL.Clear(); };
+  s.update = [&p](ui::Console&) { OpeningBalanceForm(p); };
   return s;
 }
 
-void ACT_OTBL(ext::Program& p) {
+void BalanceList(app::Program& p) {
   const ui::TableScreen screen = BalanceListScreen(p);
-  ext::LedgerCursor<data::BalRecord> cursor(
-      p.L.BAL, data::BA_BY_ACTNO,
+  app::LedgerCursor<data::BalRecord> cursor(
+      p.ledger.BAL, data::BA_BY_ACTNO,
       [](data::BalRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 }  // namespace qp::accounts

@@ -5,9 +5,9 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -17,24 +17,26 @@ constexpr char kDeleteWarning[] = "Record will be DELETED";
 constexpr char kNoSource[] = "Income From cannot be blank";
 
 // The income source and category fields of the change and delete forms.
-void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
-  ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), ext::BindField(p.L.PO.FROM));
-  const auto source = [&p] { return p.L.PO.FROM.str(); };
-  from.lookup = ext::NameLookup(
-      p, SourceLookup(p, source), source, [&p] { p.L.PO.FROM = p.L.SO.INAME.trimmed(); }, "source");
+void AddSourceFields(app::Program& p, ui::FormScreen& s, int row, int col) {
+  ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), app::BindField(p.ledger.PO.FROM));
+  const auto source = [&p] { return p.ledger.PO.FROM.str(); };
+  from.lookup = app::NameLookup(
+      p, SourceLookup(p, source), source, [&p] { p.ledger.PO.FROM = p.ledger.SO.INAME.trimmed(); },
+      "source");
   from.check = [&p](ui::Form&) {
-    if (p.L.PO.FROM.trimmed().empty()) return ui::Verdict::Stay(kNoSource);
-    p.v.ChangeNote = "Press ENTER to change!";
+    if (p.ledger.PO.FROM.trimmed().empty()) return ui::Verdict::Stay(kNoSource);
+    p.variables.ChangeNote = "Press ENTER to change!";
     return ui::Verdict::Next();
   };
-  ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15), ext::BindField(p.L.PO.ICAT));
-  const auto category = [&p] { return p.L.PO.ICAT.str(); };
-  cat.lookup = ext::NameLookup(
-      p, IncomeCategoryLookup(p, category), category, [&p] { p.L.PO.ICAT = p.L.CT.ICAT.trimmed(); },
-      "category");
+  ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15),
+                    app::BindField(p.ledger.PO.ICAT));
+  const auto category = [&p] { return p.ledger.PO.ICAT.str(); };
+  cat.lookup = app::NameLookup(
+      p, IncomeCategoryLookup(p, category), category,
+      [&p] { p.ledger.PO.ICAT = p.ledger.CT.ICAT.trimmed(); }, "category");
   cat.check = [&p](ui::Form&) {
-    return p.L.PO.ICAT.trimmed().empty() ? ui::Verdict::Stay("Category cannot be blank")
-                                         : ui::Verdict::Next();
+    return p.ledger.PO.ICAT.trimmed().empty() ? ui::Verdict::Stay("Category cannot be blank")
+                                              : ui::Verdict::Next();
   };
   s.fields.push_back(from);
   s.fields.push_back(cat);
@@ -42,7 +44,7 @@ void AddSourceFields(ext::Program& p, ui::FormScreen& s, int row, int col) {
 
 }  // namespace
 
-ui::FormScreen DepositScreen(ext::Program& p) {
+ui::FormScreen DepositScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "I_POSTU";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -60,83 +62,88 @@ ui::FormScreen DepositScreen(ext::Program& p) {
              {8, 11, "'Y'& Enter="},
              {8, 22, "Post"},
              {8, 28, "Y=Yes:"}};
-  ui::FormField date("PostDate", 3, 14, ext::DatePicture(), ext::BindDay(p.v.PostDate));
+  ui::FormField date("PostDate", 3, 14, app::DatePicture(), app::BindDay(p.variables.PostDate));
   date.check = [&p](ui::Form&) {
-    p.L.PO.POSTDATE = p.v.PostDate;
+    p.ledger.PO.POSTDATE = p.variables.PostDate;
     return ui::Verdict::Next();
   };
-  ui::FormField from("DepositFrom", 4, 14, ui::Picture::Text(25), ui::BindText(p.v.DepositFrom));
-  const auto source = [&p] { return p.v.DepositFrom; };
-  from.lookup = ext::NameLookup(
-      p, SourceLookup(p, source), source, [&p] { p.v.DepositFrom = p.L.SO.INAME.trimmed(); },
-      "source");
+  ui::FormField from("DepositFrom", 4, 14, ui::Picture::Text(25),
+                     ui::BindText(p.variables.DepositFrom));
+  const auto source = [&p] { return p.variables.DepositFrom; };
+  from.lookup = app::NameLookup(
+      p, SourceLookup(p, source), source,
+      [&p] { p.variables.DepositFrom = p.ledger.SO.INAME.trimmed(); }, "source");
   from.check = [&p](ui::Form&) {
-    if (p.v.DepositFrom.empty()) return ui::Verdict::Stay(kNoSource);
+    if (p.variables.DepositFrom.empty()) return ui::Verdict::Stay(kNoSource);
     // The source brings its name as filed, its budget amount and its category along.
-    p.v.DepositFrom = p.L.SO.INAME.trimmed();
-    p.v.DepositAmount = data::ToCents(p.L.SO.IAMT);
-    p.v.DepositCategory = p.L.SO.ICAT.trimmed();
-    p.L.PO.ICAT = p.L.SO.ICAT;
-    p.L.PO.FROM = p.L.SO.INAME;
+    p.variables.DepositFrom = p.ledger.SO.INAME.trimmed();
+    p.variables.DepositAmount = data::ToCents(p.ledger.SO.IAMT);
+    p.variables.DepositCategory = p.ledger.SO.ICAT.trimmed();
+    p.ledger.PO.ICAT = p.ledger.SO.ICAT;
+    p.ledger.PO.FROM = p.ledger.SO.INAME;
     return ui::Verdict::Next();
   };
   ui::FormField cat("DepositCategory", 5, 14, ui::Picture::Text(15),
-                    ui::BindText(p.v.DepositCategory));
-  const auto category = [&p] { return p.v.DepositCategory; };
-  cat.lookup = ext::NameLookup(
+                    ui::BindText(p.variables.DepositCategory));
+  const auto category = [&p] { return p.variables.DepositCategory; };
+  cat.lookup = app::NameLookup(
       p, IncomeCategoryLookup(p, category), category,
-      [&p] { p.v.DepositCategory = p.L.CT.ICAT.trimmed(); }, "category");
+      [&p] { p.variables.DepositCategory = p.ledger.CT.ICAT.trimmed(); }, "category");
   cat.check = [&p](ui::Form&) {
-    p.L.PO.ICAT = p.v.DepositCategory;
+    p.ledger.PO.ICAT = p.variables.DepositCategory;
     return ui::Verdict::Next();
   };
   ui::FormField amount("DepositAmount", 6, 15, DepositAmountPicture(),
-                       ui::BindCents(p.v.DepositAmount));
+                       ui::BindCents(p.variables.DepositAmount));
   amount.check = [&p](ui::Form&) {
-    p.L.PO.AMTPOST = data::FromCents(p.v.DepositAmount);
+    p.ledger.PO.AMTPOST = data::FromCents(p.variables.DepositAmount);
     return ui::Verdict::Next();
   };
   ui::FormField account("PostAccount", 7, 14, ui::Picture::Number(2),
-                        ui::BindNumber(p.v.PostAccount));
-  account.lookup = ext::NumberLookup(
-      p, AccountLookup(p, [&p] { return p.v.PostAccount; }), p.v.PostAccount,
-      [&p] { p.v.PostAccount = p.L.AC.ACTNO; }, "Account");
+                        ui::BindNumber(p.variables.PostAccount));
+  account.lookup = app::NumberLookup(
+      p, AccountLookup(p, [&p] { return p.variables.PostAccount; }), p.variables.PostAccount,
+      [&p] { p.variables.PostAccount = p.ledger.AC.ACTNO; }, "Account");
   account.check = [&p](ui::Form&) {
-    if (p.v.PostAccount == 0) return ui::Verdict::Stay("Sys ID cannot be blank");
-    if (!ReadBalance(p.L, p.v.PostAccount).ok()) return ui::Verdict::Stay(kOpenBalanceFirst);
-    p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
-    p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+    if (p.variables.PostAccount == 0) return ui::Verdict::Stay("Sys ID cannot be blank");
+    if (!ReadBalance(p.ledger, p.variables.PostAccount).ok())
+      return ui::Verdict::Stay(kOpenBalanceFirst);
+    p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
+    p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
     return ui::Verdict::Next();
   };
-  ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(),
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kTypeYToPost);
+    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kTypeYToPost);
     data::PostitRecord po;
-    po.POSTDATE = p.v.PostDate;
-    po.ACTNO = p.v.PostAccount;
-    po.ACTNAME = p.v.PostAccountName;
-    po.FROM = p.v.DepositFrom;
-    po.ICAT = p.v.DepositCategory;
-    po.AMTPOST = data::FromCents(p.v.DepositAmount);
-    return Filed(p, f, PostNew(p.L, po, p.v.PostDate, p.clock.TimeOfDay(), &p.v.NewBalance));
+    po.POSTDATE = p.variables.PostDate;
+    po.ACTNO = p.variables.PostAccount;
+    po.ACTNAME = p.variables.PostAccountName;
+    po.FROM = p.variables.DepositFrom;
+    po.ICAT = p.variables.DepositCategory;
+    po.AMTPOST = data::FromCents(p.variables.DepositAmount);
+    return Filed(
+        p, f,
+        PostNew(p.ledger, po, p.variables.PostDate, p.clock.TimeOfDay(), &p.variables.NewBalance));
   };
   s.fields = {date, from, cat, amount, account, answer};
   s.on_open = [&p](ui::Form&) {
-    if (p.g.RecordAction == 2 || p.g.RecordAction == 3) return ui::Verdict::Leave();
-    p.L.PO.CLEAR = "";
-    p.v.PostDate = p.clock.Today();
-    p.v.DepositFrom.clear();
-    p.v.DepositCategory.clear();
-    p.v.DepositAmount = 0;
-    p.v.PostAnswer.clear();
-    p.v.PostAccountName.clear();
-    p.v.PostAccount = p.v.ActiveAccount;
+    if (p.globals.RecordAction == 2 || p.globals.RecordAction == 3) return ui::Verdict::Leave();
+    p.ledger.PO.CLEAR = "";
+    p.variables.PostDate = p.clock.Today();
+    p.variables.DepositFrom.clear();
+    p.variables.DepositCategory.clear();
+    p.variables.DepositAmount = 0;
+    p.variables.PostAnswer.clear();
+    p.variables.PostAccountName.clear();
+    p.variables.PostAccount = p.variables.ActiveAccount;
     return ui::Verdict::Next();
   };
   return s;
 }
 
-ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "ICHANGE";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -152,46 +159,49 @@ ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held) {
              {10, 2, "F7 key to"},
              {10, 13, "Exit"},
              {10, 21, "Post Changes Y/N"}};
-  ui::FormField date("PO:POSTDATE", 3, 17, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
-  date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
-  ui::FormField account("PO:ACTNO", 4, 17, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
-  account.lookup = ext::FieldLookup(
-      p, BalanceLookup(p, [&p] { return p.L.PO.ACTNO; }), ext::ListOpens::kWhenNotOnFile,
-      [&p] { return p.L.PO.ACTNO == 0; }, [&p] { p.L.PO.ACTNO = p.L.BA.ACTNO; },
-      [&p] { return "Account " + std::to_string(p.L.PO.ACTNO) + " has no balance"; });
+  ui::FormField date("PO:POSTDATE", 3, 17, app::DatePicture(), app::BindDay(p.ledger.PO.POSTDATE));
+  date.check = [&p](ui::Form&) { return DateInChangeWindow(p.ledger.PO.POSTDATE); };
+  ui::FormField account("PO:ACTNO", 4, 17, ui::Picture::Number(2),
+                        ui::BindNumber(p.ledger.PO.ACTNO));
+  account.lookup = app::FieldLookup(
+      p, BalanceLookup(p, [&p] { return p.ledger.PO.ACTNO; }), app::ListOpens::kWhenNotOnFile,
+      [&p] { return p.ledger.PO.ACTNO == 0; }, [&p] { p.ledger.PO.ACTNO = p.ledger.BA.ACTNO; },
+      [&p] { return "Account " + std::to_string(p.ledger.PO.ACTNO) + " has no balance"; });
   account.check = [&p, &held](ui::Form&) {
-    if (p.L.PO.ACTNO == 0) return ui::Verdict::Stay("Account No. cannot be blank");
-    const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);
+    if (p.ledger.PO.ACTNO == 0) return ui::Verdict::Stay("Account No. cannot be blank");
+    const ui::Verdict v = AccountWithBalance(p, p.ledger.PO.ACTNO);
     // A deposit moved to another account carries that account's name.
-    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO)
-      TakeAccountName(p, p.L.PO.ACTNO);
+    if (v.kind == ui::Verdict::kNext && p.ledger.PO.ACTNO != held.before.ACTNO)
+      TakeAccountName(p, p.ledger.PO.ACTNO);
     return v;
   };
-  ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME));
+  ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20),
+                     app::BindField(p.ledger.PO.ACTNAME));
   s.fields = {date, account, name};
   AddSourceFields(p, s, 6, 17);
   s.fields.push_back(
-      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)});
-  ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), ui::BindDollars(p.ledger.PO.AMTPOST)});
+  ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(),
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
-    p.v.ChangeNote.clear();
-    const data::PostitRecord after = p.L.PO;
-    const ui::Verdict v = Filed(p, f, RepostChanged(p.L, held.recno, held.before, after));
-    if (v.kind == ui::Verdict::kNext) p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
+    p.variables.ChangeNote.clear();
+    const data::PostitRecord after = p.ledger.PO;
+    const ui::Verdict v = Filed(p, f, RepostChanged(p.ledger, held.recno, held.before, after));
+    if (v.kind == ui::Verdict::kNext) p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
     return v;
   };
   s.fields.push_back(answer);
-  s.fields.push_back(
-      {"ChangeNote", 9, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })});
+  s.fields.push_back({"ChangeNote", 9, 10, ui::Picture::Display(25),
+                      ShowText([&p] { return p.variables.ChangeNote; })});
   s.on_open = [&p](ui::Form&) {
-    p.v.ChangeNote.clear();
-    return p.g.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
+    p.variables.ChangeNote.clear();
+    return p.globals.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
 }
 
-ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "IDELETE";
   s.window = {6, 18, 20, 63};
@@ -222,20 +232,21 @@ ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
   ui::FormField from =
       line("PO:FROM", 8, 25, [&on_file] { return std::string(on_file.FROM.trimmed()); });
   from.check = [&p](ui::Form&) {
-    p.v.ChangeNote = "Last chance to ABORT!";
+    p.variables.ChangeNote = "Last chance to ABORT!";
     return ui::Verdict::Next();
   };
   ui::FormField amount = line("PO:AMTPOST", 10, 12, [&on_file] {
     return AmountText(DepositAmountPicture(), on_file.AMTPOST);
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
-  ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(),
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
     // The warning stays up while the user has not said yes.
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
-    p.v.ChangeNote.clear();
-    p.v.RestBalance = p.v.HeldBalance - p.v.NewBalance;
-    return Filed(p, f, RemovePosting(p.L, held.recno, held.before));
+    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
+    p.variables.ChangeNote.clear();
+    p.variables.RestBalance = p.variables.HeldBalance - p.variables.NewBalance;
+    return Filed(p, f, RemovePosting(p.ledger, held.recno, held.before));
   };
   s.fields = {
       date,
@@ -245,25 +256,26 @@ ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held) {
       line("PO:ICAT", 9, 15, [&on_file] { return std::string(on_file.ICAT.trimmed()); }),
       amount,
       answer,
-      {"ChangeNote", 12, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
+      {"ChangeNote", 12, 10, ui::Picture::Display(25),
+       ShowText([&p] { return p.variables.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
-    p.g.RecordAction = 2;
-    p.v.ChangeNote.clear();
+    p.globals.RecordAction = 2;
+    p.variables.ChangeNote.clear();
     return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
   };
   return s;
 }
 
-void I_POSTU(ext::Program& p) {
+void DepositForm(app::Program& p) {
   const ui::FormScreen screen = DepositScreen(p);
-  ui::Form(p.con, screen).Run();
+  ui::Form(p.console, screen).Run();
 }
 
-void ICHANGE(ext::Program& p) {
+void DepositChangeForm(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/false, DepositChangeScreen);
 }
 
-void IDELETE(ext::Program& p) {
+void DepositDeleteForm(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/false, DepositDeleteScreen);
 }
 

@@ -7,9 +7,9 @@
 
 #include "accounts/accounts.h"
 #include "accounts/screens.h"
+#include "app/ledger_views.h"
 #include "data/layouts.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 #include "ui/stop_box.h"
 
 namespace qp::accounts {
@@ -81,16 +81,16 @@ bool HasPostings(data::Ledger& L, int16_t number) {
 
 // Adds the opening posting and the balance record of the balance in the buffer as
 // one step: after a failure (or a crash) neither is on file.
-data::Status FileOpening(ext::Program& p, int64_t cents) {
-  data::Ledger& L = p.L;
+data::Status FileOpening(app::Program& p, int64_t cents) {
+  data::Ledger& L = p.ledger;
   L.POSTIT.Clear();
   L.PO.POSTDATE = p.clock.Today();
   L.PO.AMTPOST = L.PO.CUR_BAL = data::FromCents(cents);
   L.PO.FROM = "Opening Balance";
   L.PO.ICAT = "OPEN";
-  L.PO.ACTNAME = p.v.PostAccountName;
-  L.PO.ACTNO = p.v.PostAccount;
-  L.BA.ACTNO = p.v.PostAccount;
+  L.PO.ACTNAME = p.variables.PostAccountName;
+  L.PO.ACTNO = p.variables.PostAccount;
+  L.BA.ACTNO = p.variables.PostAccount;
   L.BA.BALANCE = data::FromCents(cents);
   L.BA.DATE = p.clock.Today();
   L.BA.TIME = p.clock.TimeOfDay();
@@ -110,22 +110,22 @@ ui::Verdict BackToNumber(ui::Form& f, const char* message) {
 }
 
 // The answer: only "Y" files the balance.
-ui::Verdict Answer(ext::Program& p, ui::Form& f) {
-  if (p.v.PostAnswer != "Y") return ui::Verdict::Stay("Type Y to open the balance");
+ui::Verdict Answer(app::Program& p, ui::Form& f) {
+  if (p.variables.PostAnswer != "Y") return ui::Verdict::Stay("Type Y to open the balance");
   ui::Console& con = f.console();
   // An account with postings but no balance cannot be opened again: its balance
   // would not agree with them.
-  if (HasPostings(p.L, p.v.PostAccount)) {
-    p.v.PostAnswer.clear();
+  if (HasPostings(p.ledger, p.variables.PostAccount)) {
+    p.variables.PostAnswer.clear();
     return BackToNumber(f, kAlreadyOnFile);
   }
-  const int64_t cents = data::ToCents(p.L.BA.BALANCE);
+  const int64_t cents = data::ToCents(p.ledger.BA.BALANCE);
   con.Beep();
-  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + p.v.PostAccountName, kNoteAttr).Take();
-  const data::BalRecord typed = p.L.BA;
-  if (p.L.BAL.GetKey(data::BA_BY_ACTNO).ok()) {  // the number's check normally stops this
-    p.L.BA = typed;
-    p.v.PostAnswer.clear();
+  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + p.variables.PostAccountName, kNoteAttr).Take();
+  const data::BalRecord typed = p.ledger.BA;
+  if (p.ledger.BAL.GetKey(data::BA_BY_ACTNO).ok()) {  // the number's check normally stops this
+    p.ledger.BA = typed;
+    p.variables.PostAnswer.clear();
     return BackToNumber(f, kAlreadyOnFile);
   }
   con.Beep();
@@ -133,13 +133,13 @@ ui::Verdict Answer(ext::Program& p, ui::Form& f) {
   const data::Status s = FileOpening(p, cents);
   filing.Take();
   if (!s.ok()) {
-    p.L.BA = typed;
+    p.ledger.BA = typed;
     ui::StopBoxOrEnd(con, s.text());
     return ui::Verdict::Stay({}, false);
   }
   // Filed: the form is cleared and its save field writes nothing.
-  p.v.PostAnswer.clear();
-  p.L.BA = data::BalRecord();
+  p.variables.PostAnswer.clear();
+  p.ledger.BA = data::BalRecord();
   f.SetMessage("");
   f.globals().RecordAction = 0;
   return ui::Verdict::Next();
@@ -167,7 +167,7 @@ ui::Verdict RefuseChange(ui::Form& f, const ui::FormScreen& s) {
 
 }  // namespace
 
-ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
+ui::FormScreen OpeningBalanceScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "OP_BAL";
   s.kind = ui::FormKind::kRecord;
@@ -184,44 +184,47 @@ ui::FormScreen OpeningBalanceScreen(ext::Program& p) {
              {8, 12, "Exit"},
              {8, 17, "or Ctrl Enter to"},
              {8, 34, "Save"}};
-  ui::FormField number("BA:ACTNO", 4, 14, ui::Picture::Number(2), ui::BindNumber(p.L.BA.ACTNO));
+  ui::FormField number("BA:ACTNO", 4, 14, ui::Picture::Number(2),
+                       ui::BindNumber(p.ledger.BA.ACTNO));
   number.key = data::BA_BY_ACTNO.index;
   number.check = [&p](ui::Form&) {
-    if (!IsAccountNumber(p.L.BA.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
-    p.v.PostAccount = p.L.BA.ACTNO;
-    p.L.AC.ACTNO = p.v.PostAccount;
+    if (!IsAccountNumber(p.ledger.BA.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
+    p.variables.PostAccount = p.ledger.BA.ACTNO;
+    p.ledger.AC.ACTNO = p.variables.PostAccount;
     // A balance is opened only for an account on file, so that the posting and the
     // balance can never land under another account's number.
-    if (!p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) {
-      p.v.PostAccountName.clear();
+    if (!p.ledger.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) {
+      p.variables.PostAccountName.clear();
       return ui::Verdict::Stay(kNoAccount);
     }
-    p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
+    p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
     return ui::Verdict::Next();
   };
   ui::FormField balance("BA:BALANCE", 5, 14, ui::Picture::Amount(14),
-                        ui::BindDollars(p.L.BA.BALANCE));
+                        ui::BindDollars(p.ledger.BA.BALANCE));
   balance.check = [&p](ui::Form&) {
-    if (data::ToCents(p.L.BA.BALANCE) == 0) return ui::Verdict::Stay("Opening balance cannot be 0");
-    p.L.BA.DATE = p.clock.Today();
-    p.L.BA.TIME = p.clock.TimeOfDay();
+    if (data::ToCents(p.ledger.BA.BALANCE) == 0)
+      return ui::Verdict::Stay("Opening balance cannot be 0");
+    p.ledger.BA.DATE = p.clock.Today();
+    p.ledger.BA.TIME = p.clock.TimeOfDay();
     return ui::Verdict::Next();
   };
-  ui::FormField answer("PostAnswer", 6, 30, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  ui::FormField answer("PostAnswer", 6, 30, ui::Picture::Answer(),
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p](ui::Form& f) { return Answer(p, f); };
-  s.fields = {
-      number,
-      {"PostAccountName", 4, 17, ui::Picture::Display(20), ui::BindText(p.v.PostAccountName)},
-      balance,
-      answer};
+  s.fields = {number,
+              {"PostAccountName", 4, 17, ui::Picture::Display(20),
+               ui::BindText(p.variables.PostAccountName)},
+              balance,
+              answer};
   return s;
 }
 
-void OP_BAL(ext::Program& p) {
+void OpeningBalanceForm(app::Program& p) {
   ui::FormScreen screen = OpeningBalanceScreen(p);
   screen.on_open = [&screen](ui::Form& f) { return RefuseChange(f, screen); };
-  ext::LedgerStore<data::BalRecord> store(p.L.BAL);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::BalRecord> store(p.ledger.BAL);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 }  // namespace qp::accounts

@@ -4,12 +4,12 @@
 
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/dates.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
-ui::TableScreen PayeeListScreen(ext::Program& p) {
+ui::TableScreen PayeeListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "PAYTOLUP";
   s.window = {3, 21, 19, 58};  // 17 rows; wide enough for a whole payee and a date
@@ -22,19 +22,19 @@ ui::TableScreen PayeeListScreen(ext::Program& p) {
   s.locator_length = 0;  // no locator: typed characters are ignored
   s.can_add = false;
   // Deposits have no payee: only withdrawals and checks are listed.
-  s.filter = [&p] { return IsWithdrawal(p.L.PO); };
+  s.filter = [&p] { return IsWithdrawal(p.ledger.PO); };
   s.row_text = [&p](int) {
-    std::string payee(p.L.PO.PAYTO.trimmed());
+    std::string payee(p.ledger.PO.PAYTO.trimmed());
     payee.resize(25, ' ');
-    return " " + payee + " " + data::FormatDate(p.L.PO.POSTDATE);
+    return " " + payee + " " + data::FormatDate(p.ledger.PO.POSTDATE);
   };
   return s;
 }
 
-void PAYTOLUP(ext::Program& p) {
+void PayeeList(app::Program& p) {
   const ui::TableScreen screen = PayeeListScreen(p);
-  ext::LedgerCursor<data::PostitRecord> cursor(p.L.POSTIT, data::PO_BY_PAYTO);
-  ui::Table(p.con, screen, cursor).Run();
+  app::LedgerCursor<data::PostitRecord> cursor(p.ledger.POSTIT, data::PO_BY_PAYTO);
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 }  // namespace qp::accounts

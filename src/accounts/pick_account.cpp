@@ -17,54 +17,55 @@ constexpr int kLoadingRow = 7, kLoadingCol = 13;
 
 }  // namespace
 
-ui::FormScreen PickAccountScreen(ext::Program& p) {
+ui::FormScreen PickAccountScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "PICKACT1";
   s.kind = ui::FormKind::kMemory;
   s.window = {3, 10, 6, 40};
   s.texts = {{2, 3, "Type Sys ID# to use?:"}, {3, 3, "F2="}, {3, 6, "Done"}};
   ui::FormField number("ActiveAccount", 2, 24, ui::Picture::Number(2),
-                       ui::BindNumber(p.v.ActiveAccount));
-  number.lookup = ext::NumberLookup(
+                       ui::BindNumber(p.variables.ActiveAccount));
+  number.lookup = app::NumberLookup(
       p,
-      ext::LookupBy(
-          p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
-          [&p] { return p.v.ActiveAccount; }, ACT_STBL),
-      p.v.ActiveAccount, [&p] { p.v.ActiveAccount = p.L.AC.ACTNO; }, "Account");
+      app::LookupBy(
+          p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
+          [&p] { return p.variables.ActiveAccount; }, AccountList),
+      p.variables.ActiveAccount, [&p] { p.variables.ActiveAccount = p.ledger.AC.ACTNO; },
+      "Account");
   number.check = [&p](ui::Form&) {
-    return p.v.ActiveAccount == 0 ? ui::Verdict::Stay("Sys ID# cannot be blank")
-                                  : ui::Verdict::Next();
+    return p.variables.ActiveAccount == 0 ? ui::Verdict::Stay("Sys ID# cannot be blank")
+                                          : ui::Verdict::Next();
   };
   s.fields = {number};
   s.on_open = [&p](ui::Form&) {
-    p.v.PostAccountName.clear();
+    p.variables.PostAccountName.clear();
     return ui::Verdict::Next();
   };
   s.on_save = [&p](ui::Form& f) {
     f.console().screen().WriteText(kLoadingRow, kLoadingCol,
-                                   "Loading Sys ID#:" + std::to_string(p.v.ActiveAccount));
+                                   "Loading Sys ID#:" + std::to_string(p.variables.ActiveAccount));
     f.console().Present();
-    p.L.PO.ACTNO = p.v.ActiveAccount;
+    p.ledger.PO.ACTNO = p.variables.ActiveAccount;
     return ui::Verdict::Next();
   };
   return s;
 }
 
-void PICKACT1(ext::Program& p) {
+void PickAccount(app::Program& p) {
   const ui::FormScreen screen = PickAccountScreen(p);
   // Left without a choice (F7, Esc), a number typed there is no account to work with:
   // the account active before stays.
-  const int16_t before = p.v.ActiveAccount;
-  if (ui::Form(p.con, screen).Run() != ui::FormEnd::kSaved) p.v.ActiveAccount = before;
+  const int16_t before = p.variables.ActiveAccount;
+  if (ui::Form(p.console, screen).Run() != ui::FormEnd::kSaved) p.variables.ActiveAccount = before;
 }
 
-void CHGACCT(ext::Program& p) {
+void ChangeAccount(app::Program& p) {
   // The new main screen is a list in its normal use, whatever the command word that
   // called this (RecordAction 2) asked of its own procedures.
-  const int action = p.g.RecordAction;
-  p.g.RecordAction = 0;
-  ext::Call(p, p.procs.QPMAIN);
-  p.g.RecordAction = action;
+  const int action = p.globals.RecordAction;
+  p.globals.RecordAction = 0;
+  app::Call(p, p.procedures.main_screen);
+  p.globals.RecordAction = action;
 }
 
 }  // namespace qp::accounts

@@ -1,6 +1,8 @@
 #include "accounts/posting_checks.h"
 
+#include "accounts/accounts.h"
 #include "accounts/posting_step.h"
+#include "budget/budget.h"
 #include "data/dates.h"
 #include "data/money.h"
 #include "ui/library.h"
@@ -12,10 +14,10 @@ bool IsYes(const std::string& answer) {
   return answer == "Y";
 }
 
-ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
-  p.v.PostAnswer.clear();
+ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
+  p.variables.PostAnswer.clear();
   if (s.ok()) {
-    p.g.RecordAction = 0;
+    p.globals.RecordAction = 0;
     return ui::Verdict::Next();
   }
   f.StopSavePass();
@@ -23,36 +25,36 @@ ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s) {
   return ui::Verdict::Stay({}, false);
 }
 
-ext::KeyLookup<data::SorceRecord> SourceLookup(ext::Program& p, std::function<std::string()> name) {
-  return ext::LookupBy(p.L.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME, std::move(name),
-                       p.procs.I_VUTBL);
+app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name) {
+  return app::LookupBy(p.ledger.SORCE, data::SO_BY_INAME, &data::SorceRecord::INAME,
+                       std::move(name), budget::IncomeSourceList);
 }
 
-ext::KeyLookup<data::ExitemsRecord> ItemLookup(ext::Program& p, std::function<std::string()> name) {
-  return ext::LookupBy(p.L.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME, std::move(name),
-                       p.procs.EX_STBL);
+app::KeyLookup<data::ExitemsRecord> ItemLookup(app::Program& p, std::function<std::string()> name) {
+  return app::LookupBy(p.ledger.EXITEMS, data::EX_BY_ENAME, &data::ExitemsRecord::ENAME,
+                       std::move(name), budget::ExpenseItemList);
 }
 
-ext::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(ext::Program& p,
+app::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(app::Program& p,
                                                           std::function<std::string()> name) {
-  return ext::LookupBy(p.L.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT, std::move(name),
-                       p.procs.ISETCATS);
+  return app::LookupBy(p.ledger.INEXCATS, data::CT_BY_ICAT, &data::InexcatsRecord::ICAT,
+                       std::move(name), budget::IncomeCategoryList);
 }
 
-ext::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(ext::Program& p,
+app::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(app::Program& p,
                                                            std::function<std::string()> name) {
-  return ext::LookupBy(p.L.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT, std::move(name),
-                       p.procs.ECATTBL);
+  return app::LookupBy(p.ledger.INEXCATS, data::CT_BY_ECAT, &data::InexcatsRecord::ECAT,
+                       std::move(name), budget::ExpenseCategoryList);
 }
 
-ext::KeyLookup<data::AcctsRecord> AccountLookup(ext::Program& p, std::function<int16_t()> number) {
-  return ext::LookupBy(p.L.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO, std::move(number),
-                       p.procs.ACT_STBL);
+app::KeyLookup<data::AcctsRecord> AccountLookup(app::Program& p, std::function<int16_t()> number) {
+  return app::LookupBy(p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
+                       std::move(number), AccountList);
 }
 
-ext::KeyLookup<data::BalRecord> BalanceLookup(ext::Program& p, std::function<int16_t()> number) {
-  return ext::LookupBy(p.L.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
-                       p.procs.ACT_OTBL);
+app::KeyLookup<data::BalRecord> BalanceLookup(app::Program& p, std::function<int16_t()> number) {
+  return app::LookupBy(p.ledger.BAL, data::BA_BY_ACTNO, &data::BalRecord::ACTNO, std::move(number),
+                       BalanceList);
 }
 
 bool InChangeWindow(int32_t day_number) {
@@ -69,24 +71,25 @@ ui::Verdict CheckNumberInRange(int32_t number) {
   return number >= 0 && number <= 9999 ? ui::Verdict::Next() : ui::Verdict::Stay(kCheckNumberRange);
 }
 
-void TakeAccountName(ext::Program& p, int16_t account) {
-  if (AccountLookup(p, [account] { return account; }).Read()) p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
+void TakeAccountName(app::Program& p, int16_t account) {
+  if (AccountLookup(p, [account] { return account; }).Read())
+    p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
 }
 
-ui::Verdict AccountWithBalance(ext::Program& p, int16_t account) {
-  if (!ReadBalance(p.L, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
-  p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+ui::Verdict AccountWithBalance(app::Program& p, int16_t account) {
+  if (!ReadBalance(p.ledger, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
+  p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
   return ui::Verdict::Next();
 }
 
-bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
-  const data::PostitRecord& po = p.L.PO;
+bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
+  const data::PostitRecord& po = p.ledger.PO;
   // The buffer holds a posting on file when it is the record last read, unchanged (an
   // emptied buffer is none, whatever record was read last).
   const data::PostitRecord buffer = po;
-  const uint32_t recno = p.L.POSTIT.Position();
-  const bool on_file = recno != 0 && p.L.POSTIT.Get(recno).ok() && po == buffer;
-  p.L.PO = buffer;
+  const uint32_t recno = p.ledger.POSTIT.Position();
+  const bool on_file = recno != 0 && p.ledger.POSTIT.Get(recno).ok() && po == buffer;
+  p.ledger.PO = buffer;
   // Without a payee a posting counts as a deposit, also one that names no source
   // either, so that the deposit forms can put it right.
   const char* refusal = !on_file ? "No posting is listed to work on"
@@ -94,22 +97,22 @@ bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held) {
                             ? withdrawal ? kNotAWithdrawal : kNotADeposit
                             : nullptr;
   if (refusal != nullptr) {
-    p.con.Beep();
-    ui::MESSAGE(p.con, refusal);
+    p.console.Beep();
+    ui::ShowMessage(p.console, refusal);
     return false;
   }
   held->before = po;
-  held->recno = p.L.POSTIT.Position();
-  p.v.NewBalance = data::ToCents(po.AMTPOST);
+  held->recno = p.ledger.POSTIT.Position();
+  p.variables.NewBalance = data::ToCents(po.AMTPOST);
   return true;
 }
 
-void RunOnHeldPosting(ext::Program& p, bool withdrawal,
-                      ui::FormScreen (*screen)(ext::Program&, HeldPosting&)) {
+void RunOnHeldPosting(app::Program& p, bool withdrawal,
+                      ui::FormScreen (*screen)(app::Program&, HeldPosting&)) {
   HeldPosting held;
   if (!HoldPosting(p, withdrawal, &held)) return;
   const ui::FormScreen form = screen(p, held);
-  ui::Form(p.con, form).Run();
+  ui::Form(p.console, form).Run();
 }
 
 ui::Binding ShowText(std::function<std::string()> text) {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "accounts/postings.h"
+#include "app/lookups.h"
+#include "app/program.h"
 #include "data/status.h"
-#include "ext/lookups.h"
-#include "ext/program.h"
 #include "ui/form.h"
 
 namespace qp::accounts {
@@ -32,22 +32,22 @@ bool IsYes(const std::string& answer);
 // The outcome of a posting step for the answer field: done (RecordAction 0, the form
 // goes on to its save field), or the stop box: the form stays when the user goes on,
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
-ui::Verdict Filed(ext::Program& p, ui::Form& f, const data::Status& s);
+ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 
-// The lookups of the posting forms, through the lists in p.procs (ext/lookups.h):
+// The lookups of the posting forms, each with the list it opens (app/lookups.h):
 // income sources and expense items by name, categories by name, accounts by number,
 // balances by account.
-ext::KeyLookup<data::SorceRecord> SourceLookup(ext::Program& p, std::function<std::string()> name);
-ext::KeyLookup<data::ExitemsRecord> ItemLookup(ext::Program& p, std::function<std::string()> name);
-ext::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(ext::Program& p,
+app::KeyLookup<data::SorceRecord> SourceLookup(app::Program& p, std::function<std::string()> name);
+app::KeyLookup<data::ExitemsRecord> ItemLookup(app::Program& p, std::function<std::string()> name);
+app::KeyLookup<data::InexcatsRecord> IncomeCategoryLookup(app::Program& p,
                                                           std::function<std::string()> name);
-ext::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(ext::Program& p,
+app::KeyLookup<data::InexcatsRecord> ExpenseCategoryLookup(app::Program& p,
                                                            std::function<std::string()> name);
-ext::KeyLookup<data::AcctsRecord> AccountLookup(ext::Program& p, std::function<int16_t()> number);
-ext::KeyLookup<data::BalRecord> BalanceLookup(ext::Program& p, std::function<int16_t()> number);
+app::KeyLookup<data::AcctsRecord> AccountLookup(app::Program& p, std::function<int16_t()> number);
+app::KeyLookup<data::BalRecord> BalanceLookup(app::Program& p, std::function<int16_t()> number);
 
 // A posting moved to account `account` carries that account's name (when it is on file).
-void TakeAccountName(ext::Program& p, int16_t account);
+void TakeAccountName(app::Program& p, int16_t account);
 
 // The dates the change and delete forms accept: the days two-digit years reach,
 // 1 January 1969 to 31 December 2068.
@@ -60,18 +60,18 @@ ui::Verdict CheckNumberInRange(int32_t number);
 // The account test of the change and delete forms: 0, or an account without a
 // balance record, is refused with "Record was not found". On success HeldBalance
 // takes the account's balance.
-ui::Verdict AccountWithBalance(ext::Program& p, int16_t account);
+ui::Verdict AccountWithBalance(app::Program& p, int16_t account);
 
-// Takes the posting in p.L.PO for a change or delete form: true (with `held` filled
+// Takes the posting in p.ledger.PO for a change or delete form: true (with `held` filled
 // and NewBalance the amount on file) when it is a posting on file of the wanted kind
 // (a withdrawal names a payee; any other posting is taken as a deposit); otherwise a
 // beep, the reason in the message window, and false.
-bool HoldPosting(ext::Program& p, bool withdrawal, HeldPosting* held);
+bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held);
 
-// Runs the change or delete form `screen` on the posting in p.L.PO when it is of the
+// Runs the change or delete form `screen` on the posting in p.ledger.PO when it is of the
 // wanted kind (HoldPosting); otherwise beeps and returns at once.
-void RunOnHeldPosting(ext::Program& p, bool withdrawal,
-                      ui::FormScreen (*screen)(ext::Program&, HeldPosting&));
+void RunOnHeldPosting(app::Program& p, bool withdrawal,
+                      ui::FormScreen (*screen)(app::Program&, HeldPosting&));
 
 // A display field's binding: shows `text()`, never set.
 ui::Binding ShowText(std::function<std::string()> text);

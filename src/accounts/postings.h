@@ -2,44 +2,43 @@
 // The posting procedures: deposits, withdrawals and checks, memory checks, their
 // change and delete forms, and the list of payees already paid.
 //
-//   I_POSTU   posts a new deposit to the account in its Sys ID field (proposed as
-//             ActiveAccount) and raises that account's balance.
-//   ICHANGE   changes the deposit in p.L.PO (the record last read from POSTIT) and
-//             corrects the balances by what the change moves.
-//   IDELETE   deletes the deposit in p.L.PO and takes it off its account's balance.
-//   EX_PUPD   posts a new withdrawal on a form laid out like a check.
-//   EX_MEMCK  the same, filled in from the expense item chosen as payee.
-//   XCHANGE   changes the withdrawal in p.L.PO; XDELETE deletes it.
-//   PAYTOLUP  the payees on file, for a pick (RecordAction 4): the chosen posting stays
-//             in p.L.PO.
+//   DepositForm (I_POSTU)  posts a new deposit to the account in its Sys ID field
+//             (proposed as ActiveAccount) and raises that account's balance.
+//   DepositChangeForm (ICHANGE)  changes the deposit in p.ledger.PO (the record last read
+//             from POSTIT) and corrects the balances by what the change moves.
+//   DepositDeleteForm (IDELETE)  deletes the deposit in p.ledger.PO and takes it off its
+//             account's balance.
+//   WithdrawalForm (EX_PUPD)  posts a new withdrawal on a form laid out like a check.
+//   MemoryCheckForm (EX_MEMCK)  the same, filled in from the expense item chosen as payee.
+//   WithdrawalChangeForm (XCHANGE)  changes the withdrawal in p.ledger.PO;
+//             WithdrawalDeleteForm (XDELETE) deletes it.
+//   PayeeList (PAYTOLUP)  the payees on file, for a pick (RecordAction 4): the chosen
+//             posting stays in p.ledger.PO.
 //
 // Every posting, change and deletion writes the balance record(s) and the posting as
 // one atomic step (posting_step.h); a failure shows the stop box and writes nothing.
 // A new posting needs its account's balance record; the change and delete forms
-// refuse an account without one. ICHANGE and IDELETE beep and do not open unless
-// p.L.PO holds a deposit on file; XCHANGE and XDELETE likewise for a withdrawal.
+// refuse an account without one. The deposit change and delete forms beep and do not
+// open unless p.ledger.PO holds a deposit on file; those of a withdrawal likewise.
 // RecordAction is 0 after a completed posting, change or deletion.
 
 #include <cstdint>
 
+#include "app/program.h"
 #include "data/layouts.h"
-#include "ext/program.h"
 #include "ui/form.h"
 #include "ui/table.h"
 
 namespace qp::accounts {
 
-void I_POSTU(ext::Program& p);
-void ICHANGE(ext::Program& p);
-void IDELETE(ext::Program& p);
-void EX_PUPD(ext::Program& p);
-void EX_MEMCK(ext::Program& p);
-void XCHANGE(ext::Program& p);
-void XDELETE(ext::Program& p);
-void PAYTOLUP(ext::Program& p);
-
-// Puts the procedures above into the procedure table.
-void RegisterPostings(ext::Procedures& procs);
+void DepositForm(app::Program& p);
+void DepositChangeForm(app::Program& p);
+void DepositDeleteForm(app::Program& p);
+void WithdrawalForm(app::Program& p);
+void MemoryCheckForm(app::Program& p);
+void WithdrawalChangeForm(app::Program& p);
+void WithdrawalDeleteForm(app::Program& p);
+void PayeeList(app::Program& p);
 
 // The posting a change or delete form works on, as it was on file when the form opened.
 struct HeldPosting {
@@ -49,13 +48,13 @@ struct HeldPosting {
 
 // The screen descriptions, for the procedures and the layout check. `p` and `held`
 // must outlive them.
-ui::FormScreen DepositScreen(ext::Program& p);
-ui::FormScreen DepositChangeScreen(ext::Program& p, HeldPosting& held);
-ui::FormScreen DepositDeleteScreen(ext::Program& p, HeldPosting& held);
-ui::FormScreen WithdrawalScreen(ext::Program& p);
-ui::FormScreen MemoryCheckScreen(ext::Program& p);
-ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held);
-ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held);
-ui::TableScreen PayeeListScreen(ext::Program& p);
+ui::FormScreen DepositScreen(app::Program& p);
+ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held);
+ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held);
+ui::FormScreen WithdrawalScreen(app::Program& p);
+ui::FormScreen MemoryCheckScreen(app::Program& p);
+ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held);
+ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held);
+ui::TableScreen PayeeListScreen(app::Program& p);
 
 }  // namespace qp::accounts

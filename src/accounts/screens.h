@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "ext/program.h"
+#include "app/program.h"
 #include "ui/form.h"
 #include "ui/table.h"
 
 namespace qp::accounts {
 
-ui::TableScreen AccountListScreen(ext::Program& p);
-ui::FormScreen AccountFormScreen(ext::Program& p);
-ui::TableScreen BalanceListScreen(ext::Program& p);
-ui::FormScreen OpeningBalanceScreen(ext::Program& p);
-ui::FormScreen PickAccountScreen(ext::Program& p);
+ui::TableScreen AccountListScreen(app::Program& p);
+ui::FormScreen AccountFormScreen(app::Program& p);
+ui::TableScreen BalanceListScreen(app::Program& p);
+ui::FormScreen OpeningBalanceScreen(app::Program& p);
+ui::FormScreen PickAccountScreen(app::Program& p);
 
 // A whole number from 1 to 99: the account numbers the program keeps.
 inline bool IsAccountNumber(int n) {

@@ -5,9 +5,9 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -17,7 +17,7 @@ constexpr char kDeleteWarning[] = "Record will be DELETED!";
 
 }  // namespace
 
-ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XCHANGE";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -37,59 +37,63 @@ ui::FormScreen WithdrawalChangeScreen(ext::Program& p, HeldPosting& held) {
              {14, 4, "F7 to"},
              {14, 11, "Exit"},
              {14, 19, "Change Okay? Y/N:"}};
-  ui::FormField account("PO:ACTNO", 5, 16, ui::Picture::Number(2), ui::BindNumber(p.L.PO.ACTNO));
+  ui::FormField account("PO:ACTNO", 5, 16, ui::Picture::Number(2),
+                        ui::BindNumber(p.ledger.PO.ACTNO));
   account.check = [&p, &held](ui::Form&) {
-    const ui::Verdict v = AccountWithBalance(p, p.L.PO.ACTNO);
+    const ui::Verdict v = AccountWithBalance(p, p.ledger.PO.ACTNO);
     // A withdrawal moved to another account carries that account's name.
-    if (v.kind == ui::Verdict::kNext && p.L.PO.ACTNO != held.before.ACTNO)
-      TakeAccountName(p, p.L.PO.ACTNO);
+    if (v.kind == ui::Verdict::kNext && p.ledger.PO.ACTNO != held.before.ACTNO)
+      TakeAccountName(p, p.ledger.PO.ACTNO);
     return v;
   };
-  ui::FormField date("PO:POSTDATE", 7, 16, ext::DatePicture(), ext::BindDay(p.L.PO.POSTDATE));
-  date.check = [&p](ui::Form&) { return DateInChangeWindow(p.L.PO.POSTDATE); };
+  ui::FormField date("PO:POSTDATE", 7, 16, app::DatePicture(), app::BindDay(p.ledger.PO.POSTDATE));
+  date.check = [&p](ui::Form&) { return DateInChangeWindow(p.ledger.PO.POSTDATE); };
   // A withdrawal keeps a payee: without one it would read as a deposit.
-  ui::FormField payee("PO:PAYTO", 8, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.PAYTO));
+  ui::FormField payee("PO:PAYTO", 8, 16, ui::Picture::Text(25), app::BindField(p.ledger.PO.PAYTO));
   payee.check = [&p](ui::Form&) {
-    return p.L.PO.PAYTO.trimmed().empty() ? ui::Verdict::Stay("Paid to cannot be blank")
-                                          : ui::Verdict::Next();
+    return p.ledger.PO.PAYTO.trimmed().empty() ? ui::Verdict::Stay("Paid to cannot be blank")
+                                               : ui::Verdict::Next();
   };
-  ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT));
+  ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15),
+                         app::BindField(p.ledger.PO.ECAT));
   category.check = [&p](ui::Form&) {
-    p.v.ChangeNote = "Press ENTER to Change!";
+    p.variables.ChangeNote = "Press ENTER to Change!";
     return ui::Verdict::Next();
   };
   ui::FormField number("PO:CHECKNO", 11, 16, ui::Picture::Number(4),
-                       ui::BindNumber(p.L.PO.CHECKNO));
-  number.check = [&p](ui::Form&) { return CheckNumberInRange(p.L.PO.CHECKNO); };
-  ui::FormField answer("PostAnswer", 14, 36, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+                       ui::BindNumber(p.ledger.PO.CHECKNO));
+  number.check = [&p](ui::Form&) { return CheckNumberInRange(p.ledger.PO.CHECKNO); };
+  ui::FormField answer("PostAnswer", 14, 36, ui::Picture::Answer(),
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
-    p.v.ChangeNote.clear();
-    p.v.RestBalance = p.v.HeldBalance + p.v.NewBalance;
-    const data::PostitRecord after = p.L.PO;
-    const ui::Verdict v = Filed(p, f, RepostChanged(p.L, held.recno, held.before, after));
-    if (v.kind == ui::Verdict::kNext) p.v.HeldBalance = data::ToCents(p.L.BA.BALANCE);
+    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
+    p.variables.ChangeNote.clear();
+    p.variables.RestBalance = p.variables.HeldBalance + p.variables.NewBalance;
+    const data::PostitRecord after = p.ledger.PO;
+    const ui::Verdict v = Filed(p, f, RepostChanged(p.ledger, held.recno, held.before, after));
+    if (v.kind == ui::Verdict::kNext) p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
     return v;
   };
   s.fields = {
       account,
-      {"PO:ACTNAME", 6, 16, ui::Picture::Text(20), ext::BindField(p.L.PO.ACTNAME)},
+      {"PO:ACTNAME", 6, 16, ui::Picture::Text(20), app::BindField(p.ledger.PO.ACTNAME)},
       date,
       payee,
-      {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), ext::BindField(p.L.PO.ACTMEM)},
+      {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), app::BindField(p.ledger.PO.ACTMEM)},
       category,
       number,
-      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.L.PO.AMTPOST)},
+      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.ledger.PO.AMTPOST)},
       answer,
-      {"ChangeNote", 13, 10, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
+      {"ChangeNote", 13, 10, ui::Picture::Display(25),
+       ShowText([&p] { return p.variables.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
-    p.v.ChangeNote.clear();
-    return p.g.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
+    p.variables.ChangeNote.clear();
+    return p.globals.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
 }
 
-ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
+ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
   ui::FormScreen s;
   s.name = "XDELETE";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -113,7 +117,7 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
   date.check = [&on_file](ui::Form&) { return DateInChangeWindow(on_file.POSTDATE); };
   ui::FormField category = line("PO:ECAT", 10, 15, text(on_file.ECAT));
   category.check = [&p](ui::Form&) {
-    p.v.ChangeNote = "Last chance to ABORT!";
+    p.variables.ChangeNote = "Last chance to ABORT!";
     return ui::Verdict::Next();
   };
   ui::FormField number = line("PO:CHECKNO", 11, 4, [&on_file] {
@@ -124,38 +128,39 @@ ui::FormScreen WithdrawalDeleteScreen(ext::Program& p, HeldPosting& held) {
     return AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
-  ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer));
+  ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(),
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
     // The warning stays up while the user has not said yes.
-    if (!IsYes(p.v.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
-    p.v.ChangeNote.clear();
-    p.v.RestBalance = p.v.HeldBalance + p.v.NewBalance;
-    return Filed(p, f, RemovePosting(p.L, held.recno, held.before));
+    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
+    p.variables.ChangeNote.clear();
+    p.variables.RestBalance = p.variables.HeldBalance + p.variables.NewBalance;
+    return Filed(p, f, RemovePosting(p.ledger, held.recno, held.before));
   };
-  s.fields = {
-      account,
-      line("PO:ACTNAME", 6, 20, text(on_file.ACTNAME)),
-      date,
-      line("PO:PAYTO", 8, 25, text(on_file.PAYTO)),
-      line("PO:ACTMEM", 9, 25, text(on_file.ACTMEM)),
-      category,
-      number,
-      amount,
-      answer,
-      {"ChangeNote", 14, 9, ui::Picture::Display(25), ShowText([&p] { return p.v.ChangeNote; })}};
+  s.fields = {account,
+              line("PO:ACTNAME", 6, 20, text(on_file.ACTNAME)),
+              date,
+              line("PO:PAYTO", 8, 25, text(on_file.PAYTO)),
+              line("PO:ACTMEM", 9, 25, text(on_file.ACTMEM)),
+              category,
+              number,
+              amount,
+              answer,
+              {"ChangeNote", 14, 9, ui::Picture::Display(25),
+               ShowText([&p] { return p.variables.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
-    p.g.RecordAction = 2;
-    p.v.ChangeNote.clear();
+    p.globals.RecordAction = 2;
+    p.variables.ChangeNote.clear();
     return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
   };
   return s;
 }
 
-void XCHANGE(ext::Program& p) {
+void WithdrawalChangeForm(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalChangeScreen);
 }
 
-void XDELETE(ext::Program& p) {
+void WithdrawalDeleteForm(app::Program& p) {
   RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalDeleteScreen);
 }
 

@@ -6,8 +6,8 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "app/ledger_views.h"
 #include "data/money.h"
-#include "ext/ledger_views.h"
 
 namespace qp::accounts {
 
@@ -19,15 +19,15 @@ constexpr char kNoPayee[] = "Pay to cannot be blank";
 constexpr int kDateField = 3, kPayeeField = 4, kMemoField = 7, kAccountField = 8, kAnswerField = 10;
 
 // The family or business name at the top left, as on a printed check.
-std::string FamilyNameText(const ext::Program& p) {
-  std::string name = p.v.FamilyName.substr(0, 20);
+std::string FamilyNameText(const app::Program& p) {
+  std::string name = p.variables.FamilyName.substr(0, 20);
   name.resize(20, ' ');
   return name;
 }
 
 // The check forms differ in their rows (the memory check sits two rows lower), texts,
 // the category field and what a chosen payee fills in.
-ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
+ui::FormScreen CheckScreen(app::Program& p, bool memory) {
   const int d = memory ? 2 : 0;
   ui::FormScreen s;
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
@@ -62,113 +62,120 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
   s.texts.insert(s.texts.end(), common.begin(), common.end());
 
   ui::FormField number("CheckNumber", 6 + d, 64, ui::Picture::Number(4),
-                       ui::BindNumber(p.v.CheckNumber));
+                       ui::BindNumber(p.variables.CheckNumber));
   number.check = [&p](ui::Form&) {
-    const ui::Verdict v = CheckNumberInRange(p.v.CheckNumber);
-    if (v.kind == ui::Verdict::kNext) p.L.PO.CHECKNO = p.v.CheckNumber;
+    const ui::Verdict v = CheckNumberInRange(p.variables.CheckNumber);
+    if (v.kind == ui::Verdict::kNext) p.ledger.PO.CHECKNO = p.variables.CheckNumber;
     return v;
   };
-  ui::FormField date("PostDate", 8 + d, 65, ext::DatePicture(), ext::BindDay(p.v.PostDate));
+  ui::FormField date("PostDate", 8 + d, 65, app::DatePicture(), app::BindDay(p.variables.PostDate));
   date.check = [&p](ui::Form&) {
-    p.L.PO.POSTDATE = p.v.PostDate;
+    p.ledger.PO.POSTDATE = p.variables.PostDate;
     return ui::Verdict::Next();
   };
   // The expense item list always opens, also for a payee on file.
-  ui::FormField payee("PayTo", 10 + d, 28, ui::Picture::Text(25), ui::BindText(p.v.PayTo));
+  ui::FormField payee("PayTo", 10 + d, 28, ui::Picture::Text(25), ui::BindText(p.variables.PayTo));
   payee.check = [&p, memory](ui::Form&) {
-    if (!ItemLookup(p, [&p] { return p.v.PayTo; }).Choose(p)) return ui::Verdict::Goto(kDateField);
-    p.v.PayTo = p.L.EX.ENAME.trimmed();
-    if (p.v.PayTo.empty()) return ui::Verdict::Stay(kNoPayee);  // a withdrawal names its payee
-    p.L.PO.PAYTO = p.L.EX.ENAME;
-    p.v.WithdrawAmount = data::ToCents(p.L.EX.EBUD);
+    if (!ItemLookup(p, [&p] { return p.variables.PayTo; }).Choose(p))
+      return ui::Verdict::Goto(kDateField);
+    p.variables.PayTo = p.ledger.EX.ENAME.trimmed();
+    if (p.variables.PayTo.empty())
+      return ui::Verdict::Stay(kNoPayee);  // a withdrawal names its payee
+    p.ledger.PO.PAYTO = p.ledger.EX.ENAME;
+    p.variables.WithdrawAmount = data::ToCents(p.ledger.EX.EBUD);
     if (!memory) return ui::Verdict::Next();
-    p.v.ExpenseCategory = p.L.EX.ECAT.trimmed();
-    p.v.CheckMemo = p.L.EX.MEMO.trimmed();
+    p.variables.ExpenseCategory = p.ledger.EX.ECAT.trimmed();
+    p.variables.CheckMemo = p.ledger.EX.MEMO.trimmed();
     return ui::Verdict::Goto(kAccountField);
   };
   ui::FormField amount("WithdrawAmount", 10 + d, 65, WithdrawalAmountPicture(),
-                       ui::BindCents(p.v.WithdrawAmount));
+                       ui::BindCents(p.variables.WithdrawAmount));
   amount.check = [&p](ui::Form&) {
-    p.L.PO.AMTPOST = data::FromCents(p.v.WithdrawAmount);
+    p.ledger.PO.AMTPOST = data::FromCents(p.variables.WithdrawAmount);
     return ui::Verdict::Next();
   };
   ui::FormField category;
   if (memory) {
     category = {"ExpenseCategory", 14 + d, 26, ui::Picture::Text(15),
-                ui::BindText(p.v.ExpenseCategory)};
+                ui::BindText(p.variables.ExpenseCategory)};
     category.check = [&p](ui::Form&) {
-      p.L.PO.ECAT = p.v.ExpenseCategory;
+      p.ledger.PO.ECAT = p.variables.ExpenseCategory;
       return ui::Verdict::Next();
     };
   } else {
-    category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), ext::BindField(p.L.PO.ECAT)};
-    const auto name = [&p] { return p.L.PO.ECAT.str(); };
-    category.lookup = ext::NameLookup(
-        p, ExpenseCategoryLookup(p, name), name, [&p] { p.L.PO.ECAT = p.L.CT.ECAT; }, "category");
+    category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), app::BindField(p.ledger.PO.ECAT)};
+    const auto name = [&p] { return p.ledger.PO.ECAT.str(); };
+    category.lookup = app::NameLookup(
+        p, ExpenseCategoryLookup(p, name), name, [&p] { p.ledger.PO.ECAT = p.ledger.CT.ECAT; },
+        "category");
     category.check = [&p](ui::Form&) {
       // Found or chosen, the category is filed as the category list spells it.
-      if (!p.L.PO.ECAT.trimmed().empty()) p.L.PO.ECAT = p.L.CT.ECAT;
-      p.v.ExpenseCategory = p.L.PO.ECAT.trimmed();
+      if (!p.ledger.PO.ECAT.trimmed().empty()) p.ledger.PO.ECAT = p.ledger.CT.ECAT;
+      p.variables.ExpenseCategory = p.ledger.PO.ECAT.trimmed();
       return ui::Verdict::Next();
     };
   }
-  ui::FormField memo("CheckMemo", 15 + d, 12, ui::Picture::Text(25), ui::BindText(p.v.CheckMemo));
+  ui::FormField memo("CheckMemo", 15 + d, 12, ui::Picture::Text(25),
+                     ui::BindText(p.variables.CheckMemo));
   memo.check = [&p](ui::Form&) {
-    p.L.PO.ACTMEM = p.v.CheckMemo;
+    p.ledger.PO.ACTMEM = p.variables.CheckMemo;
     return ui::Verdict::Next();
   };
   // The account list always opens; the chosen account is the one paid from.
   ui::FormField account("PostAccount", 17 + d, 30, ui::Picture::Number(2),
-                        ui::BindNumber(p.v.PostAccount));
+                        ui::BindNumber(p.variables.PostAccount));
   account.check = [&p](ui::Form&) {
-    if (!AccountLookup(p, [&p] { return p.v.PostAccount; }).Choose(p))
+    if (!AccountLookup(p, [&p] { return p.variables.PostAccount; }).Choose(p))
       return ui::Verdict::Goto(kMemoField);
-    p.v.PostAccount = p.L.AC.ACTNO;
-    p.v.PostAccountName = p.L.AC.ACCTNAME.trimmed();
-    p.L.PO.ACTNAME = p.L.AC.ACCTNAME;
-    p.L.PO.ACTNO = p.v.PostAccount;
-    if (!ReadBalance(p.L, p.v.PostAccount).ok()) return ui::Verdict::Stay(kOpenBalanceFirst);
+    p.variables.PostAccount = p.ledger.AC.ACTNO;
+    p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
+    p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
+    p.ledger.PO.ACTNO = p.variables.PostAccount;
+    if (!ReadBalance(p.ledger, p.variables.PostAccount).ok())
+      return ui::Verdict::Stay(kOpenBalanceFirst);
     return ui::Verdict::Goto(kAnswerField);
   };
   ui::FormField name("PostAccountName", 17 + d, 33, ui::Picture::Text(20),
-                     ui::BindText(p.v.PostAccountName));
+                     ui::BindText(p.variables.PostAccountName));
   name.check = [&p](ui::Form&) {
-    p.L.PO.ACTNAME = p.v.PostAccountName;
+    p.ledger.PO.ACTNAME = p.variables.PostAccountName;
     return ui::Verdict::Next();
   };
   ui::FormField answer("PostAnswer", 17 + d, memory ? 71 : 70, ui::Picture::Answer(),
-                       ui::BindText(p.v.PostAnswer));
+                       ui::BindText(p.variables.PostAnswer));
   answer.check = [&p](ui::Form& f) {
-    if (!IsYes(p.v.PostAnswer)) {
-      p.v.PostAnswer.clear();
+    if (!IsYes(p.variables.PostAnswer)) {
+      p.variables.PostAnswer.clear();
       return ui::Verdict::Stay(kTypeYToPost);
     }
-    if (p.v.PayTo.empty()) return ui::Verdict::Goto(kPayeeField);
-    if (p.v.PostAccount == 0) return ui::Verdict::Goto(kAccountField);
+    if (p.variables.PayTo.empty()) return ui::Verdict::Goto(kPayeeField);
+    if (p.variables.PostAccount == 0) return ui::Verdict::Goto(kAccountField);
     data::PostitRecord po;
-    po.POSTDATE = p.v.PostDate;
-    po.ACTNO = p.v.PostAccount;
-    po.ACTNAME = p.v.PostAccountName;
-    po.PAYTO = p.v.PayTo;
-    po.ACTMEM = p.v.CheckMemo;
-    po.ECAT = p.v.ExpenseCategory;
-    po.CHECKNO = p.v.CheckNumber;
-    po.AMTPOST = data::FromCents(p.v.WithdrawAmount);
-    return Filed(p, f, PostNew(p.L, po, p.v.PostDate, p.clock.TimeOfDay(), &p.v.NewBalance));
+    po.POSTDATE = p.variables.PostDate;
+    po.ACTNO = p.variables.PostAccount;
+    po.ACTNAME = p.variables.PostAccountName;
+    po.PAYTO = p.variables.PayTo;
+    po.ACTMEM = p.variables.CheckMemo;
+    po.ECAT = p.variables.ExpenseCategory;
+    po.CHECKNO = p.variables.CheckNumber;
+    po.AMTPOST = data::FromCents(p.variables.WithdrawAmount);
+    return Filed(
+        p, f,
+        PostNew(p.ledger, po, p.variables.PostDate, p.clock.TimeOfDay(), &p.variables.NewBalance));
   };
   s.fields = {number, date, payee, amount, category, memo, account, name, answer};
   s.on_open = [&p](ui::Form&) {
-    p.L.PO.ECAT = "";
-    p.L.PO.CLEAR = "";
-    p.v.PostAnswer.clear();
-    p.v.PostAccountName.clear();
-    p.v.CheckNumber = 0;
-    p.v.PayTo.clear();
-    p.v.WithdrawAmount = 0;
-    p.v.CheckMemo.clear();
-    p.v.ExpenseCategory.clear();
-    p.v.PostDate = p.clock.Today();
-    p.v.PostAccount = p.v.ActiveAccount;
+    p.ledger.PO.ECAT = "";
+    p.ledger.PO.CLEAR = "";
+    p.variables.PostAnswer.clear();
+    p.variables.PostAccountName.clear();
+    p.variables.CheckNumber = 0;
+    p.variables.PayTo.clear();
+    p.variables.WithdrawAmount = 0;
+    p.variables.CheckMemo.clear();
+    p.variables.ExpenseCategory.clear();
+    p.variables.PostDate = p.clock.Today();
+    p.variables.PostAccount = p.variables.ActiveAccount;
     return ui::Verdict::Next();
   };
   return s;
@@ -176,22 +183,22 @@ ui::FormScreen CheckScreen(ext::Program& p, bool memory) {
 
 }  // namespace
 
-ui::FormScreen WithdrawalScreen(ext::Program& p) {
+ui::FormScreen WithdrawalScreen(app::Program& p) {
   return CheckScreen(p, /*memory=*/false);
 }
 
-ui::FormScreen MemoryCheckScreen(ext::Program& p) {
+ui::FormScreen MemoryCheckScreen(app::Program& p) {
   return CheckScreen(p, /*memory=*/true);
 }
 
-void EX_PUPD(ext::Program& p) {
+void WithdrawalForm(app::Program& p) {
   const ui::FormScreen screen = WithdrawalScreen(p);
-  ui::Form(p.con, screen).Run();
+  ui::Form(p.console, screen).Run();
 }
 
-void EX_MEMCK(ext::Program& p) {
+void MemoryCheckForm(app::Program& p) {
   const ui::FormScreen screen = MemoryCheckScreen(p);
-  ui::Form(p.con, screen).Run();
+  ui::Form(p.console, screen).Run();
 }
 
 }  // namespace qp::accounts

@@ -5,7 +5,7 @@
 //
 // Every list is a table procedure that reads RecordAction on entry: 4 asks for a
 // choice, after which RecordAction is 0 and the chosen record is in the file's record
-// buffer (p.L.EX, p.L.CT, p.L.SO), or still 4 with Esc as the last key when the user
+// buffer (p.ledger.EX, p.ledger.CT, p.ledger.SO), or still 4 with Esc as the last key when the user
 // left without choosing. Any other value opens the list for upkeep: Ins, Enter and Del
 // call the file's record form with RecordAction 1, 2 or 3.
 //
@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "ext/program.h"
+#include "app/program.h"
 #include "ui/binding.h"
 #include "ui/form.h"
 #include "ui/table.h"
@@ -22,55 +22,55 @@
 namespace qp::budget {
 
 // Expense items (EXITEMS, by name) and their record form.
-void EX_STBL(ext::Program& p);
-void EX_SUPD(ext::Program& p);
+void ExpenseItemList(app::Program& p);
+void ExpenseItemForm(app::Program& p);
 // Expense categories (INEXCATS by CT:ECAT) and their two-line form.
-void ECATTBL(ext::Program& p);
-void ECATUPD(ext::Program& p);
+void ExpenseCategoryList(app::Program& p);
+void ExpenseCategoryForm(app::Program& p);
 // Income categories (INEXCATS by CT:ICAT) and their two-line form.
-void ISETCATS(ext::Program& p);
-void CATUPD(ext::Program& p);
+void IncomeCategoryList(app::Program& p);
+void IncomeCategoryForm(app::Program& p);
 // Income sources (SORCE by name) and their record form.
-void I_VUTBL(ext::Program& p);
-void INC_TUPD(ext::Program& p);
+void IncomeSourceList(app::Program& p);
+void IncomeSourceForm(app::Program& p);
 
 // The due-date alert: the expense items due tomorrow, three beeps, a falling counter,
 // then one key to go on. Changes no data.
-void DOALERT(ext::Program& p);
+void DueDateAlert(app::Program& p);
 // The day of the month of the day after `today` (a day number): 1 after the last day
 // of a month.
 int TomorrowsDay(int32_t today);
-// Whether an expense item falls due tomorrow (what sign-on asks before DOALERT).
-bool ItemsDueTomorrow(ext::Program& p);
+// Whether an expense item falls due tomorrow (what sign-on asks before DueDateAlert).
+bool ItemsDueTomorrow(app::Program& p);
 // The most items the alert lists.
 inline constexpr int kAlertItems = 8;
 
-// Looking a form field up in a list (ext/lookups.h). `field` is the field's binding
+// Looking a form field up in a list (app/lookups.h). `field` is the field's binding
 // (a text). The Find* lookups read the file by the list's key with the field's text;
 // when no record has it, the list opens for a choice on the nearest record (which
 // leaves its record in the buffer and its name in the field); when one has it, it
 // stays in the buffer. A blank field is let through to the field's own check.
-ui::FormLookup FindExpenseItem(ext::Program& p, ui::Binding field);
-ui::FormLookup FindExpenseCategory(ext::Program& p, ui::Binding field);
-ui::FormLookup FindIncomeCategory(ext::Program& p, ui::Binding field);
-ui::FormLookup FindIncomeSource(ext::Program& p, ui::Binding field);
+ui::FormLookup FindExpenseItem(app::Program& p, ui::Binding field);
+ui::FormLookup FindExpenseCategory(app::Program& p, ui::Binding field);
+ui::FormLookup FindIncomeCategory(app::Program& p, ui::Binding field);
+ui::FormLookup FindIncomeSource(app::Program& p, ui::Binding field);
 // The Choose* lookups open the category list on the field's category whenever the
 // cursor arrives: the category field of a form that is never typed into (a pick
 // field, form.h). Left without a choice, the field keeps its category, or stays
 // blank, and the cursor goes on; the save pass opens the list only for a category
 // not on file.
-ui::FormLookup ChooseExpenseCategory(ext::Program& p, ui::Binding field);
-ui::FormLookup ChooseIncomeCategory(ext::Program& p, ui::Binding field);
+ui::FormLookup ChooseExpenseCategory(app::Program& p, ui::Binding field);
+ui::FormLookup ChooseIncomeCategory(app::Program& p, ui::Binding field);
 
 // The screens, for the layout check.
-ui::TableScreen ExpenseItemsScreen(ext::Program& p);
-ui::FormScreen ExpenseItemFormScreen(ext::Program& p);
-ui::TableScreen ExpenseCategoriesScreen(ext::Program& p);
-ui::FormScreen ExpenseCategoryFormScreen(ext::Program& p);
-ui::TableScreen IncomeCategoriesScreen(ext::Program& p);
-ui::FormScreen IncomeCategoryFormScreen(ext::Program& p);
-ui::TableScreen IncomeSourcesScreen(ext::Program& p);
-ui::FormScreen IncomeSourceFormScreen(ext::Program& p);
+ui::TableScreen ExpenseItemsScreen(app::Program& p);
+ui::FormScreen ExpenseItemFormScreen(app::Program& p);
+ui::TableScreen ExpenseCategoriesScreen(app::Program& p);
+ui::FormScreen ExpenseCategoryFormScreen(app::Program& p);
+ui::TableScreen IncomeCategoriesScreen(app::Program& p);
+ui::FormScreen IncomeCategoryFormScreen(app::Program& p);
+ui::TableScreen IncomeSourcesScreen(app::Program& p);
+ui::FormScreen IncomeSourceFormScreen(app::Program& p);
 ui::ScreenLayout DueAlertLayout();
 
 }  // namespace qp::budget

@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "app/ledger_views.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 #include "ui/library.h"
 
 namespace qp::budget {
@@ -21,7 +21,7 @@ constexpr uint8_t kCategoryFormAttr = 0x70;  // black on light grey
 constexpr uint8_t kButtonAttr = 0x1F;        // white on blue
 
 // A category form: one line with the name, one with the key legend as buttons.
-ui::FormScreen CategoryForm(ext::Program& p, std::string name, ui::Area window, CategoryField field,
+ui::FormScreen CategoryForm(app::Program& p, std::string name, ui::Area window, CategoryField field,
                             data::Key<data::InexcatsRecord> key, std::vector<ui::FormText> legend) {
   ui::FormScreen s;
   s.name = std::move(name);
@@ -30,40 +30,40 @@ ui::FormScreen CategoryForm(ext::Program& p, std::string name, ui::Area window, 
   s.attr = kCategoryFormAttr;
   s.border = ui::Border::kNone;
   s.texts = std::move(legend);
-  data::FixedString<15>& value = p.L.CT.*field;
+  data::FixedString<15>& value = p.ledger.CT.*field;
   ui::FormField f(s.name == "ECATUPD" ? "CT:ECAT" : "CT:ICAT", 1, 1, ui::Picture::Text(15),
-                  ext::BindField(value));
+                  app::BindField(value));
   // The form has no room for a message field: a name already on file is said in the
   // message window.
-  const uint32_t own = p.g.RecordAction == 1 ? 0 : p.L.INEXCATS.Position();
+  const uint32_t own = p.globals.RecordAction == 1 ? 0 : p.ledger.INEXCATS.Position();
   f.check = [&p, &value, key, own](ui::Form& form) {
     if (ui::Verdict v = NameRequired(value.trimmed()); v.kind != ui::Verdict::kNext) return v;
-    if (!p.L.INEXCATS.DuplicateExcept(key, own)) return ui::Verdict::Next();
-    p.con.Beep();
-    ui::MESSAGE(p.con, form.globals().mode_texts.duplicate);
+    if (!p.ledger.INEXCATS.DuplicateExcept(key, own)) return ui::Verdict::Next();
+    p.console.Beep();
+    ui::ShowMessage(p.console, form.globals().mode_texts.duplicate);
     return ui::Verdict::Stay({}, false);
   };
   s.fields = {f};
   return s;
 }
 
-void RunCategoryForm(ext::Program& p, const ui::FormScreen& screen) {
-  ext::LedgerStore<data::InexcatsRecord> store(p.L.INEXCATS);
-  ui::Form(p.con, screen, &store).Run();
+void RunCategoryForm(app::Program& p, const ui::FormScreen& screen) {
+  app::LedgerStore<data::InexcatsRecord> store(p.ledger.INEXCATS);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 // A category list; a lookup opens it at the category in the buffer (ui/table.h).
-void RunCategoryList(ext::Program& p, const ui::TableScreen& screen, CategoryField field,
+void RunCategoryList(app::Program& p, const ui::TableScreen& screen, CategoryField field,
                      data::Key<data::InexcatsRecord> key) {
-  ext::LedgerCursor<data::InexcatsRecord> cursor(
-      p.L.INEXCATS, key,
+  app::LedgerCursor<data::InexcatsRecord> cursor(
+      p.ledger.INEXCATS, key,
       [field](data::InexcatsRecord& r, std::string_view text) { r.*field = text; });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
 }  // namespace
 
-ui::TableScreen ExpenseCategoriesScreen(ext::Program& p) {
+ui::TableScreen ExpenseCategoriesScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ECATTBL";
   s.window = {3, 32, 24, 51};  // 22 rows by 20 columns
@@ -75,26 +75,26 @@ ui::TableScreen ExpenseCategoriesScreen(ext::Program& p) {
   s.list_col = 3;
   s.page_size = 17;
   s.list_width = 15;
-  s.row_text = [&p](int) { return p.L.CT.ECAT.str(); };
-  s.clear_for_add = [&p] { p.L.INEXCATS.Clear(); };
-  s.update = [&p](ui::Console&) { ECATUPD(p); };
+  s.row_text = [&p](int) { return p.ledger.CT.ECAT.str(); };
+  s.clear_for_add = [&p] { p.ledger.INEXCATS.Clear(); };
+  s.update = [&p](ui::Console&) { ExpenseCategoryForm(p); };
   return s;
 }
 
-void ECATTBL(ext::Program& p) {
+void ExpenseCategoryList(app::Program& p) {
   RunCategoryList(p, ExpenseCategoriesScreen(p), &data::InexcatsRecord::ECAT, data::CT_BY_ECAT);
 }
 
-ui::FormScreen ExpenseCategoryFormScreen(ext::Program& p) {
+ui::FormScreen ExpenseCategoryFormScreen(app::Program& p) {
   return CategoryForm(p, "ECATUPD", {5, 33, 6, 51}, &data::InexcatsRecord::ECAT, data::CT_BY_ECAT,
                       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or"}, {2, 8, "Save", kButtonAttr}});
 }
 
-void ECATUPD(ext::Program& p) {
+void ExpenseCategoryForm(app::Program& p) {
   RunCategoryForm(p, ExpenseCategoryFormScreen(p));
 }
 
-ui::TableScreen IncomeCategoriesScreen(ext::Program& p) {
+ui::TableScreen IncomeCategoriesScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ISETCATS";
   s.window = {2, 28, 24, 54};  // 23 rows by 27 columns
@@ -110,23 +110,23 @@ ui::TableScreen IncomeCategoriesScreen(ext::Program& p) {
   s.list_col = 7;
   s.page_size = 18;
   s.list_width = 15;
-  s.row_text = [&p](int) { return p.L.CT.ICAT.str(); };
-  s.clear_for_add = [&p] { p.L.INEXCATS.Clear(); };
-  s.update = [&p](ui::Console&) { CATUPD(p); };
+  s.row_text = [&p](int) { return p.ledger.CT.ICAT.str(); };
+  s.clear_for_add = [&p] { p.ledger.INEXCATS.Clear(); };
+  s.update = [&p](ui::Console&) { IncomeCategoryForm(p); };
   return s;
 }
 
-void ISETCATS(ext::Program& p) {
+void IncomeCategoryList(app::Program& p) {
   RunCategoryList(p, IncomeCategoriesScreen(p), &data::InexcatsRecord::ICAT, data::CT_BY_ICAT);
 }
 
-ui::FormScreen IncomeCategoryFormScreen(ext::Program& p) {
+ui::FormScreen IncomeCategoryFormScreen(app::Program& p) {
   return CategoryForm(
       p, "CATUPD", {4, 27, 5, 54}, &data::InexcatsRecord::ICAT, data::CT_BY_ICAT,
       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or Enter to"}, {2, 17, "Save", kButtonAttr}});
 }
 
-void CATUPD(ext::Program& p) {
+void IncomeCategoryForm(app::Program& p) {
   RunCategoryForm(p, IncomeCategoryFormScreen(p));
 }
 

@@ -33,9 +33,9 @@ std::vector<ui::FormText> AlertTexts() {
 }
 
 // The items whose due day is `day`, in due-day key order, at most kAlertItems.
-std::vector<data::ExitemsRecord> ItemsDueOn(ext::Program& p, int day) {
+std::vector<data::ExitemsRecord> ItemsDueOn(app::Program& p, int day) {
   std::vector<data::ExitemsRecord> items;
-  data::Table<data::ExitemsRecord>& t = p.L.EXITEMS;
+  data::Table<data::ExitemsRecord>& t = p.ledger.EXITEMS;
   t.Clear();
   t.rec.DUEDATE = static_cast<int16_t>(day);
   if (!t.Set(data::EX_BY_DUEDATE).ok()) return items;
@@ -64,10 +64,10 @@ int TomorrowsDay(int32_t today) {
   return d.day >= data::DaysInMonth(d.year, d.month) ? 1 : d.day + 1;
 }
 
-bool ItemsDueTomorrow(ext::Program& p) {
+bool ItemsDueTomorrow(app::Program& p) {
   const int day = TomorrowsDay(p.clock.Today());
   const bool due = day > 0 && !ItemsDueOn(p, day).empty();
-  p.L.EXITEMS.Close();
+  p.ledger.EXITEMS.Close();
   return due;
 }
 
@@ -85,17 +85,17 @@ ui::ScreenLayout DueAlertLayout() {
   return out;
 }
 
-void DOALERT(ext::Program& p) {
-  ui::Console& con = p.con;
-  const ui::ProcedureScope scope(p.g, "DOALERT");
+void DueDateAlert(app::Program& p) {
+  ui::Console& con = p.console;
+  const ui::ProcedureScope scope(p.globals, "DOALERT");
   const int day = TomorrowsDay(p.clock.Today());
   con.Beep(100, 25);
   con.Beep(200, 25);
   con.Beep(300, 25);
   const std::vector<data::ExitemsRecord> items = day > 0 ? ItemsDueOn(p, day) : decltype(items){};
-  p.L.EXITEMS.Close();
+  p.ledger.EXITEMS.Close();
   if (items.empty()) {
-    ui::MESSAGE(con, ui::kEmptyNoAdd);
+    ui::ShowMessage(con, ui::kEmptyNoAdd);
     return;
   }
 
@@ -115,9 +115,9 @@ void DOALERT(ext::Program& p) {
   }
   s.HideCursor();
   RunCounter(con);
-  p.g.WaitingForInput = true;  // a mouse click goes on too
+  p.globals.WaitingForInput = true;  // a mouse click goes on too
   con.ReadKey();
-  p.g.WaitingForInput = false;
+  p.globals.WaitingForInput = false;
 }
 
 }  // namespace qp::budget

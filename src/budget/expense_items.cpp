@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "app/ledger_views.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 
 namespace qp::budget {
 
@@ -17,7 +17,7 @@ ui::Picture BudgetPicture() {
 
 }  // namespace
 
-ui::TableScreen ExpenseItemsScreen(ext::Program& p) {
+ui::TableScreen ExpenseItemsScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "EX_STBL";
   s.window = {2, 15, 24, 69};  // 23 rows by 55 columns
@@ -35,28 +35,28 @@ ui::TableScreen ExpenseItemsScreen(ext::Program& p) {
   s.page_size = 18;
   s.list_width = 50;
   s.row_text = [&p](int) {
-    const data::ExitemsRecord& ex = p.L.EX;
+    const data::ExitemsRecord& ex = p.ledger.EX;
     return RowText(3)
         .At(3, ex.ENAME.trimmed())
         .At(31, BudgetPicture().Format(ui::Cents{std::llround(ex.EBUD * 100.0)}))
         .At(49, DueDayPicture().Format(int64_t{ex.DUEDATE}))
         .str();
   };
-  s.clear_for_add = [&p] { p.L.EXITEMS.Clear(); };
-  s.update = [&p](ui::Console&) { EX_SUPD(p); };
+  s.clear_for_add = [&p] { p.ledger.EXITEMS.Clear(); };
+  s.update = [&p](ui::Console&) { ExpenseItemForm(p); };
   return s;
 }
 
-void EX_STBL(ext::Program& p) {
+void ExpenseItemList(app::Program& p) {
   const ui::TableScreen screen = ExpenseItemsScreen(p);
-  ext::LedgerCursor<data::ExitemsRecord> cursor(
-      p.L.EXITEMS, data::EX_BY_ENAME,
+  app::LedgerCursor<data::ExitemsRecord> cursor(
+      p.ledger.EXITEMS, data::EX_BY_ENAME,
       [](data::ExitemsRecord& r, std::string_view text) { r.ENAME = text; });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
-ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
-  data::ExitemsRecord& ex = p.L.EX;
+ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
+  data::ExitemsRecord& ex = p.ledger.EX;
   ui::FormScreen s;
   s.name = "EX_SUPD";
   s.kind = ui::FormKind::kRecord;
@@ -80,10 +80,10 @@ ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
              {14, 37, "Save"}};
   using ui::FormField;
   using ui::Picture;
-  FormField name("EX:ENAME", 5, 24, Picture::Text(25), ext::BindField(ex.ENAME));
+  FormField name("EX:ENAME", 5, 24, Picture::Text(25), app::BindField(ex.ENAME));
   name.key = data::EX_BY_ENAME.index;
   name.check = [&ex](ui::Form&) { return NameRequired(ex.ENAME.trimmed()); };
-  FormField category("EX:ECAT", 8, 24, Picture::Display(15), ext::BindField(ex.ECAT));
+  FormField category("EX:ECAT", 8, 24, Picture::Display(15), app::BindField(ex.ECAT));
   category.pick = true;
   category.lookup = ChooseExpenseCategory(p, category.bind);
   s.fields = {
@@ -91,17 +91,17 @@ ui::FormScreen ExpenseItemFormScreen(ext::Program& p) {
       FormField("EX:EBUD", 6, 25, BudgetPicture(), ui::BindDollars(ex.EBUD)),
       FormField("EX:DUEDATE", 7, 24, DueDayPicture(), ui::BindNumber(ex.DUEDATE)),
       category,
-      FormField("EX:MEMO", 9, 21, Picture::Text(25), ext::BindField(ex.MEMO)),
-      FormField("EX:ADDRS1", 10, 21, Picture::Text(30), ext::BindField(ex.ADDRS1)),
-      FormField("EX:ADDRS2", 11, 21, Picture::Text(30), ext::BindField(ex.ADDRS2)),
-      FormField("EX:CITYSTATEZIP", 12, 21, Picture::Text(30), ext::BindField(ex.CITYSTATEZIP))};
+      FormField("EX:MEMO", 9, 21, Picture::Text(25), app::BindField(ex.MEMO)),
+      FormField("EX:ADDRS1", 10, 21, Picture::Text(30), app::BindField(ex.ADDRS1)),
+      FormField("EX:ADDRS2", 11, 21, Picture::Text(30), app::BindField(ex.ADDRS2)),
+      FormField("EX:CITYSTATEZIP", 12, 21, Picture::Text(30), app::BindField(ex.CITYSTATEZIP))};
   return s;
 }
 
-void EX_SUPD(ext::Program& p) {
+void ExpenseItemForm(app::Program& p) {
   const ui::FormScreen screen = ExpenseItemFormScreen(p);
-  ext::LedgerStore<data::ExitemsRecord> store(p.L.EXITEMS);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::ExitemsRecord> store(p.ledger.EXITEMS);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 }  // namespace qp::budget

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <string>
 
+#include "app/ledger_views.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/layouts.h"
-#include "ext/ledger_views.h"
 
 namespace qp::budget {
 
@@ -18,7 +18,7 @@ ui::Picture AmountPicture() {
 
 }  // namespace
 
-ui::TableScreen IncomeSourcesScreen(ext::Program& p) {
+ui::TableScreen IncomeSourcesScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "I_VUTBL";
   s.window = {2, 20, 23, 61};  // 22 rows by 42 columns
@@ -36,34 +36,34 @@ ui::TableScreen IncomeSourcesScreen(ext::Program& p) {
   s.page_size = 15;
   s.list_width = 37;
   s.row_text = [&p](int) {
-    const data::SorceRecord& so = p.L.SO;
+    const data::SorceRecord& so = p.ledger.SO;
     return RowText(3)
         .At(3, so.INAME.trimmed())
         .At(29, AmountPicture().Format(ui::Cents{std::llround(so.IAMT * 100.0)}))
         .str();
   };
-  s.clear_for_add = [&p] { p.L.SORCE.Clear(); };
-  s.update = [&p](ui::Console&) { INC_TUPD(p); };
+  s.clear_for_add = [&p] { p.ledger.SORCE.Clear(); };
+  s.update = [&p](ui::Console&) { IncomeSourceForm(p); };
   return s;
 }
 
-void I_VUTBL(ext::Program& p) {
+void IncomeSourceList(app::Program& p) {
   const ui::TableScreen screen = IncomeSourcesScreen(p);
-  ext::LedgerCursor<data::SorceRecord> cursor(
-      p.L.SORCE, data::SO_BY_INAME,
+  app::LedgerCursor<data::SorceRecord> cursor(
+      p.ledger.SORCE, data::SO_BY_INAME,
       [](data::SorceRecord& r, std::string_view text) { r.INAME = text; });
-  ui::Table(p.con, screen, cursor).Run();
+  ui::Table(p.console, screen, cursor).Run();
 }
 
-ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
-  data::SorceRecord& so = p.L.SO;
+ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
+  data::SorceRecord& so = p.ledger.SO;
   ui::FormScreen s;
   s.name = "INC_TUPD";
   s.kind = ui::FormKind::kRecord;
   s.window = {9, 19, 19, 64};  // 11 rows by 46 columns
   s.message_row = 5;
   s.message_col = 9;
-  std::string family = p.v.FamilyName.substr(0, 20);
+  std::string family = p.variables.FamilyName.substr(0, 20);
   family.resize(20, ' ');
   s.texts = {{1, 8, "Setup & Update Income Categories"},
              {3, 14, family},
@@ -78,9 +78,9 @@ ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
   using ui::FormField;
   using ui::Picture;
   // Names may repeat (the key allows duplicates); a blank one would be in no list.
-  FormField name("SO:INAME", 6, 20, Picture::Text(25), ext::BindField(so.INAME));
+  FormField name("SO:INAME", 6, 20, Picture::Text(25), app::BindField(so.INAME));
   name.check = [&so](ui::Form&) { return NameRequired(so.INAME.trimmed()); };
-  FormField category("SO:ICAT", 8, 20, Picture::Display(15), ext::BindField(so.ICAT));
+  FormField category("SO:ICAT", 8, 20, Picture::Display(15), app::BindField(so.ICAT));
   category.pick = true;
   category.lookup = ChooseIncomeCategory(p, category.bind);
   s.fields = {name, FormField("SO:IAMT", 7, 21, AmountPicture(), ui::BindDollars(so.IAMT)),
@@ -88,10 +88,10 @@ ui::FormScreen IncomeSourceFormScreen(ext::Program& p) {
   return s;
 }
 
-void INC_TUPD(ext::Program& p) {
+void IncomeSourceForm(app::Program& p) {
   const ui::FormScreen screen = IncomeSourceFormScreen(p);
-  ext::LedgerStore<data::SorceRecord> store(p.L.SORCE);
-  ui::Form(p.con, screen, &store).Run();
+  app::LedgerStore<data::SorceRecord> store(p.ledger.SORCE);
+  ui::Form(p.console, screen, &store).Run();
 }
 
 }  // namespace qp::budget

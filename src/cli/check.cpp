@@ -15,7 +15,7 @@
 #include "data/key_file.h"
 #include "data/layouts.h"
 #include "data/money.h"
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 
 namespace qp::cli {
 
@@ -238,7 +238,7 @@ class Checker {
     };
     std::map<int16_t, std::string> names;
     for (const auto& [r, a] : Records<data::AcctsRecord>())
-      names.emplace(a.ACTNO, ext::PcToUtf8(a.ACCTNAME.trimmed()));
+      names.emplace(a.ACTNO, platform::PcToUtf8(a.ACCTNAME.trimmed()));
     accounts_ = names.size();
     std::map<int16_t, Sums> sums;
     for (const auto& [r, po] : Records<data::PostitRecord>()) {

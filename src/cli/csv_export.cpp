@@ -11,7 +11,7 @@
 #include "data/dates.h"
 #include "data/field_codec.h"
 #include "data/money.h"
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 
 namespace qp::cli {
 
@@ -28,7 +28,7 @@ struct PcTable {
   PcTable() {
     for (int b = 0; b < 256; ++b) {
       std::string u;
-      ext::AppendUtf8(ext::PcToUnicode(static_cast<uint8_t>(b)), &u);
+      platform::AppendUtf8(platform::PcToUnicode(static_cast<uint8_t>(b)), &u);
       utf8[b] = u;
     }
   }

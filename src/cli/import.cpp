@@ -15,7 +15,7 @@
 #include "cli/statement_values.h"
 #include "data/key_codec.h"
 #include "data/money.h"
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 
 namespace qp::cli {
 
@@ -162,7 +162,8 @@ class Importer {
       return false;
     }
     if (!f_.balance_found) {
-      Fail("account " + std::to_string(o_.account) + " (" + ext::PcToUtf8(f_.account.ACCTNAME.trimmed()) +
+      Fail("account " + std::to_string(o_.account) + " (" +
+           platform::PcToUtf8(f_.account.ACCTNAME.trimmed()) +
            ") has no balance record yet: open its balance in the System Setup menu first; "
            "nothing was posted.");
       return false;
@@ -283,13 +284,13 @@ class Importer {
 
   std::string AccountName() const {
     return "account " + std::to_string(o_.account) + " (" +
-           ext::PcToUtf8(f_.account.ACCTNAME.trimmed()) + ")";
+           platform::PcToUtf8(f_.account.ACCTNAME.trimmed()) + ")";
   }
 
   static std::string Padded(std::string_view pc, size_t width) {
     std::string s(pc.substr(0, width));
     s.resize(width, ' ');
-    return ext::PcToUtf8(s);
+    return platform::PcToUtf8(s);
   }
 
   void ListPlan() const {
@@ -306,8 +307,9 @@ class Importer {
       std::fprintf(out, "  %-10s  %12s  %s  %-5s  %s  %s\n", IsoDate(p.po.POSTDATE).c_str(),
                    PlainDecimal(accounts::SignedCents(p.po)).c_str(),
                    Padded(out_money ? p.po.PAYTO.view() : p.po.FROM.view(), 25).c_str(),
-                   check.c_str(), Padded(out_money ? p.po.ECAT.view() : p.po.ICAT.view(), 15).c_str(),
-                   ext::PcToUtf8(p.po.ACTMEM.trimmed()).c_str());
+                   check.c_str(),
+                   Padded(out_money ? p.po.ECAT.view() : p.po.ICAT.view(), 15).c_str(),
+                   platform::PcToUtf8(p.po.ACTMEM.trimmed()).c_str());
     }
     Summary("Would skip");
     std::fprintf(out, "The balance would go from %s to %s. Nothing was changed (--dry-run).\n",

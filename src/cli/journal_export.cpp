@@ -10,7 +10,7 @@
 #include "data/field_codec.h"
 #include "data/layouts.h"
 #include "data/money.h"
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 
 namespace qp::cli {
 
@@ -19,7 +19,7 @@ namespace {
 // Text for a transaction's description or comment: on one line, without the ";" that
 // would start a comment, and not starting with the marks of a flag or a code.
 std::string JournalText(std::string_view pc) {
-  std::string t = ext::PcToUtf8(pc);
+  std::string t = platform::PcToUtf8(pc);
   for (char& c : t)
     if (c == ';' || c == '\t' || c == '\r' || c == '\n') c = ',';
   size_t start = t.find_first_not_of(" *!(");
@@ -53,7 +53,7 @@ bool ReadAll(VerbContext& ctx, DataView& view, std::vector<std::pair<uint32_t, R
 }  // namespace
 
 std::string JournalAccountPart(std::string_view pc) {
-  std::string t = ext::PcToUtf8(pc);
+  std::string t = platform::PcToUtf8(pc);
   std::string out;
   for (char c : t) {
     if (std::string_view(":;[]()@=*!|#").find(c) != std::string_view::npos) c = '-';

@@ -1,6 +1,6 @@
 #include "cli/pc_text.h"
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 
 namespace qp::cli {
 
@@ -29,7 +29,7 @@ const char* PlainForm(char32_t u) {
 bool IsValidUtf8(std::string_view text) {
   while (!text.empty()) {
     char32_t u;
-    const int n = ext::DecodeUtf8(text, &u);
+    const int n = platform::DecodeUtf8(text, &u);
     if (n <= 0) return false;
     text.remove_prefix(static_cast<size_t>(n));
   }
@@ -43,7 +43,7 @@ std::string Cp1252ToUtf8(std::string_view text) {
     const auto b = static_cast<uint8_t>(ch);
     char32_t u = b;
     if (b >= 0x80 && b < 0xA0) u = kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : 0xFFFD;
-    ext::AppendUtf8(u, &out);
+    platform::AppendUtf8(u, &out);
   }
   return out;
 }
@@ -57,7 +57,7 @@ std::string ToPcText(std::string_view utf8, int* replaced) {
   };
   while (!utf8.empty()) {
     char32_t u = 0;
-    int n = ext::DecodeUtf8(utf8, &u);
+    int n = platform::DecodeUtf8(utf8, &u);
     if (n <= 0) {  // a malformed byte stands for a character that cannot be shown
       n = 1;
       u = 0xFFFD;
@@ -67,7 +67,7 @@ std::string ToPcText(std::string_view utf8, int* replaced) {
       put(' ');
     } else if (const char* plain = PlainForm(u)) {
       for (const char* p = plain; *p; ++p) put(*p);
-    } else if (std::optional<uint8_t> pc = ext::UnicodeToPc(u)) {
+    } else if (std::optional<uint8_t> pc = platform::UnicodeToPc(u)) {
       put(static_cast<char>(*pc));
     } else {
       put(kMissingMark);

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "app/program_clock.h"
 #include "data/env.h"
-#include "ext/program_clock.h"
 
 namespace qp::cli {
 
 struct VerbContext {
   data::Env& env;
-  ext::ProgramClock& clock;
+  app::ProgramClock& clock;
   std::FILE* out;        // results
   std::FILE* err;        // complaints and the progress bar
   std::string data_dir;  // absolute path of the data directory

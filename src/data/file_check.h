@@ -1,56 +1,50 @@
 #pragma once
-// The start-up check of the data files: before the sign-on, every ledger file must
-// exist, open for single-user access and have usable keys.
+// Making one data file ready for use, as the start-up does for each file before the
+// sign-on: the file is opened for single-user access, created when it is missing (if
+// asked to), and its keys are rebuilt when they cannot be used (unique-key duplicates
+// are listed in NAME.BLD beside it). A file already open counts as ready. What the user
+// sees meanwhile (status lines, the stop box) is the caller's.
 //
-//   C_FILMGR(which)      which = 0 checks the nine files in order, 1..9 only that one.
-//   CFM_SETFILE(n, ...)  passes file |n| on; a negative n asks for a missing file to
-//                        be created (C_FILMGR always passes one).
-//   CFM_CHECK(create,..) opens one file: a missing file is created when `create` is
-//                        set, unusable keys are rebuilt (listing unique-key duplicates
-//                        in NAME.BLD), a file already open counts as usable, and any
-//                        other failure shows the stop box "File Error: NAME: TEXT"
-//                        until the user quits with Esc.
-//
-// Each returns Status::Ok() when the program may go on, otherwise the failure that
-// stopped it (the user chose to quit in the stop box).
+//   FileCheckResult r = CheckFile(ledger.File(n), WhenMissing::kCreate,
+//                                 [&](FileCheckEvent e) { ... show it ... });
+//   if (!r.ready()) ... r.status says why ...
 
-#include <cstdint>
-#include <string>
+#include <functional>
 
-#include "data/ledger.h"
 #include "data/record_file.h"
 #include "data/status.h"
 
 namespace qp::data {
 
-// Screen attributes of the status line (foreground in the low four bits).
-inline constexpr uint8_t kWhiteOnCyan = 63;
-inline constexpr uint8_t kYellowOnRed = 78;
-
-// What the check shows. The screen layer implements it; tests use a fake.
-class FileCheckScreen {
- public:
-  enum class StopChoice { kQuit, kContinue };
-
-  virtual ~FileCheckScreen() = default;
-  // Opens a status line over row 25 (80 columns) in `attribute`; it covers what was
-  // there, including an earlier status line, until closed.
-  virtual void OpenStatusLine(uint8_t attribute) = 0;
-  // Writes the 80-column `line` (already centred) into the newest status line.
-  virtual void ShowStatusLine(const std::string& line) = 0;
-  // Closes the newest status line and restores what it covered.
-  virtual void CloseStatusLine() = 0;
-  // Shows the "Program Stop" box with `message` and "Press Esc to quit program, Enter
-  // to continue"; returns kQuit for Esc, Ctrl-Esc or Ctrl-Q, kContinue for Enter.
-  virtual StopChoice ShowStopBox(const std::string& message) = 0;
+enum class WhenMissing {
+  kCreate,  // a missing file is created empty
+  kLeave,   // a missing file stays missing (and counts as ready)
 };
 
-// `text` centred in 80 columns, blank-padded to exactly 80 (longer text is cut).
-std::string CentreIn80(const std::string& text);
+// What the check is about to do, told as it happens: the opening of the file, and the
+// start and end of a key rebuild (which may take a while on a large file).
+enum class FileCheckEvent { kOpening, kRebuilding, kRebuildEnded };
 
-Status C_FILMGR(Ledger& ledger, FileCheckScreen& screen, uint8_t which);
-Status CFM_SETFILE(int16_t number, const std::string& name, RecordFile& file,
-                   FileCheckScreen& screen);
-Status CFM_CHECK(bool create, const std::string& name, RecordFile& file, FileCheckScreen& screen);
+enum class FileCheckOutcome {
+  kOpened,       // opened as it was
+  kAlreadyOpen,  // was open already
+  kCreated,      // was missing and is now created empty
+  kMissing,      // was missing and stays so (WhenMissing::kLeave)
+  kRebuilt,      // its keys could not be used and were built again
+  kFailed,       // could not be made ready: `status` says why
+};
+
+struct FileCheckResult {
+  FileCheckOutcome outcome = FileCheckOutcome::kFailed;
+  // Ok, except for kFailed: the failure of the open (kAccessDenied, kSharingViolation,
+  // a damaged file, ...), of the creation or of the rebuild. After a failed rebuild the
+  // file has no usable keys.
+  Status status;
+  bool ready() const { return outcome != FileCheckOutcome::kFailed; }
+};
+
+// Checks `file` as described above; `progress` may be empty.
+FileCheckResult CheckFile(RecordFile& file, WhenMissing missing,
+                          const std::function<void(FileCheckEvent)>& progress = {});
 
 }  // namespace qp::data

@@ -20,7 +20,7 @@ RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
       codecs_.emplace_back(def, static_cast<int>(k));
       indexes_.emplace_back(codecs_.back().entry_width(), codecs_.back().compare_width());
     }
-    FillBuffer(0);
+    FillBuffer(Fill::kBlank);
   }
   dir_->impl()->Register(this);
 }
@@ -39,7 +39,8 @@ Status RecordFile::Impl::CheckKey(int key, bool allow_record_order) const {
   return Status::Ok();
 }
 
-void RecordFile::Impl::FillBuffer(int how) {
+void RecordFile::Impl::FillBuffer(Fill how) {
+  const bool blank = how == Fill::kBlank, high = how == Fill::kHighest;
   uint8_t* b = buffer_.data();
   std::memset(b, 0, buffer_.size());
   if (!declaration_.ok()) return;
@@ -47,20 +48,20 @@ void RecordFile::Impl::FillBuffer(int how) {
     uint8_t* p = b + f.offset;
     switch (f.type) {
       case FieldType::kString:
-        std::memset(p, how == 0 ? ' ' : how > 0 ? 0xFF : 0x00, f.width);
+        std::memset(p, blank ? ' ' : high ? 0xFF : 0x00, f.width);
         break;
       case FieldType::kShort: {
-        int16_t v = how == 0 ? 0 : how > 0 ? INT16_MAX : INT16_MIN;
+        int16_t v = blank ? 0 : high ? INT16_MAX : INT16_MIN;
         std::memcpy(p, &v, 2);
         break;
       }
       case FieldType::kLong: {
-        int32_t v = how == 0 ? 0 : how > 0 ? INT32_MAX : INT32_MIN;
+        int32_t v = blank ? 0 : high ? INT32_MAX : INT32_MIN;
         std::memcpy(p, &v, 4);
         break;
       }
       case FieldType::kReal: {
-        double v = how == 0 ? 0.0 : how > 0 ? HUGE_VAL : -HUGE_VAL;
+        double v = blank ? 0.0 : high ? HUGE_VAL : -HUGE_VAL;
         std::memcpy(p, &v, 8);
         break;
       }
@@ -167,13 +168,13 @@ const uint8_t* RecordFile::buffer() const {
   return impl_->buffer_.data();
 }
 void RecordFile::Clear() {
-  impl_->FillBuffer(0);
+  impl_->FillBuffer(Impl::Fill::kBlank);
 }
 void RecordFile::ClearHigh() {
-  impl_->FillBuffer(1);
+  impl_->FillBuffer(Impl::Fill::kHighest);
 }
 void RecordFile::ClearLow() {
-  impl_->FillBuffer(-1);
+  impl_->FillBuffer(Impl::Fill::kLowest);
 }
 Status RecordFile::Get(uint32_t recno) {
   return impl_->Finish(impl_->Get(recno), true);

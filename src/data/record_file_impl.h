@@ -41,7 +41,9 @@ class RecordFile::Impl : public StepParticipant {
   Status Rebuild();
   bool is_open() const { return open_ && !closing_; }
 
-  void FillBuffer(int how);  // 0 clear, 1 high, -1 low
+  // What Clear, ClearHigh and ClearLow put into every field.
+  enum class Fill { kBlank, kHighest, kLowest };
+  void FillBuffer(Fill how);
   Status Get(uint32_t recno);
   Status GetKey(int key);
   Status Set(int key);

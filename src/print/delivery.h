@@ -4,25 +4,25 @@
 // the message in their message area and stay open. Nothing is reported as done that
 // was not done.
 //
-//   DeliveryContext ctx{p.fs, p.commands, environment, start_dir, home_dir};
-//   DeliveryResult r = CopyReportToFile(ctx, report_path, p.v.CopyFileName);
+//   DeliveryContext ctx{p.file_system, p.commands, environment, start_dir, home_dir};
+//   DeliveryResult r = CopyReportToFile(ctx, report_path, p.variables.CopyFileName);
 //   if (!r.done) ShowMessage(r.message);
 
 #include <cstdint>
 #include <string>
 
+#include "app/program.h"
 #include "data/env.h"
-#include "ext/command_runner.h"
-#include "ext/environment.h"
-#include "ext/program.h"
+#include "platform/command_runner.h"
+#include "platform/environment.h"
 #include "print/print_ports.h"
 
 namespace qp::print {
 
 struct DeliveryContext {
   data::Env& fs;                       // the report and the copies are read and written here
-  ext::CommandRunner& commands;        // lp runs here
-  ext::EnvironmentLookup environment;  // the ports' DI2000_LPT1 ... DI2000_COM4
+  platform::CommandRunner& commands;   // lp runs here
+  platform::EnvironmentLookup environment;  // the ports' DI2000_LPT1 ... DI2000_COM4
   std::string start_dir;               // the directory the program was started in: relative names
   std::string home_dir;                // what "~/" means; empty when not known
   // How long lp may take to accept a job before it is stopped.
@@ -44,10 +44,10 @@ struct DeliveryResult {
 
 // The running program's context: its file system and command runner, the directory it
 // was started in, and HOME and the ports' variables as `environment` gives them.
-DeliveryContext ContextFor(ext::Program& p, ext::EnvironmentLookup environment);
+DeliveryContext ContextFor(app::Program& p, platform::EnvironmentLookup environment);
 // The report file the program's reports are written to (TempFileName in the data
 // directory).
-std::string ReportFileOf(const ext::Program& p);
+std::string ReportFileOf(const app::Program& p);
 
 // Paths (`report`, start_dir, home_dir) are the system's own (UTF-8); what the user typed
 // is in the PC character set, as the dialogs keep it.

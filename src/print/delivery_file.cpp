@@ -1,6 +1,6 @@
 // Disk File: the report copied, byte for byte, into a file the user names.
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 #include "print/delivery.h"
 #include "print/delivery_io.h"
 
@@ -9,7 +9,7 @@ namespace qp::print {
 std::string ResolveCopyName(const std::string& typed_name, const std::string& start_dir,
                             const std::string& home_dir, std::string* error) {
   // Typed in the PC character set; file names on this system are UTF-8.
-  const std::string name = TrimBlanks(ext::PcToUtf8(typed_name));
+  const std::string name = TrimBlanks(platform::PcToUtf8(typed_name));
   if (name.empty()) {
     *error = "Type the name of the file to copy the report to";
     return {};

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 
 namespace qp::print {
 
@@ -96,7 +96,7 @@ std::string CannotReadReport(const std::string& report, const data::Status& s) {
 }
 
 DeliveryResult ForTheScreen(DeliveryResult r) {
-  r.message = ext::Utf8ToPc(r.message);
+  r.message = platform::Utf8ToPc(r.message);
   return r;
 }
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 #include "print/delivery.h"
 #include "print/delivery_device.h"
 #include "print/delivery_io.h"
@@ -30,7 +30,7 @@ DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& repor
   // beside the report. lp reads it before it returns: it need not reach the disk.
   std::string utf8_copy;
   CopyStep step;
-  data::Status s = WriteCopyBeside(ctx.fs, report, report, ".utf8", &ext::PcTextToUtf8,
+  data::Status s = WriteCopyBeside(ctx.fs, report, report, ".utf8", &platform::PcTextToUtf8,
                                    /*durable=*/false, &utf8_copy, &step);
   if (!s.ok()) {
     if (step == CopyStep::kRead) {
@@ -48,10 +48,10 @@ DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& repor
   argv.push_back(std::to_string(copies));
   argv.push_back("--");  // whatever the file is called, it is never an option
   argv.push_back(utf8_copy);
-  ext::CommandOptions options;
-  options.output = ext::CommandOptions::Output::kCapture;
+  platform::CommandOptions options;
+  options.output = platform::CommandOptions::Output::kCapture;
   options.time_limit_ms = ctx.lp_time_limit_ms;
-  const ext::CommandResult r = ctx.commands.Run(argv, options);
+  const platform::CommandResult r = ctx.commands.Run(argv, options);
   // lp has sent the file to the spooler before it returns: the copy is not needed now.
   (void)ctx.fs.Remove(utf8_copy);
 

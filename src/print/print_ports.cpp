@@ -52,7 +52,7 @@ std::string FlagsChoosing(Port port) {
   return flags;
 }
 
-PrintDestination ResolvePort(Port port, const ext::EnvironmentLookup& env) {
+PrintDestination ResolvePort(Port port, const platform::EnvironmentLookup& env) {
   using Kind = PrintDestination::Kind;
   std::optional<std::string> value = env ? env(InfoFor(port).variable) : std::nullopt;
   const std::string v = value ? TrimBlanks(*value) : std::string();

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "ext/environment.h"
+#include "platform/environment.h"
 
 namespace qp::print {
 
@@ -54,6 +54,6 @@ struct PrintDestination {
 
 // Where `port` prints with the environment `env` gives. Surrounding blanks of the value
 // are ignored; a blank value counts as no value.
-PrintDestination ResolvePort(Port port, const ext::EnvironmentLookup& env);
+PrintDestination ResolvePort(Port port, const platform::EnvironmentLookup& env);
 
 }  // namespace qp::print

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 #include "print/delivery_io.h"
 
 namespace qp::print {
@@ -328,7 +328,7 @@ std::string ReportPager::StatusText() {
 }
 
 std::string CannotShowMessage(const std::string& path, const data::Status& status) {
-  return ext::Utf8ToPc("Cannot show the report " + path + ": " + Reason(status));
+  return platform::Utf8ToPc("Cannot show the report " + path + ": " + Reason(status));
 }
 
 }  // namespace qp::print

@@ -20,7 +20,7 @@ namespace qp::print {
 // What is asked before a report runs; the answer goes into ReportInputs.
 enum class Question {
   kNone,
-  kAccount,          // PICKACT1 -> ReportInputs::account
+  kAccount,          // PickAccount -> ReportInputs::account
   kExpenseItem,      // PICKEXP  -> ReportInputs::payee
   kExpenseCategory,  // PICKECAT -> ReportInputs::category
 };

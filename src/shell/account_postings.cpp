@@ -1,6 +1,6 @@
 #include "shell/account_postings.h"
 
-#include "ext/ledger_views.h"
+#include "app/ledger_views.h"
 
 namespace qp::shell {
 
@@ -15,7 +15,7 @@ void AccountPostings::PositionAtDate(int32_t account, int32_t date) {
 
 void AccountPostings::PositionAtOrAfter(std::string_view text) {
   int32_t date = data::kNoDate;
-  if (const auto v = ext::DatePicture().Parse(text)) {
+  if (const auto v = app::DatePicture().Parse(text)) {
     if (const auto* d = std::get_if<ui::DateParts>(&*v); d && !d->empty())
       date = data::DayNumber(d->year, d->month, d->day);
   }

@@ -5,7 +5,7 @@
 // many postings other accounts have.
 //
 // The account is taken from `account` at every positioning: a list over this cursor
-// follows a change of the active account. Reads fill p.L.PO; a step that meets the end
+// follows a change of the active account. Reads fill p.ledger.PO; a step that meets the end
 // of the account's postings returns false and leaves the buffer as it was.
 
 #include <cstdint>

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/program_clock.h"
 #include "data/env.h"
 #include "data/ledger.h"
-#include "ext/clocks.h"
-#include "ext/command_runner.h"
-#include "ext/program_clock.h"
-#include "ext/terminal_backend.h"
+#include "platform/command_runner.h"
+#include "platform/system_clock.h"
+#include "platform/terminal_backend.h"
 #include "shell/register.h"
 #include "shell/start_up.h"
 #include "ui/stop_box.h"
@@ -83,13 +83,13 @@ std::string UsageText() {
   return app.help();
 }
 
-ext::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
+app::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
                               const char* backup_env, const std::string& program_dir) {
   const fs::path base(cwd);
   auto absolute = [&base](const std::string& p) {
     return (fs::path(p).is_absolute() ? fs::path(p) : base / p).lexically_normal().string();
   };
-  ext::Settings s;
+  app::Settings s;
   s.data_dir = absolute(options.data_dir.empty() ? "." : options.data_dir);
   if (s.data_dir.size() > 1 && s.data_dir.back() == '/') s.data_dir.pop_back();
   if (!options.backup_dir.empty())
@@ -127,13 +127,13 @@ std::string HeldFileName(data::Env& env, const std::string& data_dir) {
 // file error of the file held, which Enter cannot get past.
 int StopOnHeldData(const std::string& name, const data::Status& held) {
   std::string error;
-  std::unique_ptr<ext::TerminalBackend> terminal =
-      ext::TerminalBackend::Open(ext::TerminalOptions{}, &error);
+  std::unique_ptr<platform::TerminalBackend> terminal =
+      platform::TerminalBackend::Open(platform::TerminalOptions{}, &error);
   if (!terminal) {
     std::fprintf(stderr, "di2000: %s\n", held.text());
     return 1;
   }
-  ext::RealClock clock;
+  platform::SystemClock clock;
   ui::Globals g;
   ui::Console con(*terminal, *terminal, clock, g);
   const std::string message = "File Error: " + name + ": " + held.text();
@@ -144,8 +144,8 @@ int StopOnHeldData(const std::string& name, const data::Status& held) {
 
 }  // namespace
 
-int RunProgram(const ext::Settings& given) {
-  ext::Settings settings = given;
+int RunProgram(const app::Settings& given) {
+  app::Settings settings = given;
   data::PosixEnv env;
   std::unique_ptr<data::Ledger> ledger;
   data::Status s = data::Ledger::Open(&env, settings.data_dir, &ledger);
@@ -157,12 +157,12 @@ int RunProgram(const ext::Settings& given) {
     return 1;
   }
 
-  ext::TerminalOptions options;
+  platform::TerminalOptions options;
   // A run ended by a signal still leaves every data file closed cleanly.
   options.shutdown_hook = [&ledger] { ledger->CloseAll(); };
   std::string error;
-  std::unique_ptr<ext::TerminalBackend> terminal =
-      ext::TerminalBackend::Open(std::move(options), &error);
+  std::unique_ptr<platform::TerminalBackend> terminal =
+      platform::TerminalBackend::Open(std::move(options), &error);
   if (!terminal) {
     std::fprintf(stderr, "di2000: %s\n", error.c_str());
     return 1;
@@ -171,21 +171,23 @@ int RunProgram(const ext::Settings& given) {
   int status = 0;
   data::Status closed;
   {
-    ext::RealClock clock;
-    ui::Globals g;
-    ui::Console con(*terminal, *terminal, clock, g);
-    ext::ProgramVariables v;
+    platform::SystemClock clock;
+    ui::Globals globals;
+    ui::Console console(*terminal, *terminal, clock, globals);
+    app::ProgramVariables variables;
     // A run ended by a signal also takes its report file away, as a normal end does.
-    terminal->set_shutdown_hook([&ledger, &env, &v, &settings] {
-      if (!v.TempFileName.empty()) env.Remove(data::JoinPath(settings.data_dir, v.TempFileName));
+    terminal->set_shutdown_hook([&ledger, &env, &variables, &settings] {
+      if (!variables.TempFileName.empty())
+        env.Remove(data::JoinPath(settings.data_dir, variables.TempFileName));
       ledger->CloseAll();
     });
-    ext::ProgramClock program_clock(clock);
-    ext::PosixCommandRunner commands;
-    ext::Procedures procs;
-    Register(procs);
-    ext::Program p{*ledger, con, g, v, program_clock, env, commands, settings, procs};
-    status = DI2000(p);
+    app::ProgramClock program_clock(clock);
+    platform::PosixCommandRunner commands;
+    app::Procedures procedures;
+    Register(procedures);
+    app::Program p{*ledger, console,  globals,  variables, program_clock,
+                   env,     commands, settings, procedures};
+    status = RunSession(p);
     terminal->set_shutdown_hook([&ledger] { ledger->CloseAll(); });
     closed = ledger->CloseAll();
   }

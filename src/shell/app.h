@@ -1,15 +1,15 @@
 #pragma once
 // The real program: its command line, where its directories are, and the context of
 // a run on the terminal (the ledger on the data directory, the terminal backend, the
-// computer's clock, external programs) handed to DI2000.
+// computer's clock, external programs) handed to RunSession.
 
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "cli/verbs.h"
 #include "data/data_dir.h"
 #include "data/status.h"
-#include "ext/program.h"
 
 namespace qp::shell {
 
@@ -33,7 +33,7 @@ std::string UsageText();
 // Where things live: the data directory made absolute against `cwd`, the backup
 // directory from the option, else from `backup_env` (when set and not empty), else
 // "backup" inside the data directory; relative paths count from `cwd`.
-ext::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
+app::Settings ResolveSettings(const AppOptions& options, const std::string& cwd,
                               const char* backup_env, const std::string& program_dir);
 
 // The directory of the running executable ("" when it cannot be found out).
@@ -43,7 +43,7 @@ std::string ProgramDirectory(const char* argv0);
 // in settings.data_dir. Returns the process exit status; problems before the screen
 // starts (no terminal, no data directory) are told on standard error, and so is, in one
 // line, a run that did not end well (RunFailureLine), which also ends with status 1.
-int RunProgram(const ext::Settings& settings);
+int RunProgram(const app::Settings& settings);
 
 // What went wrong with the data files during a run, as the one line told at its end: a
 // data file that could no longer be used, else a failed write, else a failed close

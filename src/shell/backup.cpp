@@ -2,7 +2,7 @@
 // names. BackupAnswer becomes "Y" only when every file was copied; a failure is shown
 // with the file and the reason, and BackupAnswer is left as it was.
 
-#include "ext/pc_charset.h"
+#include "platform/pc_charset.h"
 #include "shell/backup_copy.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
@@ -15,7 +15,7 @@ constexpr uint8_t kYellowOnBlack = 0x0E;
 constexpr uint8_t kGreyOnBlack = 0x07;
 constexpr int kFolderCol = 47;
 constexpr int kFolderWidth = 80 - kFolderCol + 1;
-// The line of the message window (ui::MESSAGE).
+// The line of the message window (ui::ShowMessage).
 constexpr size_t kMessageWidth = ui::kMessageRect.right - ui::kMessageRect.left - 3;
 
 // `pc` as it fits in `width` columns: its end, after "...", when it is longer.
@@ -25,15 +25,16 @@ std::string Shortened(const std::string& pc, size_t width) {
 }
 
 // Copies the files on the cleared screen; true when every file was copied.
-bool RunBackup(ext::Program& p) {
-  ui::Screen& screen = p.con.screen();
+bool RunBackup(app::Program& p) {
+  ui::Screen& screen = p.console.screen();
   screen.Clear(kGreyOnBlack);
   screen.Write(1, 1, "Copying the data files ...", kGreyOnBlack);
-  p.con.Present();
-  const BackupResult r = BackUpDataFiles(p.L, p.fs, p.settings.backup_dir);
+  p.console.Present();
+  const BackupResult r = BackUpDataFiles(p.ledger, p.file_system, p.settings.backup_dir);
   if (!r.ok()) {
     const std::string lead = "Backup failed - ";
-    ui::MESSAGE(p.con, lead + Shortened(ext::Utf8ToPc(r.problem), kMessageWidth - lead.size()));
+    ui::ShowMessage(p.console,
+                    lead + Shortened(platform::Utf8ToPc(r.problem), kMessageWidth - lead.size()));
     return false;
   }
   return true;
@@ -41,7 +42,7 @@ bool RunBackup(ext::Program& p) {
 
 }  // namespace
 
-ui::FormScreen BackupForm(ext::Program& p) {
+ui::FormScreen BackupScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "BACKUP";
   s.window = {1, 1, 25, 80};
@@ -49,7 +50,7 @@ ui::FormScreen BackupForm(ext::Program& p) {
   s.border = ui::Border::kNone;
   // Where the copies go, in place of the diskette drive; other files there stay.
   s.texts = {{4, kFolderCol, "The data files are copied to:"},
-             {5, kFolderCol, Shortened(ext::Utf8ToPc(p.settings.backup_dir), kFolderWidth)},
+             {5, kFolderCol, Shortened(platform::Utf8ToPc(p.settings.backup_dir), kFolderWidth)},
              {6, 51, "Ready to backup? Y=Yes"},
              {7, 47, "CTRL ESC ="},
              {7, 58, "Exit"},
@@ -59,20 +60,20 @@ ui::FormScreen BackupForm(ext::Program& p) {
              {11, 48, "updates to your data; other"},
              {12, 48, "files there are left alone."},
              {13, 49, "Answer Y for question below"}};
-  s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(p.v.PostAnswer)}};
+  s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(p.variables.PostAnswer)}};
   s.fields[0].check = [&p](ui::Form&) {
-    if (p.v.PostAnswer != "Y") return ui::Verdict::Stay();
-    if (RunBackup(p)) p.v.BackupAnswer = "Y";
+    if (p.variables.PostAnswer != "Y") return ui::Verdict::Stay();
+    if (RunBackup(p)) p.variables.BackupAnswer = "Y";
     return ui::Verdict::Leave();
   };
   return s;
 }
 
-void BACKUP(ext::Program& p) {
-  p.v.PostAnswer.clear();  // an answer left by another screen must not start a backup
-  const ui::FormScreen s = BackupForm(p);
-  ui::Form(p.con, s).Run();
-  p.v.PostAnswer.clear();
+void BackupForm(app::Program& p) {
+  p.variables.PostAnswer.clear();  // an answer left by another screen must not start a backup
+  const ui::FormScreen s = BackupScreen(p);
+  ui::Form(p.console, s).Run();
+  p.variables.PostAnswer.clear();
 }
 
 }  // namespace qp::shell

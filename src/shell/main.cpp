@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program_clock.h"
 #include "cli/verbs.h"
 #include "data/env.h"
-#include "ext/clocks.h"
-#include "ext/program_clock.h"
+#include "platform/system_clock.h"
 #include "shell/app.h"
 
 int main(int argc, char** argv) {
@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
-  const qp::ext::Settings settings = qp::shell::ResolveSettings(
+  const qp::app::Settings settings = qp::shell::ResolveSettings(
       options, cwd, std::getenv("DI2000_BACKUP_DIR"), qp::shell::ProgramDirectory(argv[0]));
   if (options.action == AppOptions::Action::kVerb) {
     // The verbs name the data directory by its path and take other paths as given.
     qp::data::PosixEnv env;
-    qp::ext::RealClock clock;
-    qp::ext::ProgramClock program_clock(clock);
+    qp::platform::SystemClock clock;
+    qp::app::ProgramClock program_clock(clock);
     qp::cli::VerbContext context{env,   program_clock,     stdout,
                                  stderr, settings.data_dir, isatty(STDERR_FILENO) == 1};
     return qp::cli::RunVerb(context, options.verbs);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "accounts/accounts.h"
 #include "data/dates.h"
 #include "data/money.h"
 #include "shell/account_postings.h"
@@ -121,22 +122,21 @@ ui::TableScreen Describe() {
   s.start_at_end = true;
   s.stay_when_empty = true;
   s.words_in_window = true;
-  s.click_key = MainCommandAt;
   return s;
 }
 
 // Shows the posting under the bar with its account's balance; blanks on an empty page.
-void ShowBarPosting(ext::Program& p, const ui::Table& table) {
-  ui::Screen& s = p.con.screen();
+void ShowBarPosting(app::Program& p, const ui::Table& table) {
+  ui::Screen& s = p.console.screen();
   const uint32_t rec = table.BarRecord();
-  const bool shown = rec != 0 && p.L.POSTIT.Get(rec).ok();
+  const bool shown = rec != 0 && p.ledger.POSTIT.Get(rec).ok();
   if (shown) {
-    p.L.BA.ACTNO = p.L.PO.ACTNO;
-    if (!p.L.BAL.GetKey(data::BA_BY_ACTNO).ok()) p.L.BAL.Clear();
+    p.ledger.BA.ACTNO = p.ledger.PO.ACTNO;
+    if (!p.ledger.BAL.GetKey(data::BA_BY_ACTNO).ok()) p.ledger.BAL.Clear();
     s.Write(kNoticeRow, kNoticeCol, std::string(kNoticeWidth, ' '), kAttr);
   }
   for (const Detail& d : Details()) {
-    const std::string text = shown ? d.picture.Format(d.value(p.L))
+    const std::string text = shown ? d.picture.Format(d.value(p.ledger))
                                    : std::string(static_cast<size_t>(d.picture.width()), ' ');
     s.Write(d.row, d.col, text, kAttr);
   }
@@ -152,20 +152,25 @@ ui::ScreenLayout MainScreenLayout() {
   return layout;
 }
 
-void QPMAIN(ext::Program& p) {
-  p.v.TypedPassword.clear();
-  ext::Call(p, p.procs.PICKACT1);
+void MainScreen(app::Program& p) {
+  p.variables.TypedPassword.clear();
+  accounts::PickAccount(p);
+  MainPostings(p, MainCommands());
+}
 
-  AccountPostings postings(p.L, p.v.ActiveAccount);
+void MainPostings(app::Program& p, const std::vector<MainCommand>& commands) {
+  AccountPostings postings(p.ledger, p.variables.ActiveAccount);
   ui::TableScreen screen = Describe();
-  screen.row_text = [&p](int line) { return EntryLine(p.L.PO, line); };
+  screen.click_key = [&commands](int row, int col) { return MainCommandAt(commands, row, col); };
+  screen.row_text = [&p](int line) { return EntryLine(p.ledger.PO, line); };
   screen.on_show = [&p](ui::Table& t) { ShowBarPosting(p, t); };
-  screen.on_key = [&p, &postings](ui::Table& t, ui::KeyCode k) {
+  screen.on_key = [&p, &commands, &postings](ui::Table& t, ui::KeyCode k) {
     using namespace ui::key;
     if (k == kEnter || k == kCtrlEnter || k == kIns || k == kDel) return ui::TableKey::kDone;
-    return RunMainCommand(p, t, postings, k) ? ui::TableKey::kDone : ui::TableKey::kNotMine;
+    return RunMainCommand(p, commands, t, postings, k) ? ui::TableKey::kDone
+                                                       : ui::TableKey::kNotMine;
   };
-  ui::Table table(p.con, screen, postings);
+  ui::Table table(p.console, screen, postings);
   table.Run();
 }
 

@@ -1,27 +1,33 @@
 #pragma once
-// QPMAIN, the main posting screen: the postings of the active account as a list of
+// The main posting screen (QPMAIN): the postings of the active account as a list of
 // two-line entries, newest at the bottom, every field of the posting under the bar
 // beside the account's balance, and the program's commands as words on the screen,
 // each run with Alt and its red letter or a click on the word.
 //
-// On entry TypedPassword is cleared and PICKACT1 chooses the account. Enter, Ins and
+// On entry TypedPassword is cleared and PickAccount chooses the account. Enter, Ins and
 // Del change nothing; F1 shows help; F7 or Esc return to the caller. A command puts the
-// posting under the bar into p.L.PO, calls its procedure through p.procs (a missing
-// one beeps) and fills the page again from the posting that was first on it, so what
-// the command added, changed or deleted shows at once. Every QPMAIN keeps its own
-// page, so main screens nested through CHGACCT each come back where they were.
+// posting under the bar into p.ledger.PO, calls its procedure (one not there yet beeps)
+// and fills the page again from the posting that was first on it, so what
+// the command added, changed or deleted shows at once. Every main screen keeps its own
+// page, so main screens nested through ChangeAccount each come back where they were.
 
 #include <cstdint>
 #include <vector>
 
-#include "ext/program.h"
+#include "app/program.h"
 #include "ui/keys.h"
 #include "ui/screen_check.h"
 #include "ui/table.h"
 
 namespace qp::shell {
 
-void QPMAIN(ext::Program& p);
+struct MainCommand;
+
+void MainScreen(app::Program& p);
+// What the main screen shows once its account is chosen: the postings of
+// p.variables.ActiveAccount with the command words of `commands` (MainCommands() in the
+// program), until F7 or Esc.
+void MainPostings(app::Program& p, const std::vector<MainCommand>& commands);
 
 // The screen as a layout for the layout check: window, texts, list, locator and the
 // fields of the posting under the bar.
@@ -29,23 +35,26 @@ ui::ScreenLayout MainScreenLayout();
 
 // --- the commands (main_screen_commands.cpp)
 
-// A command word's key, the screen cells a left click on it takes, its procedure and
-// whether it is called with RecordAction 2 (the lists and menus) or with RecordAction
-// as it is (the posting forms, which act on the posting in the buffer).
+// A command word's key, the screen cells a left click on it takes, its procedure (empty:
+// not there yet) and whether it is called with RecordAction 2 (the lists and menus) or
+// with RecordAction as it is (the posting forms, which act on the posting in the buffer).
 struct MainCommand {
   ui::KeyCode key;
   int row, first_col, last_col;
-  ext::Procedure ext::Procedures::*proc;
+  app::Procedure run;
   bool as_change;
 };
+// The commands of the main screen, in the order of their words.
 const std::vector<MainCommand>& MainCommands();
 
-// The command of a left click at (row, col), as its key; kNone when none.
-ui::KeyCode MainCommandAt(int row, int col);
+// The command of `commands` that a left click at (row, col) runs, as its key; kNone when
+// none.
+ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int col);
 
 // Runs the command of `key` from the list `table` over `postings`; false when `key`
-// is no command. Afterwards the page begins again with the posting that began it.
+// is none of `commands`. Afterwards the page begins again with the posting that began it.
 class AccountPostings;
-bool RunMainCommand(ext::Program& p, ui::Table& table, AccountPostings& postings, ui::KeyCode key);
+bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, ui::Table& table,
+                    AccountPostings& postings, ui::KeyCode key);
 
 }  // namespace qp::shell

@@ -46,7 +46,7 @@ int ClickedChoice(const ui::Console& con) {
   const int left = ui::ScreenCol(kCautionRect, kChoiceCol);
   for (int n = 0; n < 2; ++n) {
     const int row = ui::ScreenRow(kCautionRect, kChoices[n].row);
-    if (con.BPR_INSIDE(row, left, row, left + kChoiceWidth - 1)) return n;
+    if (con.PressInside(row, left, row, left + kChoiceWidth - 1)) return n;
   }
   return -1;
 }
@@ -57,7 +57,7 @@ constexpr uint8_t kAnswerAttr = 112;   // black on light grey
 constexpr int kByePauseMs = 500;
 constexpr int kBackupNotePauseMs = 1500;  // long enough to read before the sign-on covers it
 
-ui::FormScreen BackupQuestion(ext::Program& p) {
+ui::FormScreen BackupQuestion(app::Program& p) {
   ui::FormScreen s;
   s.name = "PROGEXIT";
   s.kind = ui::FormKind::kMemory;
@@ -66,8 +66,8 @@ ui::FormScreen BackupQuestion(ext::Program& p) {
   s.attr = kQuestionAttr;
   s.field_attr = kAnswerAttr;
   s.texts = {{1, 1, "Did you backup today? Y/N:      "}};
-  s.fields = {
-      ui::FormField("BackupAnswer", 1, 28, ui::Picture::Answer(), ui::BindText(p.v.BackupAnswer))};
+  s.fields = {ui::FormField("BackupAnswer", 1, 28, ui::Picture::Answer(),
+                            ui::BindText(p.variables.BackupAnswer))};
   s.start_field = 2;
   return s;
 }
@@ -83,9 +83,9 @@ ui::ScreenLayout ExitConfirmationLayout() {
   return out;
 }
 
-bool ConfirmExit(ext::Program& p) {
-  ui::Screen& s = p.con.screen();
-  const ui::CallerState caller(p.con, "DI2000");
+bool ConfirmExit(app::Program& p) {
+  ui::Screen& s = p.console.screen();
+  const ui::CallerState caller(p.console, "DI2000");
   ui::WindowSpec spec;
   spec.rect = kCautionRect;
   spec.attr = kCautionAttr;
@@ -100,9 +100,9 @@ bool ConfirmExit(ext::Program& p) {
   int bar = 0;  // "Yes."
   for (;;) {
     for (int n = 0; n < 2; ++n) DrawChoice(s, n, n == bar);
-    p.g.WaitingForInput = true;
-    const ui::KeyCode k = p.con.ReadKey();
-    p.g.WaitingForInput = false;
+    p.globals.WaitingForInput = true;
+    const ui::KeyCode k = p.console.ReadKey();
+    p.globals.WaitingForInput = false;
     switch (k) {
       case ui::key::kUp:
       case ui::key::kDown:
@@ -113,14 +113,14 @@ bool ConfirmExit(ext::Program& p) {
       case ui::key::kEsc:
         return false;
       case ui::key::kHelp:
-        ui::ShowHelp(p.con);
+        ui::ShowHelp(p.console);
         break;
       case ui::key::kMouseClick:
-        if (p.g.ExitRequested) {  // the right button: as Esc
-          p.g.ExitRequested = false;
+        if (p.globals.ExitRequested) {  // the right button: as Esc
+          p.globals.ExitRequested = false;
           return false;
         }
-        if (const int n = ClickedChoice(p.con); n >= 0) return n == 0;
+        if (const int n = ClickedChoice(p.console); n >= 0) return n == 0;
         break;
       default:
         break;
@@ -128,31 +128,31 @@ bool ConfirmExit(ext::Program& p) {
   }
 }
 
-void PROGEXIT(ext::Program& p) {
-  ui::Screen& s = p.con.screen();
-  const ui::ProcedureScope scope(p.g, "PROGEXIT");
-  p.con.Beep(600, 50);
-  p.con.Beep(500, 30);
-  p.con.Beep(425, 30);
+void EndOfProgram(app::Program& p, const app::Procedure& signed_on) {
+  ui::Screen& s = p.console.screen();
+  const ui::ProcedureScope scope(p.globals, "PROGEXIT");
+  p.console.Beep(600, 50);
+  p.console.Beep(500, 30);
+  p.console.Beep(425, 30);
   {
     const ui::FormScreen question = BackupQuestion(p);
-    ui::Form(p.con, question).Run();
+    ui::Form(p.console, question).Run();
   }
-  const std::string& answer = p.v.BackupAnswer;
+  const std::string& answer = p.variables.BackupAnswer;
   if (answer == "Y" || answer == "y") {
-    p.con.Beep();
+    p.console.Beep();
     s.Write(5, 15, "Thank you-One Moment Please-Okay bye!", kQuestionAttr);
-    p.con.Present();
-    p.con.clock().SleepMs(kByePauseMs);
-    p.con.Beep();
+    p.console.Present();
+    p.console.clock().SleepMs(kByePauseMs);
+    p.console.Beep();
   } else if (answer.empty() || answer == "N" || answer == "n") {
-    p.v.BackupAnswer.clear();
+    p.variables.BackupAnswer.clear();
     s.Write(5, 16, "Please backup then ESC to Exit", kQuestionAttr);
-    p.con.Present();
-    p.con.clock().SleepMs(kBackupNotePauseMs);
+    p.console.Present();
+    p.console.clock().SleepMs(kBackupNotePauseMs);
     s.CloseAll();
     // Once more to the sign-on; this time leaving it ends the program.
-    PASSWORD(p);
+    SignOn(p, signed_on);
   }
 }
 

@@ -1,16 +1,11 @@
 #include "shell/register.h"
 
-#include "accounts/register.h"
-#include "budget/register.h"
+#include "shell/main_screen.h"
 
 namespace qp::shell {
 
-void Register(ext::Procedures& procs) {
-  budget::Register(procs);
-  accounts::Register(procs);
-  RegisterStartUp(procs);
-  RegisterMainScreen(procs);
-  RegisterSetup(procs);
+void Register(app::Procedures& procedures) {
+  procedures.main_screen = MainScreen;
 }
 
 }  // namespace qp::shell

@@ -39,7 +39,7 @@ data::Status WriteAlertSwitch(data::Ledger& L, const std::string& alert) {
 
 }  // namespace
 
-ui::FormScreen SetAlertForm(ext::Program& p) {
+ui::FormScreen AlertSwitchScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "SETALERT";
   s.window = {11, 23, 17, 57};
@@ -52,22 +52,22 @@ ui::FormScreen SetAlertForm(ext::Program& p) {
              {6, 11, "Exit"},
              {6, 16, "or Enter to"},
              {6, 28, "Save"}};
-  s.fields = {{"AlertSwitch", 5, 20, ui::Picture::Answer(), ui::BindText(p.v.AlertSwitch)}};
+  s.fields = {{"AlertSwitch", 5, 20, ui::Picture::Answer(), ui::BindText(p.variables.AlertSwitch)}};
   s.fields[0].check = [&p](ui::Form& f) {
-    const data::Status written = WriteAlertSwitch(p.L, p.v.AlertSwitch);
+    const data::Status written = WriteAlertSwitch(p.ledger, p.variables.AlertSwitch);
     if (!written.ok()) {
       ui::StopBoxOrEnd(f.console(), written.text());
       return ui::Verdict::Stay({}, false);
     }
     // A blank switch is saved too; the cursor then stays for another answer.
-    return p.v.AlertSwitch.empty() ? ui::Verdict::Stay({}, false) : ui::Verdict::Next();
+    return p.variables.AlertSwitch.empty() ? ui::Verdict::Stay({}, false) : ui::Verdict::Next();
   };
   return s;
 }
 
-void SETALERT(ext::Program& p) {
-  const ui::FormScreen s = SetAlertForm(p);
-  ui::Form(p.con, s).Run();
+void AlertSwitchForm(app::Program& p) {
+  const ui::FormScreen s = AlertSwitchScreen(p);
+  ui::Form(p.console, s).Run();
 }
 
 }  // namespace qp::shell

@@ -29,7 +29,7 @@ constexpr int kMonthField = 2;
 
 }  // namespace
 
-ui::FormScreen SetDateForm(ext::Program& p) {
+ui::FormScreen SetDateScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "SET_DATE";
   s.window = {7, 22, 12, 61};
@@ -40,13 +40,14 @@ ui::FormScreen SetDateForm(ext::Program& p) {
              {3, 34, "ENTER"},
              {5, 13, "Press  F7 to"},
              {5, 26, "Exit"}};
-  s.fields = {{"DateMonth", 3, 13, ui::Picture::Number(2), BindDigits(p.v.DateMonth)},
-              {"DateDay", 3, 22, ui::Picture::Number(2), BindDigits(p.v.DateDay)},
-              {"DateYear", 3, 31, ui::Picture::Number(2), BindDigits(p.v.DateYear)}};
+  s.fields = {{"DateMonth", 3, 13, ui::Picture::Number(2), BindDigits(p.variables.DateMonth)},
+              {"DateDay", 3, 22, ui::Picture::Number(2), BindDigits(p.variables.DateDay)},
+              {"DateYear", 3, 31, ui::Picture::Number(2), BindDigits(p.variables.DateYear)}};
   s.fields[2].check = [&p](ui::Form& f) {
-    const int year = Digits(p.v.DateYear);
+    const int year = Digits(p.variables.DateYear);
     if (year == 0) return ui::Verdict::Goto(kMonthField);
-    const int32_t day = data::DateFromParts(Digits(p.v.DateMonth), Digits(p.v.DateDay), year);
+    const int32_t day =
+        data::DateFromParts(Digits(p.variables.DateMonth), Digits(p.variables.DateDay), year);
     if (day == data::kNoDate) {  // month or day zero, or past the last date kept
       f.console().Beep();
       return ui::Verdict::Goto(kMonthField, "Month and day must be over 0");
@@ -57,9 +58,9 @@ ui::FormScreen SetDateForm(ext::Program& p) {
   return s;
 }
 
-void SET_DATE(ext::Program& p) {
-  const ui::FormScreen s = SetDateForm(p);
-  ui::Form(p.con, s).Run();
+void SetDateForm(app::Program& p) {
+  const ui::FormScreen s = SetDateScreen(p);
+  ui::Form(p.console, s).Run();
 }
 
 }  // namespace qp::shell

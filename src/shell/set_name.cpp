@@ -1,13 +1,13 @@
 // The family or business name: a one-row list of the names kept in FNAM.dat and the
 // record form that adds or changes one. The program uses the first name in name order.
 
-#include "ext/ledger_views.h"
+#include "app/ledger_views.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
 
 namespace qp::shell {
 
-ui::TableScreen SetNameTable(ext::Program& p) {
+ui::TableScreen FamilyNameListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "SETNAME";
   s.window = {10, 27, 15, 55};
@@ -23,13 +23,13 @@ ui::TableScreen SetNameTable(ext::Program& p) {
   s.list_col = 6;
   s.page_size = 1;
   s.list_width = 20;
-  s.row_text = [&p](int) { return p.L.FN.FNAME.str(); };
-  s.update = [&p](ui::Console&) { SETNUPD(p); };
-  s.clear_for_add = [&p] { p.L.FNAM.Clear(); };
+  s.row_text = [&p](int) { return p.ledger.FN.FNAME.str(); };
+  s.update = [&p](ui::Console&) { FamilyNameForm(p); };
+  s.clear_for_add = [&p] { p.ledger.FNAM.Clear(); };
   return s;
 }
 
-ui::FormScreen SetNameForm(ext::Program& p) {
+ui::FormScreen FamilyNameFormScreen(app::Program& p) {
   ui::FormScreen s;
   s.name = "SETNUPD";
   s.kind = ui::FormKind::kRecord;
@@ -44,26 +44,26 @@ ui::FormScreen SetNameForm(ext::Program& p) {
              {6, 19, "Exit"},
              {6, 24, "without change"}};
   s.message_row = 2;
-  ui::FormField name("FN.FNAME", 4, 13, ui::Picture::Text(20), ext::BindField(p.L.FN.FNAME));
+  ui::FormField name("FN.FNAME", 4, 13, ui::Picture::Text(20), app::BindField(p.ledger.FN.FNAME));
   name.key = data::FN_BY_FNAME.index;  // names are unique, whatever their letter case
   name.check = [&p](ui::Form&) {
-    p.v.FamilyName = p.L.FN.FNAME.str();  // the screens show the new name at once
+    p.variables.FamilyName = p.ledger.FN.FNAME.str();  // the screens show the new name at once
     return ui::Verdict::Next();
   };
   s.fields = {name};
   return s;
 }
 
-void SETNAME(ext::Program& p) {
-  const ui::TableScreen s = SetNameTable(p);
-  ext::LedgerCursor<data::FnamRecord> cursor(p.L.FNAM, data::FN_BY_FNAME);
-  ui::Table(p.con, s, cursor).Run();
+void FamilyNameList(app::Program& p) {
+  const ui::TableScreen s = FamilyNameListScreen(p);
+  app::LedgerCursor<data::FnamRecord> cursor(p.ledger.FNAM, data::FN_BY_FNAME);
+  ui::Table(p.console, s, cursor).Run();
 }
 
-void SETNUPD(ext::Program& p) {
-  const ui::FormScreen s = SetNameForm(p);
-  ext::LedgerStore<data::FnamRecord> store(p.L.FNAM);
-  ui::Form(p.con, s, &store).Run();
+void FamilyNameForm(app::Program& p) {
+  const ui::FormScreen s = FamilyNameFormScreen(p);
+  app::LedgerStore<data::FnamRecord> store(p.ledger.FNAM);
+  ui::Form(p.console, s, &store).Run();
 }
 
 }  // namespace qp::shell

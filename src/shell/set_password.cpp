@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "data/status.h"
-#include "ext/password.h"
+#include "platform/password.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
 #include "ui/stop_box.h"
@@ -63,7 +63,7 @@ constexpr char kBlankPassword[] = "New password cannot be blank";
 
 }  // namespace
 
-ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
+ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted) {
   ui::FormScreen s;
   s.name = "SET_PASS";
   s.window = {7, 16, 13, 65};
@@ -77,51 +77,53 @@ ui::FormScreen SetPassForm(ext::Program& p, bool& accepted) {
   s.message_row = 5;
   s.mode_texts = false;  // a password is set here, no record edited
   s.fields = {
-      {"TypedPassword", 2, 36, ui::Picture::Password(10), ui::BindText(p.v.TypedPassword)},
-      {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(p.v.NewPassword)},
-      {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10), ui::BindText(p.v.NewPassword)},
+      {"TypedPassword", 2, 36, ui::Picture::Password(10), ui::BindText(p.variables.TypedPassword)},
+      {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(p.variables.NewPassword)},
+      {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10),
+       ui::BindText(p.variables.NewPassword)},
   };
   s.fields[0].check = [&p, &accepted](ui::Form&) {
-    accepted = ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword);
-    p.v.TypedPassword.clear();
+    accepted = platform::PasswordMatches(p.variables.StoredPassword, p.variables.TypedPassword);
+    p.variables.TypedPassword.clear();
     return accepted ? ui::Verdict::Next() : ui::Verdict::Stay("Not the current password");
   };
   const ui::FormCheck not_blank = [&p](ui::Form&) {
-    return p.v.NewPassword.empty() ? ui::Verdict::Stay(kBlankPassword) : ui::Verdict::Next();
+    return p.variables.NewPassword.empty() ? ui::Verdict::Stay(kBlankPassword)
+                                           : ui::Verdict::Next();
   };
   s.fields[1].check = not_blank;
   s.fields[2].check = not_blank;
   s.on_save = [&p, &accepted](ui::Form& f) {
     // Reached by a click past the current password or a blank new one: back there.
-    if (!accepted || p.v.NewPassword.empty()) {
+    if (!accepted || p.variables.NewPassword.empty()) {
       f.console().Beep();
       return accepted ? ui::Verdict::Goto(kNewField, kBlankPassword)
                       : ui::Verdict::Goto(kCurrentField, "Type the current password");
     }
-    const std::optional<std::string> hashed = ext::HashPassword(p.v.NewPassword);
+    const std::optional<std::string> hashed = platform::HashPassword(p.variables.NewPassword);
     const data::Status s =
-        hashed ? WriteStoredPassword(p.L, *hashed) : data::Status(data::Code::kWriteFailed);
+        hashed ? WriteStoredPassword(p.ledger, *hashed) : data::Status(data::Code::kWriteFailed);
     if (!s.ok()) {
       ui::StopBoxOrEnd(f.console(), s.text());
       return ui::Verdict::Goto(kNewField);
     }
-    p.v.StoredPassword = *hashed;
+    p.variables.StoredPassword = *hashed;
     return ui::Verdict::Next();
   };
   return s;
 }
 
-void SET_PASS(ext::Program& p) {
-  p.v.StoredPassword = ReadStoredPassword(p.L);
-  p.con.Beep();
-  p.v.NewPassword.clear();
-  p.v.TypedPassword.clear();
+void SetPasswordForm(app::Program& p) {
+  p.variables.StoredPassword = ReadStoredPassword(p.ledger);
+  p.console.Beep();
+  p.variables.NewPassword.clear();
+  p.variables.TypedPassword.clear();
   bool accepted = false;
-  const ui::FormScreen s = SetPassForm(p, accepted);
-  ui::Form(p.con, s).Run();
+  const ui::FormScreen s = SetPasswordScreen(p, accepted);
+  ui::Form(p.console, s).Run();
   // Neither password stays in memory once the screen is gone.
-  p.v.TypedPassword.clear();
-  p.v.NewPassword.clear();
+  p.variables.TypedPassword.clear();
+  p.variables.NewPassword.clear();
 }
 
 }  // namespace qp::shell

@@ -2,24 +2,28 @@
 // System setup: the setup menu and its small settings screens, and the backup of
 // the data files.
 //
-//   SYSSETUP   the setup menu; each item runs its screen or list and the menu shows
-//              itself again, until Esc or F7.
-//   SET_DATE   sets the date the program keeps as today (never the computer's clock).
-//   SETNAME    the list of family/business names; SETNUPD is its record form.
-//   SET_PASS   changes the master password (asked for the current one first).
-//   SETALERT   switches the due-date alert on ("1") or off (anything else).
-//   BACKUP     copies the data files into the backup directory.
+//   SetupMenu (SYSSETUP)  the setup menu; each item runs its screen or list and the menu
+//              shows itself again, until Esc or F7.
+//   SetDateForm (SET_DATE)  sets the date the program keeps as today (never the
+//              computer's clock).
+//   FamilyNameList (SETNAME)  the list of family/business names; FamilyNameForm
+//              (SETNUPD) is its record form.
+//   SetPasswordForm (SET_PASS)  changes the master password (asked for the current one
+//              first).
+//   AlertSwitchForm (SETALERT)  switches the due-date alert on ("1") or off (anything
+//              else).
+//   BackupForm (BACKUP)  copies the data files into the backup directory.
 
-#include "ext/program.h"
+#include "app/program.h"
 
 namespace qp::shell {
 
-void SYSSETUP(ext::Program& p);
-void SET_DATE(ext::Program& p);
-void SETNAME(ext::Program& p);
-void SETNUPD(ext::Program& p);
-void SET_PASS(ext::Program& p);
-void SETALERT(ext::Program& p);
-void BACKUP(ext::Program& p);
+void SetupMenu(app::Program& p);
+void SetDateForm(app::Program& p);
+void FamilyNameList(app::Program& p);
+void FamilyNameForm(app::Program& p);
+void SetPasswordForm(app::Program& p);
+void AlertSwitchForm(app::Program& p);
+void BackupForm(app::Program& p);
 
 }  // namespace qp::shell

@@ -3,26 +3,35 @@
 // each screen's own checks. The procedures in setup.h run them; the layout test
 // checks every one of them.
 
-#include "ext/program.h"
+#include <vector>
+
+#include "app/program.h"
 #include "ui/form.h"
 #include "ui/menu.h"
 #include "ui/table.h"
 
 namespace qp::shell {
 
-// The setup menu; each item runs its procedure through p.procs.
-ui::MenuScreen SysSetupMenu(ext::Program& p);
+// An item of the setup menu: its text and the procedure it runs (empty: not there yet).
+struct SetupItem {
+  const char* text;
+  app::Procedure run;
+};
+// The nine items of the setup menu, in their order (the digit of item n is n).
+const std::vector<SetupItem>& SetupItems();
+// The setup menu with `items`, which must outlive it; each item runs its procedure.
+ui::MenuScreen SetupMenuScreen(app::Program& p, const std::vector<SetupItem>& items = SetupItems());
 // The date screen: month, day and year make the program's today.
-ui::FormScreen SetDateForm(ext::Program& p);
+ui::FormScreen SetDateScreen(app::Program& p);
 // The list of family/business names and its record form.
-ui::TableScreen SetNameTable(ext::Program& p);
-ui::FormScreen SetNameForm(ext::Program& p);
+ui::TableScreen FamilyNameListScreen(app::Program& p);
+ui::FormScreen FamilyNameFormScreen(app::Program& p);
 // The password screen. `accepted` is set while the current password typed matches
 // the stored one; nothing is saved without it.
-ui::FormScreen SetPassForm(ext::Program& p, bool& accepted);
+ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted);
 // The alert switch screen.
-ui::FormScreen SetAlertForm(ext::Program& p);
+ui::FormScreen AlertSwitchScreen(app::Program& p);
 // The backup screen; shows where the copies go.
-ui::FormScreen BackupForm(ext::Program& p);
+ui::FormScreen BackupScreen(app::Program& p);
 
 }  // namespace qp::shell

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "budget/budget.h"
-#include "ext/password.h"
-#include "ext/pc_charset.h"
+#include "platform/password.h"
+#include "platform/pc_charset.h"
 #include "ui/stop_box.h"
 
 namespace qp::shell {
@@ -41,37 +41,32 @@ data::Status ReadFirst(data::Table<Rec>& table, data::Key<Rec> key) {
   return s.ok() ? table.Next() : s;
 }
 
-void ReadFamilySettings(ext::Program& p) {
-  data::Ledger& L = p.L;
-  p.v.FamilyName = ReadFirst(L.FNAM, data::FN_BY_FNAME).ok() ? L.FN.FNAME.str() : "";
+void ReadFamilySettings(app::Program& p) {
+  data::Ledger& L = p.ledger;
+  p.variables.FamilyName = ReadFirst(L.FNAM, data::FN_BY_FNAME).ok() ? L.FN.FNAME.str() : "";
   L.FNAM.Close();
-  p.v.AlertSwitch = ReadFirst(L.FNAM, data::FN_BY_ALERT).ok() ? L.FN.ALERT.str() : "";
+  p.variables.AlertSwitch = ReadFirst(L.FNAM, data::FN_BY_ALERT).ok() ? L.FN.ALERT.str() : "";
 }
 
-// Lists the expense items due tomorrow when there are any.
-void DueDateAlert(ext::Program& p) {
-  if (budget::ItemsDueTomorrow(p)) ext::Call(p, p.procs.DOALERT);
-}
-
-// The stored password into p.v.StoredPassword. An empty file means no password; a
+// The stored password into p.variables.StoredPassword. An empty file means no password; a
 // file that cannot be read lets nobody in: the stop box shows why, Enter reads again,
 // Esc gives up (false).
-bool ReadStoredPassword(ext::Program& p) {
+bool ReadStoredPassword(app::Program& p) {
   for (;;) {
-    data::Status s = ReadFirst(p.L.PWD, data::PW_BY_PW1);
+    data::Status s = ReadFirst(p.ledger.PWD, data::PW_BY_PW1);
     if (s.ok() || s.code() == data::Code::kRecordNotAvailable) {
-      p.v.StoredPassword = s.ok() ? p.L.PW.PW1.str() : "";
-      p.L.PWD.Clear();  // the stored form does not linger in the record buffer
+      p.variables.StoredPassword = s.ok() ? p.ledger.PW.PW1.str() : "";
+      p.ledger.PWD.Clear();  // the stored form does not linger in the record buffer
       return true;
     }
-    if (ui::StopBox(p.con, std::string("File Error: PW: ") + s.text()) == ui::StopChoice::kQuit)
+    if (ui::StopBox(p.console, std::string("File Error: PW: ") + s.text()) == ui::StopChoice::kQuit)
       return false;
   }
 }
 
 }  // namespace
 
-ui::FormScreen SignOnScreen(ext::Program& p) {
+ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on) {
   ui::FormScreen s;
   s.name = "PASSWORD";
   s.kind = ui::FormKind::kMemory;
@@ -89,21 +84,21 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   const std::vector<std::string>& art = TitleArt();
   for (size_t i = 0; i < art.size(); ++i)
     s.texts.push_back(
-        {kTitleRow + static_cast<int>(i), kTitleCol, ext::Utf8ToPc(art[i]), kTitleAttr});
+        {kTitleRow + static_cast<int>(i), kTitleCol, platform::Utf8ToPc(art[i]), kTitleAttr});
 
   ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
-                         ui::BindText(p.v.TypedPassword));
-  password.check = [&p](ui::Form& form) {
-    if (!ext::PasswordMatches(p.v.StoredPassword, p.v.TypedPassword)) {
+                         ui::BindText(p.variables.TypedPassword));
+  password.check = [&p, signed_on = std::move(signed_on)](ui::Form& form) {
+    if (!platform::PasswordMatches(p.variables.StoredPassword, p.variables.TypedPassword)) {
       // Nothing of a wrong password stays behind the asterisks to be typed onto.
-      p.v.TypedPassword.clear();
+      p.variables.TypedPassword.clear();
       form.Redisplay();
       return ui::Verdict::Stay(kWrongPassword);
     }
-    p.v.TypedPassword.clear();
-    p.g.StatusMessage.clear();  // the account choice opens over this screen
+    p.variables.TypedPassword.clear();
+    p.globals.StatusMessage.clear();  // the account choice opens over this screen
     form.Repaint();
-    ext::Call(p, p.procs.QPMAIN);
+    signed_on(p);
     // Back from the main screen: the sign-on screen as it was (the account choice
     // writes its notice straight onto the screen), and the password typed again.
     form.Repaint();
@@ -115,19 +110,20 @@ ui::FormScreen SignOnScreen(ext::Program& p) {
   return s;
 }
 
-void PASSWORD(ext::Program& p) {
+void SignOn(app::Program& p, const app::Procedure& signed_on) {
   ReadFamilySettings(p);
-  if (p.v.AlertSwitch == "1") DueDateAlert(p);
+  // The expense items due tomorrow, when there are any.
+  if (p.variables.AlertSwitch == "1" && budget::ItemsDueTomorrow(p)) budget::DueDateAlert(p);
   const bool readable = ReadStoredPassword(p);
-  p.con.Beep();
-  p.L.PWD.Close();
-  p.g.StatusMessage.clear();
+  p.console.Beep();
+  p.ledger.PWD.Close();
+  p.globals.StatusMessage.clear();
   if (!readable) return;
 
-  const ui::FormScreen screen = SignOnScreen(p);
-  ui::Form form(p.con, screen);
+  const ui::FormScreen screen = SignOnScreen(p, signed_on);
+  ui::Form form(p.console, screen);
   form.Run();
-  p.v.TypedPassword.clear();
+  p.variables.TypedPassword.clear();
 }
 
 }  // namespace qp::shell

@@ -1,20 +1,22 @@
 #pragma once
-// PASSWORD, the sign-on: reads the family name, the alert switch and the stored master
+// The sign-on (PASSWORD): reads the family name, the alert switch and the stored master
 // password, runs the due-date alert, then asks for the password until the user signs
-// on (QPMAIN is called, and the screen asks again when it returns) or leaves with F7
-// (or Esc at the first field). The typed password is shown as asterisks only and is
-// cleared after every sign-on and when the screen is left.
+// on or leaves with F7 (or Esc at the first field). Once signed on, `signed_on` runs:
+// the main posting screen (MainScreen) in the program, which the start-up hands in; the
+// screen asks again when it returns. The typed password is shown as asterisks only and
+// is cleared after every sign-on and when the screen is left.
 
-#include "ext/program.h"
+#include "app/program.h"
 #include "ui/form.h"
 
 namespace qp::shell {
 
-void PASSWORD(ext::Program& p);
+void SignOn(app::Program& p, const app::Procedure& signed_on);
 
-// The sign-on screen, bound to p.v.TypedPassword; completing the password field
-// checks it against p.v.StoredPassword (ext::PasswordMatches).
-ui::FormScreen SignOnScreen(ext::Program& p);
+// The sign-on screen, bound to p.variables.TypedPassword; completing the password field
+// checks it against p.variables.StoredPassword (platform::PasswordMatches) and runs
+// `signed_on` when they match.
+ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on);
 
 // The message shown after a wrong password.
 inline constexpr char kWrongPassword[] = "WRONG PASSWORD, TRY AGAIN!";

@@ -7,9 +7,9 @@
 #include <optional>
 #include <random>
 
-#include "ext/file_check_screen.h"
+#include "app/file_check_screen.h"
+#include "shell/main_screen.h"
 #include "shell/program_exit.h"
-#include "shell/register.h"
 #include "shell/sign_on.h"
 #include "ui/help.h"
 #include "ui/library.h"
@@ -23,13 +23,13 @@ constexpr int kMostTempDraws = 100'000;
 
 // Names the temporary file (after clearing away those of crashed runs), asking again in
 // the stop box while it cannot be created; *held keeps it locked for the run.
-bool NameTempFile(ext::Program& p, std::unique_ptr<data::File>* held) {
-  RemoveStaleReportFiles(p.fs, p.settings.data_dir);
+bool NameTempFile(app::Program& p, std::unique_ptr<data::File>* held) {
+  RemoveStaleReportFiles(p.file_system, p.settings.data_dir);
   for (;;) {
-    data::Status s = PickTempFileName(p.fs, p.settings.data_dir, TempNumberSource(),
-                                      &p.v.TempFileName, held);
+    data::Status s = PickTempFileName(p.file_system, p.settings.data_dir, TempNumberSource(),
+                                      &p.variables.TempFileName, held);
     if (s.ok()) return true;
-    if (ui::StopBox(p.con, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
+    if (ui::StopBox(p.console, std::string("File Error: TEMPORARY FILE: ") + s.text()) ==
         ui::StopChoice::kQuit)
       return false;
   }
@@ -82,10 +82,10 @@ std::function<int()> TempNumberSource() {
 
 namespace {
 // After a request to end the program from deep inside a screen.
-void DropScreens(ext::Program& p) {
-  if (p.L.dir().in_step()) p.L.Abort();
-  p.con.screen().CloseAll();
-  p.g.RecordAction = 0;
+void DropScreens(app::Program& p) {
+  if (p.ledger.dir().in_step()) p.ledger.Abort();
+  p.console.screen().CloseAll();
+  p.globals.RecordAction = 0;
 }
 
 // While the run lasts, a data file that can no longer be used (a damaged record, a file
@@ -94,57 +94,53 @@ void DropScreens(ext::Program& p) {
 // write over good copies. Esc ends the program at once, without the backup question.
 class FileFailureStop {
  public:
-  explicit FileFailureStop(ext::Program& p) : p_(p) {
-    p.L.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
+  explicit FileFailureStop(app::Program& p) : p_(p) {
+    p.ledger.dir().SetFailureHandler([this](const std::string& file, const data::Status& s) {
       // One stop box: failures met while the program unwinds from it only return.
       if (stopped_ || std::uncaught_exceptions() > 0) return;
       stopped_ = true;
       const std::string message = "File Error: " + file + ": " + s.text();
-      while (ui::StopBox(p_.con, message) != ui::StopChoice::kQuit) {
+      while (ui::StopBox(p_.console, message) != ui::StopChoice::kQuit) {
       }
       throw ui::ProgramEndRequested();
     });
   }
-  ~FileFailureStop() { p_.L.dir().SetFailureHandler(nullptr); }
+  ~FileFailureStop() { p_.ledger.dir().SetFailureHandler(nullptr); }
   FileFailureStop(const FileFailureStop&) = delete;
   FileFailureStop& operator=(const FileFailureStop&) = delete;
   bool stopped() const { return stopped_; }
 
  private:
-  ext::Program& p_;
+  app::Program& p_;
   bool stopped_ = false;
 };
 }  // namespace
 
-void CALLBASE(ext::Program& p) {
-  PASSWORD(p);
+int RunSession(app::Program& p) {
+  app::ConsoleFileCheckScreen files(p.console);
+  return RunSession(p, files, MainScreen);
 }
 
-int DI2000(ext::Program& p) {
-  ext::ConsoleFileCheckScreen files(p.con);
-  return DI2000(p, files);
-}
-
-int DI2000(ext::Program& p, data::FileCheckScreen& files) {
+int RunSession(app::Program& p, app::FileCheckScreen& files, const app::Procedure& signed_on) {
   // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
   // program. Monochrome displays are mapped by the terminal backend itself.
   std::optional<ui::HelpFile> help;
   if (auto path = ui::FindHelpFile(p.settings.program_dir, std::getenv("DI2000_HELP_DIR")))
     help = ui::HelpFile::Load(*path);
-  p.con.SetHelpFile(help ? &*help : nullptr);
+  p.console.SetHelpFile(help ? &*help : nullptr);
 
   // Screen, mouse, mode texts, the program's key aliases and the idle procedure.
-  ui::StartUpConsole(p.con);
+  ui::StartUpConsole(p.console);
 
-  if (!data::C_FILMGR(p.L, files, 0).ok()) {
-    p.con.SetHelpFile(nullptr);
+  if (!app::StartUpFileCheck(p.ledger, files).ok()) {
+    p.console.SetHelpFile(nullptr);
     return 1;
   }
-  p.con.screen().Clear(7);
-  p.con.screen().HideCursor();
+  p.console.screen().Clear(7);
+  p.console.screen().HideCursor();
   std::unique_ptr<data::File> report_file;
   if (!NameTempFile(p, &report_file)) {
-    p.con.SetHelpFile(nullptr);
+    p.console.SetHelpFile(nullptr);
     return 1;
   }
 
@@ -155,27 +151,23 @@ int DI2000(ext::Program& p, data::FileCheckScreen& files) {
   FileFailureStop file_failures(p);
   try {
     do {
-      CALLBASE(p);
+      SignOn(p, signed_on);
     } while (!ConfirmExit(p));
   } catch (const ui::ProgramEndRequested&) {
     DropScreens(p);
   }
   if (!file_failures.stopped()) {
     try {
-      PROGEXIT(p);
+      EndOfProgram(p, signed_on);
     } catch (const ui::ProgramEndRequested&) {
       DropScreens(p);
     }
   }
 
   // The report file was made for this run only.
-  p.fs.Remove(data::JoinPath(p.settings.data_dir, p.v.TempFileName));
-  p.con.SetHelpFile(nullptr);
+  p.file_system.Remove(data::JoinPath(p.settings.data_dir, p.variables.TempFileName));
+  p.console.SetHelpFile(nullptr);
   return file_failures.stopped() ? 1 : 0;
-}
-
-void RegisterStartUp(ext::Procedures& procs) {
-  procs.PASSWORD = PASSWORD;
 }
 
 }  // namespace qp::shell

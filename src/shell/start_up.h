@@ -1,34 +1,33 @@
 #pragma once
-// The program from its start to its end: DI2000 prepares the run, opens the data files
-// and asks whether the user really wants to exit; CALLBASE calls the sign-on; PASSWORD
-// (sign_on.h) signs the user on; PROGEXIT (program_exit.h) asks about the backup.
+// The program from its start to its end: RunSession (the start-up, DI2000) prepares the
+// run, opens the data files and asks whether the user really wants to exit; SignOn
+// (sign_on.h, PASSWORD) signs the user on; EndOfProgram (program_exit.h, PROGEXIT)
+// asks about the backup.
 //
-//   DI2000 -> CALLBASE -> PASSWORD -> QPMAIN -> ...
-//   leaving PASSWORD -> the exit confirmation: "Yes." -> PROGEXIT; "No." -> CALLBASE
+//   RunSession -> SignOn -> MainScreen -> ...
+//   leaving SignOn -> the exit confirmation: "Yes." -> EndOfProgram; "No." -> SignOn
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "data/file_check.h"
+#include "app/file_check_screen.h"
+#include "app/program.h"
 #include "data/status.h"
-#include "ext/program.h"
 
 namespace qp::shell {
 
 // Runs the whole program on `p`, whose ledger is open on the data directory but whose
 // files need not be. The data files are checked on `files` (the console's status line
-// and stop box when not given). Returns the process exit status: 0 after a normal
+// and stop box when not given), and the sign-on leads to `signed_on` (the main posting
+// screen when not given). Returns the process exit status: 0 after a normal
 // end, 1 when a data file could not be opened or created (the user quit in the stop
-// box; the sign-on was never reached and PROGEXIT does not run) or when a data file
+// box; the sign-on was never reached and EndOfProgram does not run) or when a data file
 // could no longer be used during the run (a damaged record, a file shortened under the
-// program: the stop box names the file and lets the user only quit; PROGEXIT does not
-// run; p.L.dir().file_failure() tells what happened).
-int DI2000(ext::Program& p);
-int DI2000(ext::Program& p, data::FileCheckScreen& files);
-
-// Calls PASSWORD; nothing else.
-void CALLBASE(ext::Program& p);
+// program: the stop box names the file and lets the user only quit; EndOfProgram does not
+// run; p.ledger.dir().file_failure() tells what happened).
+int RunSession(app::Program& p);
+int RunSession(app::Program& p, app::FileCheckScreen& files, const app::Procedure& signed_on);
 
 // Picks the temporary file of printed output: "TPM" + a number from `draw` (expected
 // in 1000..9999) + ".TMP", created empty in `dir` with exclusive creation, so a name

@@ -169,7 +169,7 @@ const T* Lookup(std::span<const T> list, const ClickedWord& cw) {
 }
 
 KeyCode Finish(Console& console, KeyCode k) {
-  console.keyboard().SETKCD(k);
+  console.keyboard().SetLastKey(k);
   return k;
 }
 
@@ -195,9 +195,9 @@ KeyCode Apply(Console& console, const Word& w) {
 }
 
 // Arrow clicks and words written between arrows; 0 when the click is not one.
-KeyCode ArrowKey(char mode, const ClickedWord& cw) {
+KeyCode ArrowKey(ClickMode mode, const ClickedWord& cw) {
   const Arrow a = cw.clicked_arrow;
-  if (mode == 'F') {
+  if (mode == ClickMode::kForm) {
     if (cw.arrowed && (cw.core == "PAGE" || cw.core == "MENU") && a == Arrow::kNone)
       return key::Alt('M');
     if (a == Arrow::kUp) return key::kPgUp;
@@ -227,7 +227,7 @@ KeyCode SignKey(const ClickedWord& cw) {
 
 KeyCode FormNoWord(Console& console, const ClickContext& ctx, const ClickedWord& cw) {
   Globals& g = console.globals();
-  const int row = console.GETMOUSEROW(), col = console.GETMOUSECOL();
+  const int row = console.PressRow(), col = console.PressCol();
   if (ctx.form != nullptr) {
     const int field = FieldAtClick(*ctx.form, row, col);
     if (field != 0 && field != ctx.form->CurrentField()) {
@@ -240,16 +240,15 @@ KeyCode FormNoWord(Console& console, const ClickContext& ctx, const ClickedWord&
       return Finish(console, key::kEnter);
     }
   }
-  if (!F_KEY_TEST(console, cw.part.empty() ? cw.word : cw.part)) g.RestartRequested = true;
+  if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))
+    g.RestartRequested = true;
   return Finish(console, 0);
 }
 
-KeyCode Translate(Console& console, char mode, const ClickContext& ctx) {
-  const ClickedWord cw =
-      ReadClickedWord(console.screen(), console.GETMOUSEROW(), console.GETMOUSECOL());
-  const bool form = mode != 'T';
-  if (!form && cw.empty() && ctx.list &&
-      ctx.list->Contains(console.GETMOUSEROW(), console.GETMOUSECOL()))
+KeyCode Translate(Console& console, ClickMode mode, const ClickContext& ctx) {
+  const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
+  const bool form = mode == ClickMode::kForm;
+  if (!form && cw.empty() && ctx.list && ctx.list->Contains(console.PressRow(), console.PressCol()))
     return Finish(console, key::kEnter);
   if (!cw.empty()) {
     const std::span<const Word> list = form ? std::span<const Word>(kFormWords) : kTableWords;
@@ -262,15 +261,14 @@ KeyCode Translate(Console& console, char mode, const ClickContext& ctx) {
       if (const Word* w = Find(list, *t)) return Apply(console, *w);
   }
   if (form) return FormNoWord(console, ctx, cw);
-  if (!F_KEY_TEST(console, cw.part.empty() ? cw.word : cw.part))
+  if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))
     console.globals().RestartRequested = true;
   return Finish(console, 0);
 }
 
 KeyCode AssignButton(Console& console, bool right) {
   Globals& g = console.globals();
-  const ClickedWord cw =
-      ReadClickedWord(console.screen(), console.GETMOUSEROW(), console.GETMOUSECOL());
+  const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
   KeyCode& action = right ? g.RightAction : g.MidAction;
   if (const ButtonWord* w = Lookup(std::span<const ButtonWord>(kButtonWords), cw)) {
     action = right ? w->right : w->middle;
@@ -284,7 +282,7 @@ KeyCode AssignButton(Console& console, bool right) {
   }
   g.ExitRequested = false;
   if (right && action == key::kHelp) {
-    console.keyboard().PRESS(key::kF1);
+    console.keyboard().Press(key::kF1);
     return Finish(console, 0);
   }
   g.RestartRequested = true;
@@ -293,25 +291,26 @@ KeyCode AssignButton(Console& console, bool right) {
 
 }  // namespace
 
-KeyCode GETICONS(Console& console, char mode, const ClickContext& context) {
+KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& context) {
   return Translate(console, mode, context);
 }
 
-KeyCode GET_RIGHT(Console& console, char mode, const ClickContext& context) {
-  return mode == 'T' ? AssignButton(console, true) : Translate(console, mode, context);
+KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context) {
+  return mode == ClickMode::kTable ? AssignButton(console, true)
+                                   : Translate(console, mode, context);
 }
 
-KeyCode GET_MID(Console& console, char mode, const ClickContext& context) {
-  return mode == 'T' ? AssignButton(console, false) : Translate(console, mode, context);
+KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context) {
+  return mode == ClickMode::kTable ? AssignButton(console, false)
+                                   : Translate(console, mode, context);
 }
 
-bool F_KEY_TEST(Console& console) {
-  const ClickedWord cw =
-      ReadClickedWord(console.screen(), console.GETMOUSEROW(), console.GETMOUSECOL());
-  return F_KEY_TEST(console, cw.part.empty() ? cw.word : cw.part);
+bool ActOnFunctionKeyLabel(Console& console) {
+  const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
+  return ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part);
 }
 
-bool F_KEY_TEST(Console& console, std::string_view word) {
+bool ActOnFunctionKeyLabel(Console& console, std::string_view word) {
   const std::string w = NormaliseWord(word);
   if (w.size() < 2 || w.size() > 3 || w[0] != 'F') return false;
   int n = 0;
@@ -324,7 +323,7 @@ bool F_KEY_TEST(Console& console, std::string_view word) {
     ShowHelp(console);
     console.globals().RestartRequested = true;
   } else {
-    console.keyboard().PRESS(key::F(n));
+    console.keyboard().Press(key::F(n));
   }
   return true;
 }

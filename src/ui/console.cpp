@@ -19,7 +19,7 @@ void Console::Take(const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::kKey:
       shift_ = event.shift;
-      keyboard_.Push(event.key);
+      keyboard_.Press(event.key);
       break;
     case InputEvent::Kind::kMouse: {
       const MouseEvent& m = event.mouse;
@@ -131,19 +131,19 @@ void Console::Resume() {
   Present();
 }
 
-bool Console::INITMOUSE() {
+bool Console::InitMouse() {
   globals_.MousePresent = terminal_.HasMouse();
   mouse_ = MouseState{};
   limit_ = Area{};
   return globals_.MousePresent;
 }
 
-void Console::SET_MCURSOR(int row, int col) {
+void Console::PlaceMouseCursor(int row, int col) {
   mouse_.row = std::clamp(row, 1, kRows);
   mouse_.col = std::clamp(col, 1, kCols);
 }
 
-void Console::SETLIMIT(int top, int left, int bottom, int right) {
+void Console::LimitMouse(int top, int left, int bottom, int right) {
   top = std::clamp(top, 1, kRows);
   bottom = std::clamp(bottom, top, kRows);
   left = std::clamp(left, 1, kCols);
@@ -151,20 +151,20 @@ void Console::SETLIMIT(int top, int left, int bottom, int right) {
   limit_ = Area{top, left, bottom, right};
 }
 
-void Console::CLEARPRESS() {
+void Console::ClearPress() {
   mouse_.pressed = false;
 }
 
-bool Console::BPR_INROW(int top, int bottom) const {
+bool Console::PressInRows(int top, int bottom) const {
   return mouse_.press_row >= top && mouse_.press_row <= bottom;
 }
 
-bool Console::BPR_INCOL(int left, int right) const {
+bool Console::PressInCols(int left, int right) const {
   return mouse_.press_col >= left && mouse_.press_col <= right;
 }
 
-bool Console::BPR_INSIDE(int top, int left, int bottom, int right) const {
-  return BPR_INROW(top, bottom) && BPR_INCOL(left, right);
+bool Console::PressInside(int top, int left, int bottom, int right) const {
+  return PressInRows(top, bottom) && PressInCols(left, right);
 }
 
 }  // namespace qp::ui

@@ -21,7 +21,7 @@ class HelpFile;
 struct MouseState {
   bool down = false;                        // a button is held now
   MouseButton held = MouseButton::kNone;    // which one, while down
-  bool pressed = false;                     // a press since the last CLEARPRESS
+  bool pressed = false;                     // a press since the last ClearPress
   MouseButton button = MouseButton::kNone;  // button of the last press
   int press_row = 1, press_col = 1;         // position of the last press
   bool press_shift = false;                 // Shift held at the last press
@@ -75,27 +75,25 @@ class Console {
   void Resume();
 
   // Mouse functions.
-  bool INITMOUSE();  // asks the terminal; sets Globals::MousePresent
-  bool MOUSEPRESENT() const { return globals_.MousePresent; }
-  void MCURSOR_ON() { mouse_.cursor_on = true; }
-  void MCURSOR_OFF() { mouse_.cursor_on = false; }
-  void SET_MCURSOR(int row, int col);  // where the mouse cursor is taken to be
+  bool InitMouse();  // asks the terminal; sets Globals::MousePresent
+  bool MousePresent() const { return globals_.MousePresent; }
+  void ShowMouseCursor() { mouse_.cursor_on = true; }
+  void HideMouseCursor() { mouse_.cursor_on = false; }
+  void PlaceMouseCursor(int row, int col);  // where the mouse cursor is taken to be
   // Keeps reported mouse positions inside the area (the whole screen at first).
-  void SETLIMIT(int top, int left, int bottom, int right);
-  // The mouse cursor's shape: the terminal draws its own pointer, so nothing to do.
-  void TPMCURSOR() {}
-  bool B_PRESSED() const { return mouse_.pressed; }
-  bool BUTTON_DOWN() const { return mouse_.down; }
+  void LimitMouse(int top, int left, int bottom, int right);
+  bool MousePressed() const { return mouse_.pressed; }
+  bool MouseButtonDown() const { return mouse_.down; }
   // Forgets the press; the button state and the last press position stay readable.
-  void CLEARPRESS();
+  void ClearPress();
   MouseButton LastButton() const { return mouse_.button; }
-  int GETMOUSEROW() const { return mouse_.press_row; }
-  int GETMOUSECOL() const { return mouse_.press_col; }
-  bool BPR_INROW(int top, int bottom) const;
-  bool BPR_INCOL(int left, int right) const;
-  bool BPR_INSIDE(int top, int left, int bottom, int right) const;
+  int PressRow() const { return mouse_.press_row; }
+  int PressCol() const { return mouse_.press_col; }
+  bool PressInRows(int top, int bottom) const;
+  bool PressInCols(int left, int right) const;
+  bool PressInside(int top, int left, int bottom, int right) const;
   // The word at the position of the last press.
-  WordHit GETWORD() const { return screen_.WordAt(mouse_.press_row, mouse_.press_col); }
+  WordHit WordAtPress() const { return screen_.WordAt(mouse_.press_row, mouse_.press_col); }
   bool DoubleClicked() const { return mouse_.double_click; }
   // Shift as the terminal last reported it (with a key or a mouse report); the
   // terminal does not tell the left Shift key from the right one.

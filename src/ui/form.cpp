@@ -92,7 +92,7 @@ bool Form::Complete() {
     f->lookup.pick(*this);
     const bool picked = g.RecordAction == 0;
     g.RecordAction = saved;
-    if (!picked) console_.keyboard().SETKCD(0);  // the table left Esc there
+    if (!picked) console_.keyboard().SetLastKey(0);  // the table left Esc there
     if (!picked && !f->lookup.optional) {
       ApplyVerdict(Verdict::Stay(f->lookup.missing ? f->lookup.missing(*this) : "", false));
       Redisplay();
@@ -142,9 +142,11 @@ void Form::Refuse(std::string_view why, bool beep) {
   const int row = w.bottom + 1 < kRows ? w.bottom + 1 : w.top > 1 ? w.top - 1 : w.bottom;
   const int width = std::min(kCols, static_cast<int>(why.size()) + 2);
   const int left = std::clamp(w.left, 1, kCols - width + 1);
-  refusal_window_.emplace(
-      console_.screen(),
-      WindowSpec{{row, left, row, left + width - 1}, kRefusalAttr, Border::kNone});
+  WindowSpec spec;
+  spec.rect = {row, left, row, left + width - 1};
+  spec.attr = kRefusalAttr;
+  spec.border = Border::kNone;
+  refusal_window_.emplace(console_.screen(), spec);
   console_.screen().Write(row, left + 1, why, kRefusalAttr);
 }
 
@@ -218,15 +220,17 @@ bool Form::HandleClick(KeyCode* k) {
     return false;
   }
   const Area& w = screen_.window;
-  if (button == MouseButton::kLeft) MFORM_CODE2(console_, *this, w.top, w.left, w.bottom, w.right);
+  if (button == MouseButton::kLeft)
+    SelectClickedField(console_, *this, w.top, w.left, w.bottom, w.right);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;
   }
   const ClickContext context{this, std::nullopt};
-  const KeyCode got = button == MouseButton::kRight    ? GET_RIGHT(console_, 'F', context)
-                      : button == MouseButton::kMiddle ? GET_MID(console_, 'F', context)
-                                                       : GETICONS(console_, 'F', context);
+  const KeyCode got =
+      button == MouseButton::kRight    ? RightClickKey(console_, ClickMode::kForm, context)
+      : button == MouseButton::kMiddle ? MiddleClickKey(console_, ClickMode::kForm, context)
+                                       : LeftClickKey(console_, ClickMode::kForm, context);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;
@@ -395,7 +399,7 @@ FormEnd Form::Run() {
   }
   while (!leave_) Step();
 
-  console_.MCURSOR_OFF();
+  console_.HideMouseCursor();
   s.HideCursor();
   return end_;
 }

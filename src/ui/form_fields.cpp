@@ -146,7 +146,7 @@ KeyCode Form::ReadField() {
       s.PlaceCursor(row, col);
     else
       s.HideCursor();
-    if (g.MousePresent) console_.SET_MCURSOR(row, col);
+    if (g.MousePresent) console_.PlaceMouseCursor(row, col);
     KeyCode k = pending_;
     pending_ = 0;
     if (k == 0) {

@@ -163,12 +163,12 @@ void ShowHelp(Console& console) {
   const std::string& name = console.globals().CurrentProcedure;
   const HelpFile* file = console.help_file();
   if (file == nullptr) {
-    MESSAGE(console, "The help file DI2000.HLP was not found");
+    ShowMessage(console, "The help file DI2000.HLP was not found");
     return;
   }
   const HelpTopic* topic = file->Find(name);
   if (topic == nullptr) {
-    MESSAGE(console, "No help is available for this screen");
+    ShowMessage(console, "No help is available for this screen");
     return;
   }
   ShowHelpText(console, *topic);

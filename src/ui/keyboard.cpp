@@ -27,7 +27,7 @@ KeyAliases KeyAliases::ProgramDefaults() {
   return a;
 }
 
-bool Keyboard::Push(KeyCode k) {
+bool Keyboard::Press(KeyCode k) {
   if (k == 0 || buffer_.size() >= kCapacity) return false;
   buffer_.push_back(k);
   return true;

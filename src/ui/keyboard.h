@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard services: the type-ahead buffer, key aliases (one key acting as another)
 // and the last key code. Keys go into the buffer as typed; aliases are applied when
-// a key is taken out, so a key put in by PRESS is translated exactly like a typed one.
+// a key is taken out, so a key put in by Press is translated exactly like a typed one.
 
 #include <cstddef>
 #include <deque>
@@ -11,7 +11,7 @@
 
 namespace qp::ui {
 
-// A set of key aliases, as a value: SAVE_ALIAS hands one out, REST_ALIAS puts it back.
+// A set of key aliases, as a value: SaveAliases hands one out, RestoreAliases puts it back.
 class KeyAliases {
  public:
   // `from` acts as `to` from now on (replacing any earlier alias of `from`).
@@ -38,12 +38,10 @@ class Keyboard {
   // Holds at most this many waiting keys; further keys are dropped.
   static constexpr std::size_t kCapacity = 64;
 
-  // A keystroke as typed (before aliases). Returns false when the buffer is full
-  // or `k` is 0.
-  bool Push(KeyCode k);
-  // PRESS: puts the keystroke of `k` into the buffer as if typed. Same as Push.
-  bool PRESS(KeyCode k) { return Push(k); }
-  bool PUTKEY(KeyCode k) { return Push(k); }
+  // Puts the keystroke of `k` into the buffer as if typed (before aliases): what the
+  // terminal reports and what a procedure presses. Returns false when the buffer is
+  // full or `k` is 0.
+  bool Press(KeyCode k);
 
   // Whether a key is waiting; never waits.
   bool HasKey() const { return !buffer_.empty(); }
@@ -59,13 +57,13 @@ class Keyboard {
   void SetAlias(KeyCode from, KeyCode to) { aliases_.Set(from, to); }
   void RemoveAlias(KeyCode from) { aliases_.Remove(from); }
   const KeyAliases& Aliases() const { return aliases_; }
-  KeyAliases SAVE_ALIAS() const { return aliases_; }
-  void REST_ALIAS(const KeyAliases& saved) { aliases_ = saved; }
+  KeyAliases SaveAliases() const { return aliases_; }
+  void RestoreAliases(const KeyAliases& saved) { aliases_ = saved; }
 
-  // The last key code: the key that ended the current input. SETKCD sets it as if
-  // that key had been pressed; SETKCD(0) clears it.
-  KeyCode KEYCODE() const { return last_; }
-  void SETKCD(KeyCode k) { last_ = k; }
+  // The last key code: the key that ended the current input. SetLastKey sets it as if
+  // that key had been pressed; SetLastKey(0) clears it.
+  KeyCode LastKey() const { return last_; }
+  void SetLastKey(KeyCode k) { last_ = k; }
 
  private:
   std::deque<KeyCode> buffer_;
@@ -77,8 +75,8 @@ class Keyboard {
 // every table, form and menu does on entry and exit, on every way out.
 class AliasScope {
  public:
-  explicit AliasScope(Keyboard& keyboard) : keyboard_(keyboard), saved_(keyboard.SAVE_ALIAS()) {}
-  ~AliasScope() { keyboard_.REST_ALIAS(saved_); }
+  explicit AliasScope(Keyboard& keyboard) : keyboard_(keyboard), saved_(keyboard.SaveAliases()) {}
+  ~AliasScope() { keyboard_.RestoreAliases(saved_); }
   AliasScope(const AliasScope&) = delete;
   AliasScope& operator=(const AliasScope&) = delete;
   const KeyAliases& saved() const { return saved_; }

@@ -38,14 +38,17 @@ int FieldAtClick(const FormClicks& form, int row, int col);
 
 // The console's part of start-up: the screen cleared in light grey on black with the
 // cursor hidden, the mouse looked for, the mode texts centred, the program-wide key
-// aliases installed, and TPM_IDLE installed at half a second with the mouse cursor off.
+// aliases installed, and MouseClickIdle installed at half a second with the mouse cursor off.
 void StartUpConsole(Console& console);
 
-// Idle procedure (install with console.SetIdle(TPM_IDLE, 500)). While a procedure
+// Idle procedure (install with console.SetIdle(MouseClickIdle, 500)). While a procedure
 // waits for input (Globals::WaitingForInput and the console in ReadKey) a mouse press
 // puts the mouse-click key 1085 into the keyboard once and is recorded as the last
 // button; a right-button press also sets ExitRequested.
-void TPM_IDLE(Console& console);
+void MouseClickIdle(Console& console);
+
+// Which word list a click is read against: a form's or a table's.
+enum class ClickMode { kForm, kTable };
 
 // What the procedure passes along with a click.
 struct ClickContext {
@@ -54,8 +57,8 @@ struct ClickContext {
 };
 
 // Turns the word under the last left-button press into a key, set as the last key
-// code with SETKCD, or into an action on the Globals flags (help shown with
-// RestartRequested, ExitRequested). `mode` is 'F' (form) or 'T' (table). Returns the
+// code with SetLastKey, or into an action on the Globals flags (help shown with
+// RestartRequested, ExitRequested), read against the words of `mode`. Returns the
 // key set; 0 when the click produced no key, and the last key code is then cleared
 // (a function-key label leaves its key waiting in the keyboard instead).
 //
@@ -65,29 +68,30 @@ struct ClickContext {
 // neither table counts as no word: in form mode a click on a field selects it (or,
 // on the current field, clears it and gives Enter), elsewhere the function-key
 // labels are tried, else RestartRequested.
-KeyCode GETICONS(Console& console, char mode, const ClickContext& context = {});
-// Right and middle buttons: form mode as GETICONS; table mode assigns the button's
+KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
+// Right and middle buttons: form mode as LeftClickKey; table mode assigns the button's
 // action (Globals::RightAction / MidAction) and clears ExitRequested, which the idle
 // procedure sets for every right press. A right click on any other word while the
 // right action is leave or help performs it at once: leave keeps ExitRequested set,
 // help presses F1. Otherwise the click only sets RestartRequested.
-KeyCode GET_RIGHT(Console& console, char mode, const ClickContext& context = {});
-KeyCode GET_MID(Console& console, char mode, const ClickContext& context = {});
+KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
+KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
 
 // A click inside a form window (top, left, bottom, right): the field that takes it is
 // selected and RestartRequested set. Returns whether a field took the click.
-bool MFORM_CODE2(Console& console, FormClicks& form, int top, int left, int bottom, int right);
+bool SelectClickedField(Console& console, FormClicks& form, int top, int left, int bottom,
+                        int right);
 
 // When the clicked word is a function-key label "F1".."F10": "F1" shows help
 // (RestartRequested), "F2".."F10" are pressed into the keyboard so the aliases
 // apply. Returns whether the word was such a label.
-bool F_KEY_TEST(Console& console);
-bool F_KEY_TEST(Console& console, std::string_view word);
+bool ActOnFunctionKeyLabel(Console& console);
+bool ActOnFunctionKeyLabel(Console& console, std::string_view word);
 
 // The message window: 5 rows by 68 columns, the text centred in 64 on its second row,
 // "Press any key to continue" below; waits for one key and closes. The key stays the
 // last key code; it is also returned.
-KeyCode MESSAGE(Console& console, std::string_view text);
+KeyCode ShowMessage(Console& console, std::string_view text);
 inline constexpr Area kMessageRect{11, 7, 15, 74};
 inline constexpr uint8_t kMessageAttr = 0x1F;  // white on blue
 
@@ -102,14 +106,14 @@ struct MenuItem {
 
 // Draws every item in its own colour, the first occurrence of its hot letter in the
 // hot-letter colour (Globals::HotLetterColour).
-void SHOWMENU(Console& console, std::span<const MenuItem> items);
+void DrawMenu(Console& console, std::span<const MenuItem> items);
 // Draws one item in `colour` over its whole width; the hot letter keeps the
 // hot-letter foreground on that background.
-void SHOWMENU(Console& console, const MenuItem& item, uint8_t colour);
-void HILITECOLOR(Console& console, uint8_t colour);
+void DrawMenuItem(Console& console, const MenuItem& item, uint8_t colour);
+void SetHotLetterColour(Console& console, uint8_t colour);
 
 // Whether Shift was held when the terminal last reported a key or a click.
-bool LSH_PRESSED(const Console& console);
-bool RSH_PRESSED(const Console& console);
+bool LeftShiftHeld(const Console& console);
+bool RightShiftHeld(const Console& console);
 
 }  // namespace qp::ui

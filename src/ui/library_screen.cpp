@@ -11,14 +11,14 @@ void StartUpConsole(Console& console) {
   Screen& s = console.screen();
   s.Clear(7);
   s.HideCursor();
-  if (console.INITMOUSE()) console.MCURSOR_ON();
+  if (console.InitMouse()) console.ShowMouseCursor();
   console.globals().mode_texts.CentreForStartUp();
-  console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
-  console.MCURSOR_OFF();
-  console.SetIdle(TPM_IDLE, 500);
+  console.keyboard().RestoreAliases(KeyAliases::ProgramDefaults());
+  console.HideMouseCursor();
+  console.SetIdle(MouseClickIdle, 500);
 }
 
-KeyCode MESSAGE(Console& console, std::string_view text) {
+KeyCode ShowMessage(Console& console, std::string_view text) {
   Screen& s = console.screen();
   Globals& g = console.globals();
   WindowSpec spec;
@@ -60,7 +60,7 @@ int HotIndex(const MenuItem& item) {
 
 }  // namespace
 
-void SHOWMENU(Console& console, const MenuItem& item, uint8_t colour) {
+void DrawMenuItem(Console& console, const MenuItem& item, uint8_t colour) {
   Screen& s = console.screen();
   std::string text = item.text.substr(0, std::max(item.width, 0));
   text.resize(std::max(item.width, 0), ' ');
@@ -72,18 +72,18 @@ void SHOWMENU(Console& console, const MenuItem& item, uint8_t colour) {
   s.Put(item.row, item.col + hot, static_cast<uint8_t>(text[hot]), hot_attr);
 }
 
-void SHOWMENU(Console& console, std::span<const MenuItem> items) {
-  for (const MenuItem& item : items) SHOWMENU(console, item, item.colour);
+void DrawMenu(Console& console, std::span<const MenuItem> items) {
+  for (const MenuItem& item : items) DrawMenuItem(console, item, item.colour);
 }
 
-void HILITECOLOR(Console& console, uint8_t colour) {
+void SetHotLetterColour(Console& console, uint8_t colour) {
   console.globals().HotLetterColour = colour;
 }
 
-bool LSH_PRESSED(const Console& console) {
+bool LeftShiftHeld(const Console& console) {
   return console.ShiftHeld();
 }
-bool RSH_PRESSED(const Console& console) {
+bool RightShiftHeld(const Console& console) {
   return console.ShiftHeld();
 }
 

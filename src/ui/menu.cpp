@@ -28,20 +28,20 @@ ScreenLayout LayoutOf(const MenuScreen& s) {
 }
 
 void Menu::Draw() {
-  SHOWMENU(console_, screen_.items);
-  if (count() > 0) SHOWMENU(console_, screen_.items[bar_ - 1], screen_.bar_attr);
+  DrawMenu(console_, screen_.items);
+  if (count() > 0) DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.bar_attr);
 }
 
 void Menu::MoveBar(int n) {
   if (count() == 0) return;
-  SHOWMENU(console_, screen_.items[bar_ - 1], screen_.items[bar_ - 1].colour);
+  DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.items[bar_ - 1].colour);
   bar_ = n;
-  SHOWMENU(console_, screen_.items[bar_ - 1], screen_.bar_attr);
+  DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.bar_attr);
 }
 
 void Menu::RunItem() {
   Globals& g = console_.globals();
-  SHOWMENU(console_, screen_.items[bar_ - 1], screen_.items[bar_ - 1].colour);
+  DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.items[bar_ - 1].colour);
   if (screen_.run) screen_.run(console_, bar_);
   g.CurrentProcedure = screen_.name;
   Draw();
@@ -53,7 +53,7 @@ bool Menu::HandleClick() {
     g.ExitRequested = false;
     return false;
   }
-  const int row = console_.GETMOUSEROW(), col = console_.GETMOUSECOL();
+  const int row = console_.PressRow(), col = console_.PressCol();
   for (int n = 1; n <= count(); ++n) {
     const MenuItem& m = screen_.items[n - 1];
     if (row == m.row && col >= m.col && col < m.col + m.width) {
@@ -150,7 +150,7 @@ void Menu::Run() {
     if (!HandleKey(k)) break;
   }
 
-  console_.MCURSOR_OFF();
+  console_.HideMouseCursor();
 }
 
 }  // namespace qp::ui

@@ -5,15 +5,15 @@
 
 namespace qp::ui {
 
-void TPM_IDLE(Console& console) {
+void MouseClickIdle(Console& console) {
   Globals& g = console.globals();
   if (!g.MousePresent || !g.WaitingForInput || !console.InKeyWait()) return;
-  if (!console.B_PRESSED()) return;
-  console.MCURSOR_OFF();
-  console.CLEARPRESS();  // one press gives one click key
-  console.keyboard().PRESS(key::kMouseClick);
+  if (!console.MousePressed()) return;
+  console.HideMouseCursor();
+  console.ClearPress();  // one press gives one click key
+  console.keyboard().Press(key::kMouseClick);
   if (console.LastButton() == MouseButton::kRight) g.ExitRequested = true;
-  console.MCURSOR_ON();
+  console.ShowMouseCursor();
 }
 
 int FieldAtClick(const FormClicks& form, int row, int col) {
@@ -28,9 +28,10 @@ int FieldAtClick(const FormClicks& form, int row, int col) {
   return 0;
 }
 
-bool MFORM_CODE2(Console& console, FormClicks& form, int top, int left, int bottom, int right) {
-  if (!console.BPR_INSIDE(top, left, bottom, right)) return false;
-  const int field = FieldAtClick(form, console.GETMOUSEROW(), console.GETMOUSECOL());
+bool SelectClickedField(Console& console, FormClicks& form, int top, int left, int bottom,
+                        int right) {
+  if (!console.PressInside(top, left, bottom, right)) return false;
+  const int field = FieldAtClick(form, console.PressRow(), console.PressCol());
   if (field == 0) return false;
   form.SelectField(field);
   console.globals().RestartRequested = true;

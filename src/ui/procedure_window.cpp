@@ -35,14 +35,14 @@ ProcedureWindows::~ProcedureWindows() {
 
 CallerState::CallerState(Console& console, std::string_view procedure)
     : console_(console),
-      aliases_(console.keyboard().SAVE_ALIAS()),
+      aliases_(console.keyboard().SaveAliases()),
       status_(console.globals().StatusMessage),
       procedure_(console.globals().CurrentProcedure) {
   console.globals().CurrentProcedure = procedure;
 }
 
 CallerState::~CallerState() {
-  console_.keyboard().REST_ALIAS(aliases_);
+  console_.keyboard().RestoreAliases(aliases_);
   console_.globals().StatusMessage = status_;
   console_.globals().CurrentProcedure = procedure_;
 }

@@ -169,7 +169,7 @@ void Table::Delete() {
 }
 
 bool Table::EmptyTable() {
-  const KeyCode k = MESSAGE(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd);
+  const KeyCode k = ShowMessage(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd);
   if (!screen_.can_add || k != key::kIns) return false;
   Add();
   return !page_.empty();
@@ -179,7 +179,7 @@ bool Table::Click(KeyCode* k) {
   Globals& g = console_.globals();
   *k = key::kNone;
   const MouseButton button = console_.LastButton();
-  const int row = console_.GETMOUSEROW(), col = console_.GETMOUSECOL();
+  const int row = console_.PressRow(), col = console_.PressCol();
   const Area list = ListArea();
   const bool in_list = list.Contains(row, col);
   const int clicked_row =
@@ -207,7 +207,7 @@ bool Table::Click(KeyCode* k) {
       }
       if (!screen_.words_in_window) return true;
     }
-    *k = GETICONS(console_, 'T', context);
+    *k = LeftClickKey(console_, ClickMode::kTable, context);
   } else {
     g.ExitRequested = false;  // the press's own mark: the button's action decides
     const KeyCode action = button == MouseButton::kRight ? g.RightAction : g.MidAction;
@@ -217,8 +217,8 @@ bool Table::Click(KeyCode* k) {
       *k = action;
       return true;
     }
-    *k = button == MouseButton::kRight ? GET_RIGHT(console_, 'T', context)
-                                       : GET_MID(console_, 'T', context);
+    *k = button == MouseButton::kRight ? RightClickKey(console_, ClickMode::kTable, context)
+                                       : MiddleClickKey(console_, ClickMode::kTable, context);
   }
   if (g.RestartRequested) {
     g.RestartRequested = false;
@@ -356,7 +356,7 @@ void Table::Run() {
     g.WaitingForInput = false;
     DrawBar(false);
     if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
-      if (k == key::kNone && console_.BUTTON_DOWN()) {
+      if (k == key::kNone && console_.MouseButtonDown()) {
         ScrollBarMove(repeat_);
         continue;
       }
@@ -377,11 +377,11 @@ void Table::Run() {
     if (!Dispatch(k) || picked_) break;
   }
 
-  console_.CLEARPRESS();
+  console_.ClearPress();
   g.ExitRequested = false;
   if (lookup_ && !picked_) {
     g.RecordAction = 4;
-    console_.keyboard().SETKCD(key::kEsc);
+    console_.keyboard().SetLastKey(key::kEsc);
   }
   cursor_.Release();
   page_.clear();

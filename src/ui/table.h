@@ -99,7 +99,7 @@ struct TableScreen {
   // A left-button click at a screen position as a key of the table's own (kNone: none).
   std::function<KeyCode(int row, int col)> click_key;
   // Left clicks inside the window but outside the list and scroll bar are clicked
-  // words (GETICONS), as outside the window.
+  // words (LeftClickKey), as outside the window.
   bool words_in_window = false;
 };
 

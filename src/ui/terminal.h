@@ -1,6 +1,6 @@
 #pragma once
 // The seam between the screen model and whatever shows it: a real terminal
-// (ext/terminal_backend) or the headless backend used by the tests (ext/headless).
+// (platform/terminal_backend) or the headless backend used by the tests (testing/headless).
 // The screen model hands over a finished 80x25 image; the backend hands back input
 // events already decoded into key codes and mouse reports.
 

@@ -17,8 +17,8 @@ constexpr int kNumberRow = 8, kMessageRow = 7;
 TEST_F(AccountsTest, InsertFromTheListAddsTheAccount) {
   hp.term.Key(kIns).Key(kEnter).Type("3").Key(kEnter).Type("Household").Key(kEnter);
   hp.term.Type("0012-345").Key(kEnter);
-  EXPECT_FALSE(Run(ACT_STBL));  // back in the list, waiting
-  const auto ac = All(hp.p.L.ACCTS);
+  EXPECT_FALSE(Run(AccountList));  // back in the list, waiting
+  const auto ac = All(hp.p.ledger.ACCTS);
   ASSERT_EQ(ac.size(), 1u);
   EXPECT_EQ(ac[0].ACTNO, 3);
   EXPECT_EQ(ac[0].ACCTNAME.trimmed(), "Household");
@@ -34,15 +34,16 @@ TEST_F(AccountsTest, AccountNumberMustBeNewAndFromOneTo99) {
   AddAccount(5, "Savings");
   for (const auto& c : cases) {
     hp.speaker.clear();
-    hp.p.g.RecordAction = 1;
-    hp.p.L.ACCTS.Clear();
+    hp.p.globals.RecordAction = 1;
+    hp.p.ledger.ACCTS.Clear();
     hp.term.Key(kEnter).Type(c.typed).Key(kEnter);
-    EXPECT_FALSE(Run(ACT_SUPD)) << c.typed;
+    EXPECT_FALSE(Run(AccountForm)) << c.typed;
     EXPECT_GE(hp.speaker.beeps().size(), 1u) << c.typed;
     EXPECT_EQ(hp.term.cursor_row(), kNumberRow) << c.typed;
-    if (*c.message)
+    if (*c.message) {
       EXPECT_NE(hp.term.Line(kMessageRow).find(c.message), std::string::npos) << c.typed;
-    EXPECT_EQ(All(hp.p.L.ACCTS).size(), 1u) << c.typed;
+    }
+    EXPECT_EQ(All(hp.p.ledger.ACCTS).size(), 1u) << c.typed;
   }
 }
 
@@ -51,10 +52,10 @@ TEST_F(AccountsTest, DeletingAnAccountKeepsItsBalanceAndPostings) {
   AddBalance(3, 80);
   AddPosting(3, 20);
   hp.term.Key(kDel).Key(kEnter);
-  EXPECT_FALSE(Run(ACT_STBL));  // the empty list waits for a key
-  EXPECT_TRUE(All(hp.p.L.ACCTS).empty());
-  EXPECT_EQ(All(hp.p.L.BAL).size(), 1u);
-  EXPECT_EQ(All(hp.p.L.POSTIT).size(), 1u);
+  EXPECT_FALSE(Run(AccountList));  // the empty list waits for a key
+  EXPECT_TRUE(All(hp.p.ledger.ACCTS).empty());
+  EXPECT_EQ(All(hp.p.ledger.BAL).size(), 1u);
+  EXPECT_EQ(All(hp.p.ledger.POSTIT).size(), 1u);
 }
 
 }  // namespace

@@ -8,22 +8,22 @@
 #include <vector>
 
 #include "data/layouts.h"
-#include "ext/headless_program.h"
 #include "fixture/all_records.h"
+#include "testing/headless_program.h"
 
 namespace qp::accounts {
 
 class AccountsTest : public ::testing::Test {
  protected:
   void AddAccount(int16_t number, const std::string& name) {
-    data::Table<data::AcctsRecord>& t = hp.p.L.ACCTS;
+    data::Table<data::AcctsRecord>& t = hp.p.ledger.ACCTS;
     t.Clear();
     t.rec.ACTNO = number;
     t.rec.ACCTNAME = name;
     ASSERT_TRUE(t.Add().ok());
   }
   void AddPosting(int16_t number, double amount) {
-    data::Table<data::PostitRecord>& t = hp.p.L.POSTIT;
+    data::Table<data::PostitRecord>& t = hp.p.ledger.POSTIT;
     t.Clear();
     t.rec.ACTNO = number;
     t.rec.PAYTO = "Grocer";
@@ -31,7 +31,7 @@ class AccountsTest : public ::testing::Test {
     ASSERT_TRUE(t.Add().ok());
   }
   void AddBalance(int16_t number, double balance) {
-    data::Table<data::BalRecord>& t = hp.p.L.BAL;
+    data::Table<data::BalRecord>& t = hp.p.ledger.BAL;
     t.Clear();
     t.rec.ACTNO = number;
     t.rec.BALANCE = balance;
@@ -44,9 +44,9 @@ class AccountsTest : public ::testing::Test {
     return fixture::AllRecords(t);
   }
 
-  bool Run(void (*procedure)(ext::Program&)) { return hp.Run(procedure); }
+  bool Run(void (*procedure)(app::Program&)) { return hp.Run(procedure); }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
 };
 
 }  // namespace qp::accounts

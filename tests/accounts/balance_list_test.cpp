@@ -21,7 +21,7 @@ TEST_F(AccountsTest, BalanceListShowsNumberNameAndBalanceOnTwoLines) {
   AddAccount(3, "Household");
   AddBalance(3, -1234.5);
   AddBalance(9, 10);  // a balance whose account record is gone
-  EXPECT_FALSE(Run(ACT_OTBL));
+  EXPECT_FALSE(Run(BalanceList));
   EXPECT_EQ(hp.term.Text(kListRow, kListCol, 25), " 3   Household           ") << hp.term.Dump();
   EXPECT_EQ(hp.term.Text(kListRow + 1, kListCol + 10, 14), "    (1,234.50)");
   EXPECT_EQ(hp.term.Text(kListRow + 2, kListCol, 25), " 9                       ");
@@ -34,8 +34,8 @@ TEST_F(AccountsTest, InsOpensABalanceThatTheListThenShows) {
   AddBalance(2, 5);
   hp.term.Key(kIns).Key(kEnter).Type("7").Key(kEnter).Type("99.95").Key(kEnter);
   hp.term.Type("Y").Key(kEnter);
-  EXPECT_FALSE(Run(ACT_OTBL));  // back in the list
-  EXPECT_EQ(All(hp.p.L.BAL).size(), 2u);
+  EXPECT_FALSE(Run(BalanceList));  // back in the list
+  EXPECT_EQ(All(hp.p.ledger.BAL).size(), 2u);
   EXPECT_EQ(hp.term.Text(kListRow + 2, kListCol, 12), " 7   Savings") << hp.term.Dump();
   EXPECT_EQ(hp.term.Text(kListRow + 3, kListCol + 10, 14), "         99.95");
 }
@@ -59,15 +59,15 @@ TEST_F(AccountsTest, ChangeAndDeleteOfABalanceAreRefused) {
     hp.speaker.clear();
     hp.term.set_idle_limit_ms(c.watch_ms);
     hp.term.Key(c.key);
-    EXPECT_FALSE(Run(ACT_OTBL));
+    EXPECT_FALSE(Run(BalanceList));
     EXPECT_EQ(hp.term.Text(kMessageRow, kMessageCol, 30), c.message) << hp.term.Dump();
     ASSERT_EQ(hp.speaker.beeps().size(), c.tones) << c.message;
     for (size_t i = 0; i < c.tones; ++i)
-      EXPECT_EQ(hp.speaker.beeps()[i], (ext::Beep{150 + 100 * static_cast<int>(i), 50}));
-    const auto bal = All(hp.p.L.BAL);
+      EXPECT_EQ(hp.speaker.beeps()[i], (testing::Beep{150 + 100 * static_cast<int>(i), 50}));
+    const auto bal = All(hp.p.ledger.BAL);
     ASSERT_EQ(bal.size(), 1u);
     EXPECT_EQ(data::ToCents(bal[0].BALANCE), 10000);
-    EXPECT_TRUE(All(hp.p.L.POSTIT).empty());
+    EXPECT_TRUE(All(hp.p.ledger.POSTIT).empty());
   }
 }
 

@@ -27,9 +27,9 @@ class OpeningBalanceTest : public AccountsTest {
     if (!answer.empty()) hp.term.Type(answer).Key(kEnter);
   }
   bool RunInsert() {
-    hp.p.g.RecordAction = 1;
-    hp.p.L.BAL.Clear();
-    return Run(OP_BAL);
+    hp.p.globals.RecordAction = 1;
+    hp.p.ledger.BAL.Clear();
+    return Run(OpeningBalanceForm);
   }
   bool MessageShows(const std::string& text) const {
     return hp.term.Line(kMessageRow).find(text) != std::string::npos;
@@ -55,15 +55,15 @@ TEST_F(OpeningBalanceTest, OpeningFilesOneBalanceAndOneOpeningPosting) {
     Open(std::to_string(c.number), c.balance, "Y");
     const int32_t before = hp.p.clock.TimeOfDay();
     EXPECT_TRUE(RunInsert()) << c.balance;
-    EXPECT_EQ(hp.p.g.RecordAction, 0);
+    EXPECT_EQ(hp.p.globals.RecordAction, 0);
     hp.Reopen();
-    const auto bal = OfAccount(All(hp.p.L.BAL), c.number);
+    const auto bal = OfAccount(All(hp.p.ledger.BAL), c.number);
     ASSERT_EQ(bal.size(), 1u) << c.balance;
     EXPECT_EQ(data::ToCents(bal[0].BALANCE), c.cents);
     EXPECT_EQ(bal[0].DATE, hp.p.clock.Today());
     EXPECT_GE(bal[0].TIME, before);
     EXPECT_LE(bal[0].TIME, hp.p.clock.TimeOfDay());
-    const auto po = OfAccount(All(hp.p.L.POSTIT), c.number);
+    const auto po = OfAccount(All(hp.p.ledger.POSTIT), c.number);
     ASSERT_EQ(po.size(), 1u) << c.balance;
     EXPECT_EQ(po[0].ACTNAME.trimmed(), "Household");
     EXPECT_EQ(po[0].FROM.trimmed(), "Opening Balance");
@@ -101,16 +101,18 @@ TEST_F(OpeningBalanceTest, RefusalsStayOnTheFieldAndFileNothing) {
   AddAccount(6, "Old Checking");
   AddPosting(6, 20);
   AddAccount(8, "Next after seven");
-  const size_t balances = All(hp.p.L.BAL).size(), postings = All(hp.p.L.POSTIT).size();
+  const size_t balances = All(hp.p.ledger.BAL).size(), postings = All(hp.p.ledger.POSTIT).size();
   for (const auto& c : cases) {
     hp.speaker.clear();
     Open(c.number, c.balance, c.answer);
     EXPECT_FALSE(RunInsert()) << c.what;  // still waiting
     EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
     EXPECT_EQ(hp.term.cursor_row(), c.row) << c.what;
-    if (*c.message) EXPECT_TRUE(MessageShows(c.message)) << c.what << "\n" << hp.term.Dump();
-    EXPECT_EQ(All(hp.p.L.BAL).size(), balances) << c.what;
-    EXPECT_EQ(All(hp.p.L.POSTIT).size(), postings) << c.what;
+    if (*c.message) {
+      EXPECT_TRUE(MessageShows(c.message)) << c.what << "\n" << hp.term.Dump();
+    }
+    EXPECT_EQ(All(hp.p.ledger.BAL).size(), balances) << c.what;
+    EXPECT_EQ(All(hp.p.ledger.POSTIT).size(), postings) << c.what;
   }
 }
 

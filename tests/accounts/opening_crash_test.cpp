@@ -3,14 +3,13 @@
 // afterwards or neither is.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "accounts/accounts.h"
-#include "data/fault_env.h"
-#include "ext/headless_program.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 #include "ui/keys.h"
 
 namespace qp::accounts {
@@ -29,41 +28,42 @@ struct Filed {
 // opening failing or the last before a crash, then counts what the next start finds.
 Filed OpenUnderFault(Fault fault, uint64_t n) {
   data::PosixEnv posix;
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_open_XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   Filed out;
   {
-    data::FaultEnv env(&posix);
+    testing::FaultEnv env(&posix);
     uint64_t start = 0;
     {
-      ext::HeadlessProgram hp(dir, &env);
-      hp.p.L.ACCTS.Clear();
-      hp.p.L.AC.ACTNO = 3;
-      hp.p.L.AC.ACCTNAME = "Household";
-      EXPECT_TRUE(hp.p.L.ACCTS.Add().ok());
+      testing::HeadlessProgram hp(dir, &env);
+      hp.p.ledger.ACCTS.Clear();
+      hp.p.ledger.AC.ACTNO = 3;
+      hp.p.ledger.AC.ACCTNAME = "Household";
+      EXPECT_TRUE(hp.p.ledger.ACCTS.Add().ok());
       start = env.writes();
       if (fault == Fault::kFailWrite) env.FailWrite(n);
       if (fault == Fault::kCrash) env.CrashAfterWrite(n);
       // After a failure the stop box is answered with Enter, then the form is left.
       hp.term.Key(kEnter).Type("3").Key(kEnter).Type("250").Key(kEnter).Type("Y").Key(kEnter);
       hp.term.Key(kEnter).Key(F(7));
-      hp.p.g.RecordAction = 1;
-      hp.p.L.BAL.Clear();
-      hp.Run(OP_BAL);
+      hp.p.globals.RecordAction = 1;
+      hp.p.ledger.BAL.Clear();
+      hp.Run(OpeningBalanceForm);
     }
     out.writes = env.writes() - start;  // the closing writes the pages of the step
-    if (fault == Fault::kCrash) EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+    if (fault == Fault::kCrash) {
+      EXPECT_TRUE(env.LoseUnsynced(testing::FaultEnv::Loss::kDrop).ok());
+    }
   }
   {
-    ext::HeadlessProgram after(dir);
-    auto& bal = after.p.L.BAL;
+    testing::HeadlessProgram after(dir);
+    auto& bal = after.p.ledger.BAL;
     bal.SetRecordOrder();
     while (bal.Next().ok()) out.balances += bal.rec.ACTNO == 3;
-    auto& po = after.p.L.POSTIT;
+    auto& po = after.p.ledger.POSTIT;
     po.SetRecordOrder();
     while (po.Next().ok()) out.postings += po.rec.ACTNO == 3;
   }
-  std::filesystem::remove_all(dir);
   return out;
 }
 
@@ -82,7 +82,9 @@ TEST(OpeningCrashTest, PostingAndBalanceAreFiledTogetherOrNotAtAll) {
     }
     // A failed first write (the step's journal) leaves nothing; once the step is in
     // the journal, a crash or failure after it leaves both.
-    if (fault == Fault::kFailWrite) EXPECT_TRUE(saw_neither);
+    if (fault == Fault::kFailWrite) {
+      EXPECT_TRUE(saw_neither);
+    }
   }
 }
 

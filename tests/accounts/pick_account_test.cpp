@@ -25,29 +25,29 @@ class PickAccountTest : public AccountsTest {
 };
 
 TEST_F(PickAccountTest, ProposesTheAccountChosenLastTime) {
-  hp.p.v.ActiveAccount = 4;
-  hp.p.v.PostAccountName = "left over";
-  EXPECT_FALSE(Run(PICKACT1));  // no keys: the question waits with its proposal
+  hp.p.variables.ActiveAccount = 4;
+  hp.p.variables.PostAccountName = "left over";
+  EXPECT_FALSE(Run(PickAccount));  // no keys: the question waits with its proposal
   EXPECT_EQ(hp.term.Text(kNumberRow, kNumberCol, 2), " 4");
   hp.term.Key(kEnter).Key(kEnter);
-  EXPECT_TRUE(Run(PICKACT1));
-  EXPECT_EQ(hp.p.v.ActiveAccount, 4);
-  EXPECT_EQ(hp.p.L.PO.ACTNO, 4);
-  EXPECT_EQ(hp.p.v.PostAccountName, "");
+  EXPECT_TRUE(Run(PickAccount));
+  EXPECT_EQ(hp.p.variables.ActiveAccount, 4);
+  EXPECT_EQ(hp.p.ledger.PO.ACTNO, 4);
+  EXPECT_EQ(hp.p.variables.PostAccountName, "");
   EXPECT_EQ(hp.term.Text(7, 13, 17), "Loading Sys ID#:4");
 }
 
 TEST_F(PickAccountTest, TypedNumberOnFileIsTakenWithoutABalance) {
   hp.term.Type("2").Key(kEnter);
-  EXPECT_TRUE(Run(PICKACT1));
-  EXPECT_EQ(hp.p.v.ActiveAccount, 2);
-  EXPECT_EQ(hp.p.L.PO.ACTNO, 2);
+  EXPECT_TRUE(Run(PickAccount));
+  EXPECT_EQ(hp.p.variables.ActiveAccount, 2);
+  EXPECT_EQ(hp.p.ledger.PO.ACTNO, 2);
   EXPECT_TRUE(hp.speaker.beeps().empty());
 }
 
 TEST_F(PickAccountTest, BlankNumberBeepsAndStays) {
   hp.term.Key(kEnter).Key(kEnter);
-  EXPECT_FALSE(Run(PICKACT1));  // still waiting on the number
+  EXPECT_FALSE(Run(PickAccount));  // still waiting on the number
   EXPECT_EQ(hp.speaker.beeps().size(), 1u);
   EXPECT_EQ(hp.term.cursor_row(), kNumberRow);
   EXPECT_EQ(hp.term.cursor_col(), kNumberCol);
@@ -66,11 +66,11 @@ TEST_F(PickAccountTest, UnknownNumberOpensTheListToPickFrom) {
       {"Esc leaves the list: the number stays to be corrected", {kEsc}, false, 7},
   };
   for (const auto& c : cases) {
-    hp.p.v.ActiveAccount = 0;
+    hp.p.variables.ActiveAccount = 0;
     hp.term.Type("7").Key(kEnter);
     for (ui::KeyCode k : c.in_list) hp.term.Key(k);
-    EXPECT_EQ(Run(PICKACT1), c.returns) << c.what;
-    EXPECT_EQ(hp.p.v.ActiveAccount, c.active) << c.what;
+    EXPECT_EQ(Run(PickAccount), c.returns) << c.what;
+    EXPECT_EQ(hp.p.variables.ActiveAccount, c.active) << c.what;
     if (!c.returns) {
       EXPECT_EQ(hp.term.cursor_row(), kNumberRow) << c.what;
       EXPECT_EQ(hp.term.Text(kNumberRow, kNumberCol, 2), " 7") << c.what;
@@ -90,10 +90,10 @@ TEST_F(PickAccountTest, LeavingWithoutAnAccountOnFileKeepsTheOneBefore) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    hp.p.v.ActiveAccount = 4;
+    hp.p.variables.ActiveAccount = 4;
     for (ui::KeyCode k : c.keys) hp.term.Key(k);
-    EXPECT_TRUE(Run(PICKACT1));
-    EXPECT_EQ(hp.p.v.ActiveAccount, 4);
+    EXPECT_TRUE(Run(PickAccount));
+    EXPECT_EQ(hp.p.variables.ActiveAccount, 4);
   }
 }
 

@@ -11,32 +11,41 @@
 namespace qp::accounts {
 namespace {
 
-using Procedure = void (*)(ext::Program&);
+using Procedure = void (*)(app::Program&);
 
 class ChangeTest : public PostingTest {
  protected:
   // Runs `procedure` with each text typed into the next field and completed (a blank
-  // text keeps the field), then F7 when `leave` is set.
+  // text keeps the field; "\n" picks the record under the bar in the list that opened),
+  // then F7 when `leave` is set.
   bool Script(Procedure procedure, const std::vector<std::string>& fields, bool leave = false) {
-    for (const std::string& text : fields) Field(text);
+    for (const std::string& text : fields) {
+      if (text == "\n")
+        Pick();
+      else
+        Field(text);
+    }
     if (leave) hp.term.Key(F(7));
     return Run(procedure);
   }
   // The change form's fields, the account and the amount typed, then "Y".
   bool Change(bool withdrawal, const std::string& account, const std::string& amount) {
-    if (withdrawal) return Script(XCHANGE, {"", account, "", "", "", "", "", "", amount, "Y"});
-    return Script(ICHANGE, {"", "", account, "", "", "", amount, "Y"});
+    if (withdrawal)
+      return Script(WithdrawalChangeForm, {"", account, "", "", "", "", "", "", amount, "Y"});
+    return Script(DepositChangeForm, {"", "", account, "", "", "", amount, "Y"});
   }
-  bool Delete(bool withdrawal) { return Script(withdrawal ? XDELETE : IDELETE, {"", "Y"}); }
+  bool Delete(bool withdrawal) {
+    return Script(withdrawal ? WithdrawalDeleteForm : DepositDeleteForm, {"", "Y"});
+  }
   // Files a deposit of 100 and a withdrawal of 40 from account 1; their record numbers.
   std::pair<uint32_t, uint32_t> FileBothKinds() {
     File(1, 100);
-    const uint32_t deposit = hp.p.L.POSTIT.Position();
+    const uint32_t deposit = hp.p.ledger.POSTIT.Position();
     File(1, 40, "Grocer");
-    return {deposit, hp.p.L.POSTIT.Position()};
+    return {deposit, hp.p.ledger.POSTIT.Position()};
   }
   // Puts posting `recno` into the buffer, as the main screen does for the one under its bar.
-  void Select(uint32_t recno) { ASSERT_TRUE(hp.p.L.POSTIT.Get(recno).ok()); }
+  void Select(uint32_t recno) { ASSERT_TRUE(hp.p.ledger.POSTIT.Get(recno).ok()); }
 };
 
 TEST_F(ChangeTest, ChangeMovesTheBalancesAndDeleteGivesTheAmountBack) {
@@ -61,7 +70,7 @@ TEST_F(ChangeTest, ChangeMovesTheBalancesAndDeleteGivesTheAmountBack) {
     ASSERT_EQ(Postings().size(), 1u) << c.what;
     EXPECT_EQ(Postings()[0].ACTNO, c.account.empty() ? 1 : 2) << c.what;
     EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), c.account.empty() ? "" : "Savings") << c.what;
-    EXPECT_EQ(hp.p.g.RecordAction, 0) << c.what;
+    EXPECT_EQ(hp.p.globals.RecordAction, 0) << c.what;
     EXPECT_TRUE(Delete(c.withdrawal)) << c.what;
     EXPECT_EQ(Balance(1), 10000) << c.what;
     EXPECT_EQ(Balance(2), 5000) << c.what;
@@ -75,7 +84,7 @@ TEST_F(ChangeTest, WalkingBackAfterEditingTheAmountKeepsTheAmountOnFile) {
   for (const char* text : {"", "", "", "", "", "150"}) Field(text);
   for (int i = 0; i < 4; ++i) hp.term.Key(kUp);  // back up to the account name
   for (const char* text : {"", "", "", "", "Y"}) Field(text);
-  EXPECT_TRUE(Run(ICHANGE));
+  EXPECT_TRUE(Run(DepositChangeForm));
   EXPECT_EQ(Balance(1), 25000);
   EXPECT_EQ(data::ToCents(Postings()[0].AMTPOST), 15000);
 }
@@ -96,11 +105,14 @@ TEST_F(ChangeTest, AnAccountWithoutABalanceIsRefused) {
   for (const Case& c : cases) {
     File(1, 100, c.withdrawal ? "Grocer" : "");
     const auto postings = Postings();
-    const auto balances = All(hp.p.L.BAL);
-    // The script ends on the account: the form waits there.
-    EXPECT_FALSE(c.withdrawal ? Script(XCHANGE, {"", c.account})
-                              : Script(ICHANGE, {"", "", c.account}))
-        << c.what;
+    const auto balances = All(hp.p.ledger.BAL);
+    // The script ends on the account: the form waits there. A deposit's account without
+    // a balance opens the balance list, which is left without a choice.
+    for (const std::string& text : c.withdrawal ? std::vector<std::string>{"", c.account}
+                                                : std::vector<std::string>{"", "", c.account})
+      Field(text);
+    if (!c.withdrawal && c.account != "0") LeaveList();
+    EXPECT_FALSE(Run(c.withdrawal ? WithdrawalChangeForm : DepositChangeForm)) << c.what;
     EXPECT_EQ(hp.term.cursor_row(), c.account_row) << c.what;
     if (c.withdrawal) {  // the message field is on the row above the account
       EXPECT_NE(hp.term.Text(c.account_row - 1, 20, 42).find(kRecordNotFoundText),
@@ -108,7 +120,7 @@ TEST_F(ChangeTest, AnAccountWithoutABalanceIsRefused) {
           << c.what;
     }
     EXPECT_EQ(Postings(), postings) << c.what;
-    EXPECT_EQ(All(hp.p.L.BAL), balances) << c.what;
+    EXPECT_EQ(All(hp.p.ledger.BAL), balances) << c.what;
     Select(postings.size());
     EXPECT_TRUE(Delete(c.withdrawal)) << c.what;  // clean up for the next case
   }
@@ -133,8 +145,8 @@ TEST_F(ChangeTest, DatesAreTakenAcrossTheSpanOfTwoDigitYears) {
       EXPECT_EQ(Postings().empty(), c.deleted) << c.what;
       EXPECT_EQ(Balance(1), c.deleted ? 10000 : withdrawal ? 9000 : 11000) << c.what;
       if (!c.deleted) {  // put things back for the next case
-        ASSERT_TRUE(hp.p.L.POSTIT.Get(1).ok());
-        ASSERT_TRUE(RemovePosting(hp.p.L, 1, hp.p.L.PO).ok());
+        ASSERT_TRUE(hp.p.ledger.POSTIT.Get(1).ok());
+        ASSERT_TRUE(RemovePosting(hp.p.ledger, 1, hp.p.ledger.PO).ok());
       }
     }
   }
@@ -149,12 +161,12 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
     const char* why;
   };
   const Case cases[] = {
-      {"deposit change on a withdrawal", ICHANGE, withdrawal, kNotADeposit},
-      {"deposit delete on a withdrawal", IDELETE, withdrawal, kNotADeposit},
-      {"withdrawal change on a deposit", XCHANGE, deposit, kNotAWithdrawal},
-      {"withdrawal delete on a deposit", XDELETE, deposit, kNotAWithdrawal},
-      {"deposit change on nothing", ICHANGE, 0, "No posting is listed to work on"},
-      {"withdrawal delete on nothing", XDELETE, 0, "No posting is listed to work on"},
+      {"deposit change on a withdrawal", DepositChangeForm, withdrawal, kNotADeposit},
+      {"deposit delete on a withdrawal", DepositDeleteForm, withdrawal, kNotADeposit},
+      {"withdrawal change on a deposit", WithdrawalChangeForm, deposit, kNotAWithdrawal},
+      {"withdrawal delete on a deposit", WithdrawalDeleteForm, deposit, kNotAWithdrawal},
+      {"deposit change on nothing", DepositChangeForm, 0, "No posting is listed to work on"},
+      {"withdrawal delete on nothing", WithdrawalDeleteForm, 0, "No posting is listed to work on"},
   };
   const auto postings = Postings();
   for (const Case& c : cases) {
@@ -162,7 +174,7 @@ TEST_F(ChangeTest, FormsOpenOnlyOnAPostingOfTheirKind) {
     if (c.recno != 0)
       Select(c.recno);
     else
-      hp.p.L.POSTIT.Clear();
+      hp.p.ledger.POSTIT.Clear();
     hp.term.Wait(10).Key(kEnter);             // the message window is shown, then a key closes it
     EXPECT_TRUE(Run(c.procedure)) << c.what;  // no form opens
     EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
@@ -180,14 +192,14 @@ TEST_F(ChangeTest, APostingWithNeitherSourceNorPayeeCanBePutRightAsADeposit) {
     po.ACTNO = 1;
     po.AMTPOST = 30;
     po.POSTDATE = data::DayNumber(2026, 12, 1);
-    ASSERT_TRUE(PostNew(hp.p.L, po, po.POSTDATE, 1).ok());
+    ASSERT_TRUE(PostNew(hp.p.ledger, po, po.POSTDATE, 1).ok());
   };
   file_bare();
   hp.term.Key(kEnter);        // closes the message window
-  EXPECT_TRUE(Run(XCHANGE));  // no withdrawal: refused
+  EXPECT_TRUE(Run(WithdrawalChangeForm));  // no withdrawal: refused
   EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "");
   Select(1);
-  EXPECT_TRUE(Script(ICHANGE, {"", "", "", "", "Salary", "Wages", "", "Y"}));
+  EXPECT_TRUE(Script(DepositChangeForm, {"", "", "", "", "Salary", "Wages", "", "Y"}));
   EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
   EXPECT_EQ(Balance(1), 13000);
 
@@ -200,7 +212,8 @@ TEST_F(ChangeTest, APostingWithNeitherSourceNorPayeeCanBePutRightAsADeposit) {
 
 TEST_F(ChangeTest, DeleteFormsKeepTheirWarningAfterAnAnswerOtherThanYes) {
   const auto [deposit, withdrawal] = FileBothKinds();
-  const std::pair<Procedure, uint32_t> cases[] = {{IDELETE, deposit}, {XDELETE, withdrawal}};
+  const std::pair<Procedure, uint32_t> cases[] = {{DepositDeleteForm, deposit},
+                                                  {WithdrawalDeleteForm, withdrawal}};
   for (const auto& [procedure, recno] : cases) {
     Select(recno);
     EXPECT_FALSE(Script(procedure, {"", "N", "N"}));  // still on the answer
@@ -212,8 +225,6 @@ TEST_F(ChangeTest, DeleteFormsKeepTheirWarningAfterAnAnswerOtherThanYes) {
 }
 
 TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
-  pick_name = "Grocer";
-  pick_account = 1;
   const auto [deposit, withdrawal] = FileBothKinds();
   struct Case {
     const char* what;
@@ -222,21 +233,21 @@ TEST_F(ChangeTest, LeavingWithF7BeforeTheAnswerWritesNothing) {
     std::vector<std::string> fields;  // the last one answers "N"
   };
   const Case cases[] = {
-      {"I_POSTU", I_POSTU, 0, {"", "", "Salary", "", "5", "", "N"}},
-      {"EX_PUPD", EX_PUPD, 0, {"", "7", "", "Grocer", "", "", "", "", "N"}},
-      {"EX_MEMCK", EX_MEMCK, 0, {"", "", "", "Grocer", "", "N"}},
-      {"ICHANGE", ICHANGE, deposit, {"", "", "", "", "", "", "150", "N"}},
-      {"IDELETE", IDELETE, deposit, {"", "N"}},
-      {"XCHANGE", XCHANGE, withdrawal, {"", "", "", "", "", "", "", "", "55", "N"}},
-      {"XDELETE", XDELETE, withdrawal, {"", "N"}},
+      {"I_POSTU", DepositForm, 0, {"", "", "Salary", "", "5", "", "N"}},
+      {"EX_PUPD", WithdrawalForm, 0, {"", "7", "", "Grocer", "\n", "", "", "", "", "\n", "N"}},
+      {"EX_MEMCK", MemoryCheckForm, 0, {"", "", "", "Grocer", "\n", "", "\n", "N"}},
+      {"ICHANGE", DepositChangeForm, deposit, {"", "", "", "", "", "", "150", "N"}},
+      {"IDELETE", DepositDeleteForm, deposit, {"", "N"}},
+      {"XCHANGE", WithdrawalChangeForm, withdrawal, {"", "", "", "", "", "", "", "", "55", "N"}},
+      {"XDELETE", WithdrawalDeleteForm, withdrawal, {"", "N"}},
   };
   const auto postings = Postings();
-  const auto balances = All(hp.p.L.BAL);
+  const auto balances = All(hp.p.ledger.BAL);
   for (const Case& c : cases) {
     if (c.held != 0) Select(c.held);
     EXPECT_TRUE(Script(c.procedure, c.fields, /*leave=*/true)) << c.what;
     EXPECT_EQ(Postings(), postings) << c.what;
-    EXPECT_EQ(All(hp.p.L.BAL), balances) << c.what;
+    EXPECT_EQ(All(hp.p.ledger.BAL), balances) << c.what;
   }
 }
 
@@ -249,10 +260,13 @@ TEST_F(ChangeTest, TheRecordFormsOfPostingsSayF2SavesAndTheMemoryFormsThatItIsDo
     const char* legend;
   };
   const Case cases[] = {
-      {"I_POSTU", I_POSTU, 0, "F2=save"},          {"ICHANGE", ICHANGE, deposit, "F2=save"},
-      {"XCHANGE", XCHANGE, withdrawal, "F2=save"}, {"XDELETE", XDELETE, withdrawal, "F2=save"},
-      {"IDELETE", IDELETE, deposit, "F2=done"},    {"EX_PUPD", EX_PUPD, 0, "F2=done"},
-      {"EX_MEMCK", EX_MEMCK, 0, "F2=done"},
+      {"I_POSTU", DepositForm, 0, "F2=save"},
+      {"ICHANGE", DepositChangeForm, deposit, "F2=save"},
+      {"XCHANGE", WithdrawalChangeForm, withdrawal, "F2=save"},
+      {"XDELETE", WithdrawalDeleteForm, withdrawal, "F2=save"},
+      {"IDELETE", DepositDeleteForm, deposit, "F2=done"},
+      {"EX_PUPD", WithdrawalForm, 0, "F2=done"},
+      {"EX_MEMCK", MemoryCheckForm, 0, "F2=done"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -263,8 +277,6 @@ TEST_F(ChangeTest, TheRecordFormsOfPostingsSayF2SavesAndTheMemoryFormsThatItIsDo
 }
 
 TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
-  pick_name = "Grocer";
-  pick_account = 1;
   AddItem("Builder", 1500.00, "", "");
   const auto [deposit, withdrawal] = FileBothKinds();
   struct Form {
@@ -274,12 +286,12 @@ TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
     std::vector<std::string> before, after;  // the fields around the amount
   };
   const Form deposits[] = {
-      {"I_POSTU", I_POSTU, 0, {"", "", "Salary", ""}, {"", "Y"}},
-      {"ICHANGE", ICHANGE, deposit, {"", "", "", "", "", ""}, {"Y"}},
+      {"I_POSTU", DepositForm, 0, {"", "", "Salary", ""}, {"", "Y"}},
+      {"ICHANGE", DepositChangeForm, deposit, {"", "", "", "", "", ""}, {"Y"}},
   };
   const Form withdrawals[] = {
-      {"EX_PUPD", EX_PUPD, 0, {"", "", "", "Grocer"}, {"", "", "", "Y"}},
-      {"XCHANGE", XCHANGE, withdrawal, {"", "", "", "", "", "", "", ""}, {"Y"}},
+      {"EX_PUPD", WithdrawalForm, 0, {"", "", "", "Grocer", "\n"}, {"", "", "", "\n", "Y"}},
+      {"XCHANGE", WithdrawalChangeForm, withdrawal, {"", "", "", "", "", "", "", ""}, {"Y"}},
   };
   struct Case {
     const char* typed;
@@ -294,7 +306,7 @@ TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
   auto run = [&](const Form& f, const Case& c, const char* refusal) {
     SCOPED_TRACE(std::string(f.name) + " " + c.typed);
     const size_t count = Postings().size();
-    const auto balances = All(hp.p.L.BAL);
+    const auto balances = All(hp.p.ledger.BAL);
     if (f.held != 0) Select(f.held);  // after the reads above, which use the buffer
     std::vector<std::string> fields = f.before;
     fields.push_back(c.typed);
@@ -303,12 +315,12 @@ TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
     if (!c.filed) {
       int row = 0, col = 0;
       EXPECT_TRUE(hp.term.Find(refusal, &row, &col)) << hp.term.Dump();
-      EXPECT_EQ(All(hp.p.L.BAL), balances);
+      EXPECT_EQ(All(hp.p.ledger.BAL), balances);
       return;
     }
     const uint32_t recno = f.held != 0 ? f.held : static_cast<uint32_t>(count + 1);
-    ASSERT_TRUE(hp.p.L.POSTIT.Get(recno).ok());
-    EXPECT_EQ(data::ToCents(hp.p.L.PO.AMTPOST), *c.filed);
+    ASSERT_TRUE(hp.p.ledger.POSTIT.Get(recno).ok());
+    EXPECT_EQ(data::ToCents(hp.p.ledger.PO.AMTPOST), *c.filed);
   };
   for (const Form& f : deposits)
     for (const Case& c : deposit_cases) run(f, c, "Largest amount is 999,999.99");
@@ -317,8 +329,7 @@ TEST_F(ChangeTest, AmountFieldsTakeWhatTheirPositionsShowOnEveryFormOfAKind) {
       run(f, c, c.typed[0] == '-' ? "Amount cannot be negative" : "Largest amount is 99,999.99");
 
   // A memory check for an item with a budget of 1,500.00 shows and files it.
-  pick_name = "Builder";
-  EXPECT_FALSE(Script(EX_MEMCK, {"", "", "", "x"}));
+  EXPECT_FALSE(Script(MemoryCheckForm, {"", "", "", "Builder", "\n"}));
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find("1,500.00", &row, &col)) << hp.term.Dump();
 }

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "accounts/register.h"
-#include "budget/register.h"
 #include "posting_fixture.h"
 
 namespace qp::accounts {
 namespace {
 
-// Screen positions of I_POSTU's fields (its window starts at row 8, column 20).
+// Screen positions of the deposit form's fields (its window starts at row 8, column 20).
 constexpr int kCategoryRow = 12, kCategoryCol = 33;
 constexpr int kAccountRow = 14, kAccountCol = 33;
 constexpr int kMessageRow = 16;
@@ -50,7 +48,7 @@ TEST_F(DepositTest, FilesThePostingAndTheBalanceOfTheAccountInTheField) {
     const int64_t before = Balance(c.posted_to), other = Balance(c.posted_to == 1 ? 2 : 1);
     const size_t count = Postings().size();
     Deposit(c.category, c.amount, c.account);
-    EXPECT_TRUE(Run(I_POSTU)) << c.what;
+    EXPECT_TRUE(Run(DepositForm)) << c.what;
     const int64_t after = Balance(c.posted_to);
     EXPECT_EQ(after - before, c.raised_by) << c.what;
     EXPECT_EQ(Balance(c.posted_to == 1 ? 2 : 1), other) << c.what;
@@ -66,7 +64,7 @@ TEST_F(DepositTest, FilesThePostingAndTheBalanceOfTheAccountInTheField) {
     EXPECT_EQ(po.POSTDATE, hp.p.clock.Today()) << c.what;
     EXPECT_TRUE(po.PAYTO.trimmed().empty() && po.ECAT.trimmed().empty()) << c.what;
     EXPECT_EQ(po.CHECKNO, 0) << c.what;
-    EXPECT_EQ(hp.p.g.RecordAction, 0) << c.what;
+    EXPECT_EQ(hp.p.globals.RecordAction, 0) << c.what;
   }
 }
 
@@ -74,9 +72,9 @@ TEST_F(DepositTest, TheSourceProposesItsAmountAndShowsItsCategory) {
   hp.term.Key(kEnter);
   Field();
   Field("Salary");
-  EXPECT_FALSE(Run(I_POSTU));  // waiting on the category
+  EXPECT_FALSE(Run(DepositForm));  // waiting on the category
   EXPECT_EQ(hp.term.Text(kCategoryRow, kCategoryCol, 5), "Wages");
-  EXPECT_EQ(hp.p.v.DepositAmount, 150000);
+  EXPECT_EQ(hp.p.variables.DepositAmount, 150000);
 }
 
 TEST_F(DepositTest, AnAccountThatCannotTakeTheDepositIsRefused) {
@@ -92,7 +90,7 @@ TEST_F(DepositTest, AnAccountThatCannotTakeTheDepositIsRefused) {
   for (const Case& c : cases) {
     hp.speaker.clear();
     Deposit("", "10", c.account, /*answer=*/false);
-    EXPECT_FALSE(Run(I_POSTU)) << c.what;  // still on the account
+    EXPECT_FALSE(Run(DepositForm)) << c.what;  // still on the account
     EXPECT_EQ(hp.speaker.beeps().size(), 1u) << c.what;
     EXPECT_EQ(hp.term.cursor_row(), kAccountRow) << c.what;
     EXPECT_EQ(hp.term.cursor_col(), kAccountCol) << c.what;
@@ -106,25 +104,23 @@ TEST_F(DepositTest, AnAccountThatCannotTakeTheDepositIsRefused) {
 }
 
 TEST_F(DepositTest, AnUnknownSourceOpensTheListToChooseFrom) {
-  pick_name = "Salary";
   hp.term.Key(kEnter);
   Field();
   Field("Sal");  // no source has exactly that name
-  EXPECT_FALSE(Run(I_POSTU));
-  EXPECT_EQ(list_calls, 1);
-  EXPECT_EQ(hp.p.v.DepositFrom, "Salary");
-  EXPECT_EQ(hp.p.v.DepositAmount, 150000);
+  Pick();        // Salary, the nearest, from the income source list
+  EXPECT_FALSE(Run(DepositForm));
+  EXPECT_EQ(ListsOpened(), 1);
+  EXPECT_EQ(hp.p.variables.DepositFrom, "Salary");
+  EXPECT_EQ(hp.p.variables.DepositAmount, 150000);
 }
 
 TEST_F(DepositTest, PostsWithTheProgramsOwnLists) {
-  budget::Register(hp.procs);
-  Register(hp.procs);
   hp.term.Key(kEnter);
   Field();
   Field("Sal");         // not on file: the income source list opens
   hp.term.Key(kEnter);  // and Enter picks the source under its bar
   for (const char* text : {"", "5", "2", "Y"}) Field(text);
-  EXPECT_TRUE(Run(I_POSTU));
+  EXPECT_TRUE(Run(DepositForm));
   EXPECT_EQ(Balance(2), 5500);
   ASSERT_EQ(Postings().size(), 1u);
   EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
@@ -138,7 +134,7 @@ TEST_F(DepositTest, FieldsAClickWentPastAreCheckedBeforeTheDepositIsPosted) {
   for (const auto& [what, key] : cases) {
     SCOPED_TRACE(what);
     hp.term.Click(13, 36).Type("500").Click(15, 53).Type("Y").Key(key);
-    EXPECT_FALSE(Run(I_POSTU));  // waits on the source
+    EXPECT_FALSE(Run(DepositForm));  // waits on the source
     EXPECT_TRUE(Postings().empty());
     EXPECT_EQ(Balance(1), 10000);
     EXPECT_EQ(hp.term.cursor_row(), 11);
@@ -148,7 +144,7 @@ TEST_F(DepositTest, FieldsAClickWentPastAreCheckedBeforeTheDepositIsPosted) {
   }
   // Named, the source is taken up and the deposit posted from the answer.
   hp.term.Click(11, 34).Type("Salary").Click(15, 53).Type("Y").Key(kEnter);
-  EXPECT_TRUE(Run(I_POSTU));
+  EXPECT_TRUE(Run(DepositForm));
   ASSERT_EQ(Postings().size(), 1u);
   EXPECT_EQ(Postings()[0].FROM.trimmed(), "Salary");
   EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), "Household");
@@ -160,9 +156,9 @@ TEST_F(DepositTest, ThousandsOfSmallAmountsAddUpToTheCent) {
     File(2, 0.10);
     File(2, 0.20);
   }
-  EXPECT_EQ(hp.p.L.PO.CUR_BAL, 350.00);
-  ASSERT_EQ(ReadBalance(hp.p.L, 2).code(), data::Code::kOk);
-  EXPECT_EQ(hp.p.L.BA.BALANCE, 350.00);
+  EXPECT_EQ(hp.p.ledger.PO.CUR_BAL, 350.00);
+  ASSERT_EQ(ReadBalance(hp.p.ledger, 2).code(), data::Code::kOk);
+  EXPECT_EQ(hp.p.ledger.BA.BALANCE, 350.00);
 }
 
 }  // namespace

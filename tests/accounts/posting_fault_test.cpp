@@ -3,16 +3,15 @@
 // agreement: the step happened whole or not at all.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
-#include "data/fault_env.h"
 #include "data/money.h"
-#include "ext/headless_program.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 #include "ui/keys.h"
 
 namespace qp::accounts {
@@ -31,14 +30,14 @@ struct Found {
 // 110.00), runs `step` with the n-th of its writes failing or the last before a crash.
 Found RunUnderFault(Step step, Fault fault, uint64_t n) {
   data::PosixEnv posix;
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_fault_XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) ADD_FAILURE() << "no temporary directory";
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   Found out;
   {
-    data::FaultEnv env(&posix);
+    testing::FaultEnv env(&posix);
     {
-      ext::HeadlessProgram hp(dir, &env);
-      data::Ledger& L = hp.p.L;
+      testing::HeadlessProgram hp(dir, &env);
+      data::Ledger& L = hp.p.ledger;
       L.BAL.Clear();
       L.BA.ACTNO = 1;
       L.BA.BALANCE = 100;
@@ -59,16 +58,17 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
       if (step == Step::kDelete) RemovePosting(L, recno, po);
       out.writes = env.writes() - start;
     }
-    if (fault == Fault::kCrash) EXPECT_TRUE(env.LoseUnsynced(data::FaultEnv::Loss::kDrop).ok());
+    if (fault == Fault::kCrash) {
+      EXPECT_TRUE(env.LoseUnsynced(testing::FaultEnv::Loss::kDrop).ok());
+    }
   }
   {
-    ext::HeadlessProgram after(dir);
-    if (ReadBalance(after.p.L, 1).ok()) out.balance = data::ToCents(after.p.L.BA.BALANCE);
-    auto& postit = after.p.L.POSTIT;
+    testing::HeadlessProgram after(dir);
+    if (ReadBalance(after.p.ledger, 1).ok()) out.balance = data::ToCents(after.p.ledger.BA.BALANCE);
+    auto& postit = after.p.ledger.POSTIT;
     postit.SetRecordOrder();
     while (postit.Next().ok()) out.postings += SignedCents(postit.rec);
   }
-  std::filesystem::remove_all(dir);
   return out;
 }
 
@@ -94,12 +94,12 @@ TEST(PostingFaultTest, BalanceAndPostingsAgreeWhicheverWriteFails) {
 
 TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
   data::PosixEnv posix;
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_fault_XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  testing::TempDir temp;
+  const std::string& dir = temp.path();
   {
-    data::FaultEnv env(&posix);
-    ext::HeadlessProgram hp(dir, &env);
-    data::Ledger& L = hp.p.L;
+    testing::FaultEnv env(&posix);
+    testing::HeadlessProgram hp(dir, &env);
+    data::Ledger& L = hp.p.ledger;
     L.ACCTS.Clear();
     L.AC.ACTNO = 1;
     EXPECT_TRUE(L.ACCTS.Add().ok());
@@ -110,21 +110,20 @@ TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
     L.SORCE.Clear();
     L.SO.INAME = "Salary";
     EXPECT_TRUE(L.SORCE.Add().ok());
-    hp.p.v.ActiveAccount = 1;
+    hp.p.variables.ActiveAccount = 1;
     env.FailWrite(1);
     hp.term.Key(ui::key::kEnter);
     for (const char* text : {"", "Salary", "", "5", "", "Y"})
       hp.term.Type(text).Key(ui::key::kEnter);
-    EXPECT_FALSE(hp.Run(I_POSTU));  // the stop box waits
+    EXPECT_FALSE(hp.Run(DepositForm));  // the stop box waits
     EXPECT_NE(hp.term.Dump().find("Program Stop"), std::string::npos);
   }
   {
-    ext::HeadlessProgram after(dir);
-    ASSERT_TRUE(ReadBalance(after.p.L, 1).ok());
-    EXPECT_EQ(after.p.L.BA.BALANCE, 100);
-    EXPECT_EQ(after.p.L.POSTIT.Records(), 0u);
+    testing::HeadlessProgram after(dir);
+    ASSERT_TRUE(ReadBalance(after.p.ledger, 1).ok());
+    EXPECT_EQ(after.p.ledger.BA.BALANCE, 100);
+    EXPECT_EQ(after.p.ledger.POSTIT.Records(), 0u);
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A data directory for the posting form tests: four accounts (3 has no balance
 // record, so a posting to it must never touch account 4's), an income source, two
-// expense items, and lists that pick what the test names instead of waiting for keys.
+// expense items and three categories; the lists the forms open are the program's own.
 
 #include <gtest/gtest.h>
 
@@ -35,33 +35,12 @@ class PostingTest : public AccountsTest {
     AddItem("Power Co", 40.00, "Utilities", "");
     for (const char* income : {"Wages", "Bonus"}) AddCategory(income, "");
     AddCategory("", "Food");
-    hp.p.v.ActiveAccount = 1;
-    hp.p.v.FamilyName = "The Smiths";
-    hp.procs.ACT_STBL = [this](ext::Program& p) {
-      ++list_calls;
-      p.L.AC.ACTNO = pick_account;
-      Picked(pick_account != 0 && p.L.ACCTS.GetKey(data::AC_BY_ACTNO).ok());
-    };
-    hp.procs.ACT_OTBL = [this](ext::Program& p) {
-      ++list_calls;
-      p.L.BA.ACTNO = pick_account;
-      Picked(pick_account != 0 && p.L.BAL.GetKey(data::BA_BY_ACTNO).ok());
-    };
-    hp.procs.I_VUTBL = [this](ext::Program& p) {
-      ++list_calls;
-      p.L.SO.INAME = pick_name;
-      Picked(!pick_name.empty() && p.L.SORCE.GetKey(data::SO_BY_INAME).ok());
-    };
-    hp.procs.EX_STBL = [this](ext::Program& p) {
-      ++list_calls;
-      p.L.EX.ENAME = pick_name;
-      Picked(!pick_name.empty() && p.L.EXITEMS.GetKey(data::EX_BY_ENAME).ok());
-    };
-    hp.procs.ISETCATS = hp.procs.ECATTBL = [this](ext::Program&) { ++list_calls; };
+    hp.p.variables.ActiveAccount = 1;
+    hp.p.variables.FamilyName = "The Smiths";
   }
 
   void AddSource(const std::string& name, double amount, const std::string& category) {
-    auto& t = hp.p.L.SORCE;
+    auto& t = hp.p.ledger.SORCE;
     t.Clear();
     t.rec.INAME = name;
     t.rec.IAMT = amount;
@@ -69,7 +48,7 @@ class PostingTest : public AccountsTest {
     ASSERT_TRUE(t.Add().ok());
   }
   void AddCategory(const std::string& income, const std::string& expense) {
-    auto& t = hp.p.L.INEXCATS;
+    auto& t = hp.p.ledger.INEXCATS;
     t.Clear();
     t.rec.ICAT = income;
     t.rec.ECAT = expense;
@@ -77,7 +56,7 @@ class PostingTest : public AccountsTest {
   }
   void AddItem(const std::string& name, double budget, const std::string& category,
                const std::string& memo) {
-    auto& t = hp.p.L.EXITEMS;
+    auto& t = hp.p.ledger.EXITEMS;
     t.Clear();
     t.rec.ENAME = name;
     t.rec.EBUD = budget;
@@ -86,7 +65,7 @@ class PostingTest : public AccountsTest {
     ASSERT_TRUE(t.Add().ok());
   }
 
-  // Files a posting through the posting step and leaves it in p.L.PO, as the main
+  // Files a posting through the posting step and leaves it in p.ledger.PO, as the main
   // screen leaves the posting under its bar.
   void File(int16_t account, double amount, const std::string& payee = {},
             int32_t date = data::DayNumber(2026, 12, 1)) {
@@ -100,35 +79,45 @@ class PostingTest : public AccountsTest {
     } else {
       po.PAYTO = payee;
     }
-    ASSERT_TRUE(PostNew(hp.p.L, po, date, 1).ok());
+    ASSERT_TRUE(PostNew(hp.p.ledger, po, date, 1).ok());
   }
 
   // The balance of `account` in cents (-1 when it has none).
   int64_t Balance(int16_t account) {
-    for (const auto& b : All(hp.p.L.BAL))
+    for (const auto& b : All(hp.p.ledger.BAL))
       if (b.ACTNO == account) return data::ToCents(b.BALANCE);
     return -1;
   }
   void SetBalance(int16_t account, double dollars) {
-    ASSERT_TRUE(ReadBalance(hp.p.L, account).ok());
-    hp.p.L.BA.BALANCE = dollars;
-    ASSERT_TRUE(hp.p.L.BAL.Put().ok());
+    ASSERT_TRUE(ReadBalance(hp.p.ledger, account).ok());
+    hp.p.ledger.BA.BALANCE = dollars;
+    ASSERT_TRUE(hp.p.ledger.BAL.Put().ok());
   }
-  std::vector<data::PostitRecord> Postings() { return All(hp.p.L.POSTIT); }
+  std::vector<data::PostitRecord> Postings() { return All(hp.p.ledger.POSTIT); }
 
   // Types `text` into the current field (nothing: keep it) and completes it.
   void Field(const std::string& text = {}) {
     if (!text.empty()) hp.term.Type(text);
     hp.term.Key(kEnter);
   }
+  // In the list that opened for a choice: the record `down` rows below the one under
+  // the bar is picked (the list opens on the record the form's value found or came
+  // nearest to).
+  void Pick(int down = 0) {
+    for (int i = 0; i < down; ++i) hp.term.Key(kDown);
+    hp.term.Key(kEnter);
+  }
+  // Leaves the list that opened without a choice.
+  void LeaveList() { hp.term.Key(kEsc); }
 
-  int16_t pick_account = 0;
-  std::string pick_name;
-  int list_calls = 0;
-
- private:
-  void Picked(bool picked) {
-    if (picked) hp.p.g.RecordAction = 0;
+  // How many times a list opened for a choice: the account and balance lists, the
+  // income sources, expense items and the two category lists.
+  int ListsOpened() const {
+    int n = 0;
+    for (const std::string& screen : hp.screens_read())
+      for (const char* list : {"ACT_STBL", "ACT_OTBL", "I_VUTBL", "EX_STBL", "ISETCATS", "ECATTBL"})
+        n += screen == list;
+    return n;
   }
 };
 

@@ -10,14 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "accounts/posting_step.h"
 #include "data/money.h"
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 
 namespace qp::accounts {
 namespace {
@@ -42,20 +42,22 @@ data::PostitRecord Posting(long n) {
 }
 
 [[noreturn]] void PostUntilKilled(const std::string& dir) {
-  ext::HeadlessProgram hp(dir);
-  for (long n = static_cast<long>(hp.p.L.POSTIT.Records());; ++n)
-    if (!PostNew(hp.p.L, Posting(n), Posting(n).POSTDATE, 1).ok()) _exit(2);
+  testing::HeadlessProgram hp(dir);
+  for (long n = static_cast<long>(hp.p.ledger.POSTIT.Records());; ++n)
+    if (!PostNew(hp.p.ledger, Posting(n), Posting(n).POSTDATE, 1).ok()) _exit(2);
 }
 
 TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
-  std::string dir = (std::filesystem::temp_directory_path() / "qp_kill_XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  // In the temporary folder: the postings are cut off by time, and a quicker file system
+  // would only give every one of the hundred starts more postings to check.
+  testing::TempDir temp(testing::TempDir::Place::kTemporaryFolder);
+  const std::string& dir = temp.path();
   {
-    ext::HeadlessProgram hp(dir);
-    hp.p.L.BAL.Clear();
-    hp.p.L.BA.ACTNO = 1;
-    hp.p.L.BA.BALANCE = 100.00;
-    ASSERT_TRUE(hp.p.L.BAL.Add().ok());
+    testing::HeadlessProgram hp(dir);
+    hp.p.ledger.BAL.Clear();
+    hp.p.ledger.BA.ACTNO = 1;
+    hp.p.ledger.BA.BALANCE = 100.00;
+    ASSERT_TRUE(hp.p.ledger.BAL.Add().ok());
   }
   std::mt19937 rng(20261222);
   std::uniform_int_distribution<int> delay_us(2'000, 25'000);
@@ -70,9 +72,9 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
 
-    ext::HeadlessProgram hp(dir);  // the next start, which replays or drops the last step
+    testing::HeadlessProgram hp(dir);  // the next start, which replays or drops the last step
     int64_t running = 10000;
-    auto& postit = hp.p.L.POSTIT;
+    auto& postit = hp.p.ledger.POSTIT;
     postit.SetRecordOrder();
     long n = 0;
     for (; postit.Next().ok(); ++n) {
@@ -81,13 +83,12 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
       expected.CUR_BAL = data::FromCents(running);
       ASSERT_EQ(postit.rec, expected) << "posting " << n << " after kill " << kill_no;
     }
-    ASSERT_TRUE(ReadBalance(hp.p.L, 1).ok());
-    ASSERT_EQ(data::ToCents(hp.p.L.BA.BALANCE), running) << "after kill " << kill_no;
+    ASSERT_TRUE(ReadBalance(hp.p.ledger, 1).ok());
+    ASSERT_EQ(data::ToCents(hp.p.ledger.BA.BALANCE), running) << "after kill " << kill_no;
     ASSERT_GE(static_cast<uint32_t>(n), filed);  // a committed posting is never lost
     filed = static_cast<uint32_t>(n);
   }
   EXPECT_GT(filed, 0u);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

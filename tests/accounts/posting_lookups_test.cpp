@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "accounts/accounts.h"
-#include "accounts/register.h"
-#include "budget/register.h"
 #include "posting_fixture.h"
 
 namespace qp::accounts {
@@ -18,8 +16,6 @@ class PostingLookupTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    budget::Register(hp.procs);
-    Register(hp.procs);
     AddAccount(9, "Travel");
     AddBalance(9, 90.00);
     AddSource("Acme Corp", 10.00, "Wages");
@@ -30,7 +26,7 @@ class PostingLookupTest : public PostingTest {
 };
 
 TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
-  using Procedure = void (*)(ext::Program&);
+  using Procedure = void (*)(app::Program&);
   struct Case {
     const char* what;
     Procedure procedure;
@@ -38,13 +34,13 @@ TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
   };
   const Case cases[] = {
       // number, date, payee (list), amount, category, memo, account (list), answer
-      {"a withdrawal", EX_PUPD, {"", "", "", "", "\n", "", "", "", "", "\n", "Y"}},
+      {"a withdrawal", WithdrawalForm, {"", "", "", "", "\n", "", "", "", "", "\n", "Y"}},
       // number, date, payee (list), account (list), answer
-      {"a memory check", EX_MEMCK, {"", "", "", "", "\n", "", "\n", "Y"}},
+      {"a memory check", MemoryCheckForm, {"", "", "", "", "\n", "", "\n", "Y"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    hp.p.v.ActiveAccount = 4;
+    hp.p.variables.ActiveAccount = 4;
     const int64_t one = Balance(1), four = Balance(4);
     for (const std::string& text : c.fields) {
       if (text == "\n")
@@ -63,55 +59,55 @@ TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
 TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
   struct Case {
     const char* what;
-    void (*procedure)(ext::Program&);
+    void (*procedure)(app::Program&);
     std::vector<std::string> before;  // the fields before the looked-up one
     std::string typed;
-    std::function<std::string(ext::Program&)> taken;
+    std::function<std::string(app::Program&)> taken;
     std::string expected;
   };
   auto text = [](const std::string& s) { return s; };
   const Case cases[] = {
       {"payee",
-       EX_PUPD,
+       WithdrawalForm,
        {"", "", ""},
        "Power",
-       [=](ext::Program& p) { return text(p.v.PayTo); },
+       [=](app::Program& p) { return text(p.variables.PayTo); },
        "Power Co"},
       {"income source",
-       I_POSTU,
+       DepositForm,
        {"", ""},
        "om",
-       [=](ext::Program& p) { return text(p.v.DepositFrom); },
+       [=](app::Program& p) { return text(p.variables.DepositFrom); },
        "Omega LLC"},
       {"account of a deposit",
-       I_POSTU,
+       DepositForm,
        {"", "", "Salary", "", ""},
        "5",
-       [](ext::Program& p) { return std::to_string(p.v.PostAccount); },
+       [](app::Program& p) { return std::to_string(p.variables.PostAccount); },
        "9"},
       {"expense category",
-       EX_PUPD,
+       WithdrawalForm,
        {"", "", "", "Grocer", ""},
        "Tr",
-       [](ext::Program& p) { return std::string(p.L.PO.ECAT.trimmed()); },
+       [](app::Program& p) { return std::string(p.ledger.PO.ECAT.trimmed()); },
        "Travel"},
       {"income category",
-       I_POSTU,
+       DepositForm,
        {"", "", "Salary"},
        "Wa",
-       [=](ext::Program& p) { return text(p.v.DepositCategory); },
+       [=](app::Program& p) { return text(p.variables.DepositCategory); },
        "Wages"},
       {"account to work with",
-       PICKACT1,
+       PickAccount,
        {},
        "5",
-       [](ext::Program& p) { return std::to_string(p.v.ActiveAccount); },
+       [](app::Program& p) { return std::to_string(p.variables.ActiveAccount); },
        "9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& t : c.before) Field(t);
-    if (c.procedure == EX_PUPD && c.typed != "Power") hp.term.Key(kEnter);  // the payee list
+    if (c.procedure == WithdrawalForm && c.typed != "Power") hp.term.Key(kEnter);  // the payee list
     Field(c.typed);
     hp.term.Key(kEnter);  // takes the record under the list's bar
     Run(c.procedure);
@@ -124,8 +120,8 @@ TEST_F(PostingLookupTest, TheBalanceListOfTheDepositChangeOpensAtTheNearestBalan
   // Account 3 has no balance: the balance list opens on 4, the next one.
   for (const char* t : {"", "", "3"}) Field(t);
   hp.term.Key(kEnter);
-  EXPECT_FALSE(Run(ICHANGE));
-  EXPECT_EQ(hp.p.L.PO.ACTNO, 4) << hp.term.Dump();
+  EXPECT_FALSE(Run(DepositChangeForm));
+  EXPECT_EQ(hp.p.ledger.PO.ACTNO, 4) << hp.term.Dump();
 }
 
 }  // namespace

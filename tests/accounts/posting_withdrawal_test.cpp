@@ -4,33 +4,30 @@
 #include <string>
 #include <vector>
 
-#include "accounts/register.h"
-#include "budget/register.h"
 #include "posting_fixture.h"
 #include "ui/screen_check.h"
 
 namespace qp::accounts {
 namespace {
 
-using Procedure = void (*)(ext::Program&);
+using Procedure = void (*)(app::Program&);
 
-// Screen position of EX_PUPD's date field (its window starts at row 2, column 3).
+// Screen position of the withdrawal form's date field (its window starts at row 2, column 3).
 constexpr int kDateRow = 9, kDateCol = 67;
 
 class WithdrawalTest : public PostingTest {
  protected:
-  void SetUp() override {
-    PostingTest::SetUp();
-    pick_name = "Grocer";
-    pick_account = 1;
-  }
-  // A check to the payee picked from the list, `amount` typed over the proposal.
-  bool Check(const std::string& amount, bool answer = true, const std::string& category = {}) {
-    for (const std::string& text :
-         {"", "101", "", "Groc", amount.c_str(), category.c_str(), "milk", ""})
-      Field(text);
+  // A check to Grocer, picked from the list that opens on "Groc", `amount` typed over
+  // the proposal, paid from `account` picked from the account list (which opens on the
+  // active account, 1).
+  bool Check(const std::string& amount, bool answer = true, const std::string& category = {},
+             int16_t account = 1) {
+    for (const char* text : {"", "101", "", "Groc"}) Field(text);
+    Pick();
+    for (const char* text : {amount.c_str(), category.c_str(), "milk", ""}) Field(text);
+    Pick(account - 1);
     if (answer) Field("Y");
-    return Run(EX_PUPD);
+    return Run(WithdrawalForm);
   }
 };
 
@@ -50,8 +47,7 @@ TEST_F(WithdrawalTest, LowersTheBalanceOfTheAccountChosen) {
   for (const Case& c : cases) {
     SetBalance(1, 100);  // each case starts from the same balances
     SetBalance(2, 50);
-    pick_account = c.account;
-    EXPECT_TRUE(Check(c.amount)) << c.what;
+    EXPECT_TRUE(Check(c.amount, true, {}, c.account)) << c.what;
     EXPECT_EQ(Balance(c.account), c.balance) << c.what;
     const data::PostitRecord po = Postings().back();
     EXPECT_EQ(po.ACTNO, c.account) << c.what;
@@ -70,18 +66,16 @@ TEST_F(WithdrawalTest, ATypedCategoryIsFiledAsTheCategoryListSpellsIt) {
     EXPECT_TRUE(Check("5", true, typed)) << typed;
     EXPECT_EQ(Postings().back().ECAT.trimmed(), "Food") << typed;
   }
-  EXPECT_EQ(list_calls, 4);  // the payee and account lists; no category list
+  EXPECT_EQ(ListsOpened(), 4);  // the payee and account lists; no category list
 }
 
 TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
-  budget::Register(hp.procs);
-  Register(hp.procs);
   for (const char* text : {"", "12", "", "Grocer"}) Field(text);
   hp.term.Key(kEnter);  // the expense item list: Grocer under the bar
   for (const char* text : {"", "", "rent", ""}) Field(text);
   hp.term.Key(kEnter);  // the account list: account 1 under the bar
   Field("Y");
-  EXPECT_TRUE(Run(EX_PUPD));
+  EXPECT_TRUE(Run(WithdrawalForm));
   EXPECT_EQ(Balance(1), 7500);
   ASSERT_EQ(Postings().size(), 1u);
   EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "Grocer");
@@ -89,8 +83,7 @@ TEST_F(WithdrawalTest, PostsWithTheProgramsOwnLists) {
 }
 
 TEST_F(WithdrawalTest, AnUnopenedAccountIsRefusedAndTheNextBalanceUntouched) {
-  pick_account = 3;
-  EXPECT_FALSE(Check("10", /*answer=*/false));  // waits on the account
+  EXPECT_FALSE(Check("10", /*answer=*/false, {}, 3));  // waits on the account
   EXPECT_TRUE(Postings().empty());
   EXPECT_EQ(Balance(4), 7000);
   EXPECT_EQ(Balance(1), 10000);
@@ -98,10 +91,10 @@ TEST_F(WithdrawalTest, AnUnopenedAccountIsRefusedAndTheNextBalanceUntouched) {
 }
 
 TEST_F(WithdrawalTest, ThePayeeListAlwaysOpensAndNoChoiceGoesBackToTheDate) {
-  pick_name.clear();
   for (const char* text : {"", "", "", "Grocer"}) Field(text);  // a payee on file
-  EXPECT_FALSE(Run(EX_PUPD));
-  EXPECT_EQ(list_calls, 1);
+  LeaveList();
+  EXPECT_FALSE(Run(WithdrawalForm));
+  EXPECT_EQ(ListsOpened(), 1);
   EXPECT_EQ(hp.term.cursor_row(), kDateRow);
   EXPECT_EQ(hp.term.cursor_col(), kDateCol);
   EXPECT_TRUE(Postings().empty());
@@ -115,9 +108,13 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
   const Case cases[] = {{"Power Co", "", "Utilities", 4000},
                         {"Grocer", "weekly shop", "Food", 2500}};
   for (const Case& c : cases) {
-    pick_name = c.item;
-    for (const char* text : {"", "", "", "x", "", "Y"}) Field(text);
-    EXPECT_TRUE(Run(EX_MEMCK)) << c.item;
+    for (const char* text : {"", "", ""}) Field(text);
+    Field(c.item);
+    Pick();  // the item typed, from the expense item list
+    Field();
+    Pick();  // the active account, from the account list
+    Field("Y");
+    EXPECT_TRUE(Run(MemoryCheckForm)) << c.item;
     const data::PostitRecord po = Postings().back();
     EXPECT_EQ(po.PAYTO.trimmed(), c.item);
     EXPECT_EQ(po.ACTMEM.trimmed(), c.memo);
@@ -130,8 +127,8 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
 // The main screen calls the memory check as a table calls a change (RecordAction 2);
 // the check is a new posting all the same, and no editing text may say otherwise.
 TEST_F(WithdrawalTest, TheCheckFormsShowNoModeText) {
-  for (Procedure procedure : {EX_MEMCK, EX_PUPD}) {
-    hp.p.g.RecordAction = 2;
+  for (Procedure procedure : {MemoryCheckForm, WithdrawalForm}) {
+    hp.p.globals.RecordAction = 2;
     EXPECT_FALSE(Run(procedure));  // waits for the first key
     for (int row = 1; row <= 25; ++row)
       EXPECT_EQ(hp.term.Text(row, 1, 80).find("Editing"), std::string::npos) << row;
@@ -142,15 +139,15 @@ TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
   File(1, 100);  // a deposit: no payee
   File(1, 5, "Power Co");
   File(1, 6, "Grocer");
-  hp.p.g.RecordAction = 4;
+  hp.p.globals.RecordAction = 4;
   hp.term.Type("P").Key(kDown).Key(kEnter);  // typed characters do not move the list
-  EXPECT_TRUE(Run(PAYTOLUP));
-  EXPECT_EQ(hp.p.g.RecordAction, 0);
-  EXPECT_EQ(hp.p.L.PO.PAYTO.trimmed(), "Power Co");
+  EXPECT_TRUE(Run(PayeeList));
+  EXPECT_EQ(hp.p.globals.RecordAction, 0);
+  EXPECT_EQ(hp.p.ledger.PO.PAYTO.trimmed(), "Power Co");
 }
 
 TEST(PostingScreens, LayoutsAreSound) {
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   HeldPosting held;
   for (const ui::FormScreen& s :
        {DepositScreen(hp.p), DepositChangeScreen(hp.p, held), DepositDeleteScreen(hp.p, held),

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
 #include "ui/screen_check.h"
 
 namespace qp::accounts {
 namespace {
 
 TEST(AccountScreensTest, LayoutsPassTheCheck) {
-  ext::HeadlessProgram hp;
-  ext::Program& p = hp.p;
+  testing::HeadlessProgram hp;
+  app::Program& p = hp.p;
   const ui::ScreenLayout layouts[] = {
       ui::LayoutOf(AccountListScreen(p)), ui::LayoutOf(AccountFormScreen(p)),
       ui::LayoutOf(BalanceListScreen(p)), ui::LayoutOf(OpeningBalanceScreen(p)),

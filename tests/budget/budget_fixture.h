@@ -10,15 +10,15 @@
 
 #include "budget/budget.h"
 #include "data/layouts.h"
-#include "ext/headless_program.h"
 #include "fixture/all_records.h"
+#include "testing/headless_program.h"
 
 namespace qp::budget {
 
 class BudgetTest : public ::testing::Test {
  protected:
   void AddItem(const std::string& name, int16_t due, const std::string& category = "") {
-    data::Table<data::ExitemsRecord>& t = hp->p.L.EXITEMS;
+    data::Table<data::ExitemsRecord>& t = hp->p.ledger.EXITEMS;
     t.Clear();
     t.rec.ENAME = name;
     t.rec.DUEDATE = due;
@@ -27,13 +27,13 @@ class BudgetTest : public ::testing::Test {
   }
   // An income category ("I"), an expense category ("E") or a record with both blank.
   void AddCategory(char kind, const std::string& name) {
-    data::Table<data::InexcatsRecord>& t = hp->p.L.INEXCATS;
+    data::Table<data::InexcatsRecord>& t = hp->p.ledger.INEXCATS;
     t.Clear();
     (kind == 'I' ? t.rec.ICAT : t.rec.ECAT) = name;
     ASSERT_TRUE(t.Add().ok());
   }
   void AddSource(const std::string& name, double amount, const std::string& category = "") {
-    data::Table<data::SorceRecord>& t = hp->p.L.SORCE;
+    data::Table<data::SorceRecord>& t = hp->p.ledger.SORCE;
     t.Clear();
     t.rec.INAME = name;
     t.rec.IAMT = amount;
@@ -49,8 +49,8 @@ class BudgetTest : public ::testing::Test {
 
   // Runs `procedure` with `action` in RecordAction; false when the script ran out with
   // it still on the screen.
-  bool Run(void (*procedure)(ext::Program&), int action = 0) {
-    hp->g.RecordAction = action;
+  bool Run(void (*procedure)(app::Program&), int action = 0) {
+    hp->globals.RecordAction = action;
     return hp->Run(procedure);
   }
 
@@ -68,10 +68,10 @@ class BudgetTest : public ::testing::Test {
   // A new program on a new empty data directory, for the next case of a table.
   void Fresh() {
     hp.reset();
-    hp = std::make_unique<ext::HeadlessProgram>();
+    hp = std::make_unique<testing::HeadlessProgram>();
   }
 
-  std::unique_ptr<ext::HeadlessProgram> hp = std::make_unique<ext::HeadlessProgram>();
+  std::unique_ptr<testing::HeadlessProgram> hp = std::make_unique<testing::HeadlessProgram>();
 };
 
 }  // namespace qp::budget

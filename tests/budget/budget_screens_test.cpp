@@ -11,8 +11,8 @@ namespace qp::budget {
 namespace {
 
 TEST_F(BudgetTest, EveryScreenPassesTheLayoutCheck) {
-  ext::Program& p = hp->p;
-  p.v.FamilyName = "The Household Of Twenty+";  // longer than the field
+  app::Program& p = hp->p;
+  p.variables.FamilyName = "The Household Of Twenty+";  // longer than the field
   const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(ExpenseItemsScreen(p)),
                                                  ui::LayoutOf(ExpenseItemFormScreen(p)),
                                                  ui::LayoutOf(ExpenseCategoriesScreen(p)),

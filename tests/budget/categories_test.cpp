@@ -14,11 +14,11 @@ using namespace ui::key;
 // Where each list's rows stand on the screen.
 struct ListAt {
   const char* name;
-  void (*list)(ext::Program&);
+  void (*list)(app::Program&);
   int row, col;
 };
-const ListAt kExpense{"ECATTBL", ECATTBL, 7, 34};
-const ListAt kIncome{"ISETCATS", ISETCATS, 6, 34};
+const ListAt kExpense{"ECATTBL", ExpenseCategoryList, 7, 34};
+const ListAt kIncome{"ISETCATS", IncomeCategoryList, 6, 34};
 
 TEST_F(BudgetTest, EachCategoryListShowsOnlyItsOwnKind) {
   AddCategory('I', "Salary");
@@ -50,9 +50,9 @@ TEST_F(BudgetTest, ALookupOpensTheListAtTheCategoryTheFieldHolds) {
   for (const Case& c : cases) {
     Fresh();
     for (const char* name : {"Food", "Misc", "Rent", "Tax"}) AddCategory('E', name);
-    hp->p.L.INEXCATS.Clear();
-    hp->p.L.CT.ECAT = c.held;
-    EXPECT_FALSE(Run(ECATTBL, 4)) << c.held;
+    hp->p.ledger.INEXCATS.Clear();
+    hp->p.ledger.CT.ECAT = c.held;
+    EXPECT_FALSE(Run(ExpenseCategoryList, 4)) << c.held;
     std::string under_bar;
     for (int r = 0; r < 4; ++r)
       if (hp->term.AttrAt(kExpense.row + r, kExpense.col) == 112)
@@ -78,7 +78,7 @@ TEST_F(BudgetTest, ANewCategoryIsRefusedWhenItsNameIsOnFileInAnyLetterCase) {
     AddCategory('I', "Salary");
     hp->term.Key(kIns).Type(c.typed).Key(kEnter);
     EXPECT_FALSE(Run(c.at.list)) << c.typed;
-    EXPECT_EQ(All(hp->p.L.INEXCATS).size(), c.added ? 3u : 2u) << c.at.name << " " << c.typed;
+    EXPECT_EQ(All(hp->p.ledger.INEXCATS).size(), c.added ? 3u : 2u) << c.at.name << " " << c.typed;
     int row = 0, col = 0;
     EXPECT_EQ(hp->term.Find("This key already exists", &row, &col),
               !c.added && std::string(c.typed) != "   ")

@@ -11,7 +11,7 @@ namespace {
 
 // The alert window stands at screen row 1, column 26: item i's due day on row
 // 7 + 2i, its name below, both at column 28.
-std::vector<std::string> Announced(const ext::HeadlessTerminal& term) {
+std::vector<std::string> Announced(const testing::HeadlessTerminal& term) {
   std::vector<std::string> out;
   for (int i = 0; i < kAlertItems; ++i) {
     const std::string due = term.Text(7 + 2 * i, 28, 2);
@@ -55,7 +55,7 @@ TEST_F(BudgetTest, TheAlertAnnouncesTheItemsDueTomorrow) {
     for (const Item& i : c.items) AddItem(i.name, i.due);
     hp->p.clock.SetToday(data::DayNumber(1991, c.month, c.day));
     EXPECT_TRUE(ItemsDueTomorrow(hp->p)) << c.what;
-    EXPECT_FALSE(Run(DOALERT)) << c.what;  // waits for its key
+    EXPECT_FALSE(Run(DueDateAlert)) << c.what;  // waits for its key
     EXPECT_EQ(Announced(hp->term), c.announced) << c.what << "\n" << hp->term.Dump();
   }
 }
@@ -72,8 +72,8 @@ TEST_F(BudgetTest, TheAlertBeepsCountsDownAndGoesOnAfterOneKey) {
   AddItem("Rent", 1);
   hp->p.clock.SetToday(data::DayNumber(1991, 1, 31));
   hp->term.Key('x');
-  EXPECT_TRUE(Run(DOALERT));
-  EXPECT_EQ(hp->speaker.beeps(), (std::vector<ext::Beep>{{100, 25}, {200, 25}, {300, 25}}));
+  EXPECT_TRUE(Run(DueDateAlert));
+  EXPECT_EQ(hp->speaker.beeps(), (std::vector<testing::Beep>{{100, 25}, {200, 25}, {300, 25}}));
   // The counter's last value, shown as a time of day: 600 lowered once a step for 300
   // steps, the stored time 300 being 2.99 seconds after midnight.
   EXPECT_EQ(hp->term.Text(4, 47, 8), "00:00:02") << hp->term.Dump();

@@ -35,12 +35,12 @@ TEST_F(BudgetTest, AnItemNameOnFileIsRefusedInAnyLetterCase) {
     AddItem("Beta Co", 9);
     for (ui::KeyCode k : c.open) hp->term.Key(k);
     hp->term.Key(kEnter).Type(c.typed).Key(kEnter);
-    EXPECT_FALSE(Run(EX_STBL)) << c.what;
+    EXPECT_FALSE(Run(ExpenseItemList)) << c.what;
     int row = 0, col = 0;
     const bool said = hp->term.Find("This key already exists", &row, &col);
     EXPECT_EQ(said, c.refused && std::string(c.typed) != " ") << c.what << "\n" << hp->term.Dump();
     EXPECT_EQ(hp->term.cursor_row(), c.refused ? kNameRow : kBudgetRow) << c.what;
-    EXPECT_EQ(All(hp->p.L.EXITEMS).size(), 2u) << c.what;
+    EXPECT_EQ(All(hp->p.ledger.EXITEMS).size(), 2u) << c.what;
   }
 }
 
@@ -54,8 +54,8 @@ TEST_F(BudgetTest, TheCategoryOfAnItemIsChosenFromTheExpenseCategories) {
   hp->term.Key(kEsc).Type("Acct 99").Key(kUp).Type("xy").Key(kEnter).Key(kEnter);
   // F2 passes every field; the category is on file, so its list stays shut.
   hp->term.Key(F(2));
-  EXPECT_FALSE(Run(EX_STBL));
-  const auto items = All(hp->p.L.EXITEMS);
+  EXPECT_FALSE(Run(ExpenseItemList));
+  const auto items = All(hp->p.ledger.EXITEMS);
   ASSERT_EQ(items.size(), 1u) << hp->term.Dump();
   EXPECT_EQ(items[0].ENAME, "Gas Co");
   EXPECT_EQ(items[0].EBUD, 45.5);
@@ -78,7 +78,7 @@ TEST_F(BudgetTest, LeavingTheCategoryListWithoutAChoiceKeepsTheCategoryAndGoesOn
     AddCategory('E', "Utilities");
     hp->term.Key(kIns).Type("Gas Co").Key(kEnter).Key(kEnter).Key(kEnter);
     for (ui::KeyCode k : c.keys) hp->term.Key(k);
-    EXPECT_FALSE(Run(EX_STBL));
+    EXPECT_FALSE(Run(ExpenseItemList));
     EXPECT_EQ(hp->term.cursor_row(), c.cursor_row) << hp->term.Dump();
   }
 }
@@ -90,7 +90,7 @@ TEST_F(BudgetTest, TheDueDayShowsAsTwoDigitsInTheListAndTheForm) {
     Fresh();
     AddItem("Gas Co", due);
     hp->term.Key(kEnter);  // the form over the list
-    EXPECT_FALSE(Run(EX_STBL));
+    EXPECT_FALSE(Run(ExpenseItemList));
     EXPECT_EQ(hp->term.Text(6, 63, 2), shown) << hp->term.Dump();  // the list row
     EXPECT_EQ(hp->term.Text(kBudgetRow + 1, 39, 2), shown);        // the form
   }

@@ -16,8 +16,8 @@ TEST_F(BudgetTest, TwoIncomeSourcesMayShareANameAndTakeTheirCategoryFromTheList)
   AddSource("Paycheck", 100, "Salary");
   // The category list opens on reaching the category; Enter chooses its only entry.
   hp->term.Key(kIns).Type("PAYCHECK").Key(kEnter).Type("250").Key(kEnter).Key(kEnter);
-  EXPECT_FALSE(Run(I_VUTBL));
-  const auto sources = All(hp->p.L.SORCE);
+  EXPECT_FALSE(Run(IncomeSourceList));
+  const auto sources = All(hp->p.ledger.SORCE);
   ASSERT_EQ(sources.size(), 2u) << hp->term.Dump();
   EXPECT_EQ(sources[1].INAME, "PAYCHECK");
   EXPECT_EQ(sources[1].IAMT, 250);
@@ -29,16 +29,16 @@ TEST_F(BudgetTest, TwoIncomeSourcesMayShareANameAndTakeTheirCategoryFromTheList)
 TEST_F(BudgetTest, ItemsAndSourcesAreSavedWithABlankCategoryWhenNoneIsChosen) {
   struct Case {
     const char* what;
-    void (*list)(ext::Program&);
+    void (*list)(app::Program&);
     std::vector<ui::KeyCode> after_name;  // Esc leaves the empty category list
   };
   const Case cases[] = {
       {"an item, Enter through",
-       EX_STBL,
+       ExpenseItemList,
        {kEnter, kEnter, kEnter, kEsc, kEnter, kEnter, kEnter, kEnter}},
-      {"an item, F2", EX_STBL, {F(2)}},
-      {"a source, Enter through", I_VUTBL, {kEnter, kEnter, kEsc}},
-      {"a source, F2", I_VUTBL, {F(2)}},
+      {"an item, F2", ExpenseItemList, {F(2)}},
+      {"a source, Enter through", IncomeSourceList, {kEnter, kEnter, kEsc}},
+      {"a source, F2", IncomeSourceList, {F(2)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -46,12 +46,12 @@ TEST_F(BudgetTest, ItemsAndSourcesAreSavedWithABlankCategoryWhenNoneIsChosen) {
     hp->term.Key(kIns).Type("Gas Co");
     for (ui::KeyCode k : c.after_name) hp->term.Key(k);
     EXPECT_FALSE(Run(c.list));  // back in the list, which waits
-    if (c.list == EX_STBL) {
-      const auto items = All(hp->p.L.EXITEMS);
+    if (c.list == ExpenseItemList) {
+      const auto items = All(hp->p.ledger.EXITEMS);
       ASSERT_EQ(items.size(), 1u) << hp->term.Dump();
       EXPECT_EQ(items[0].ECAT, "");
     } else {
-      const auto sources = All(hp->p.L.SORCE);
+      const auto sources = All(hp->p.ledger.SORCE);
       ASSERT_EQ(sources.size(), 1u) << hp->term.Dump();
       EXPECT_EQ(sources[0].ICAT, "");
     }

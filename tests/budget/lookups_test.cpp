@@ -14,7 +14,7 @@ namespace {
 using namespace ui::key;
 
 TEST_F(BudgetTest, ANameNotOnFileOpensItsListAndTakesTheChoice) {
-  using Factory = ui::FormLookup (*)(ext::Program&, ui::Binding);
+  using Factory = ui::FormLookup (*)(app::Program&, ui::Binding);
   struct Case {
     const char* what;
     Factory lookup;
@@ -46,7 +46,7 @@ TEST_F(BudgetTest, ANameNotOnFileOpensItsListAndTakesTheChoice) {
     s.fields = {field, ui::FormField("Next", 3, 2, ui::Picture::Text(5), ui::BindText(next))};
     hp->term.Key(kEnter).Type(c.typed).Key(kEnter);
     if (c.list_opens) hp->term.Key(kEnter);  // the choice: the only entry of its kind
-    EXPECT_FALSE(hp->Run([&s](ext::Program& p) { ui::Form(p.con, s).Run(); })) << c.what;
+    EXPECT_FALSE(hp->Run([&s](app::Program& p) { ui::Form(p.console, s).Run(); })) << c.what;
     EXPECT_EQ(typed, c.field_after) << c.what << "\n" << hp->term.Dump();
     EXPECT_EQ(hp->term.cursor_row(), 4) << c.what;  // on the next field
   }

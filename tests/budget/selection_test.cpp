@@ -15,23 +15,23 @@ using namespace ui::key;
 
 struct ListCase {
   const char* name;
-  void (*list)(ext::Program&);
+  void (*list)(app::Program&);
   std::function<void()> fill;  // two records, in this key order
-  std::function<std::string(ext::Program&)> chosen;
+  std::function<std::string(app::Program&)> chosen;
 };
 
 class SelectionTest : public BudgetTest {
  protected:
   std::vector<ListCase> Lists() {
     return {
-        {"EX_STBL", EX_STBL, [this] { Items(); },
-         [](ext::Program& p) { return p.L.EX.ENAME.str(); }},
-        {"ECATTBL", ECATTBL, [this] { Categories('E'); },
-         [](ext::Program& p) { return p.L.CT.ECAT.str(); }},
-        {"ISETCATS", ISETCATS, [this] { Categories('I'); },
-         [](ext::Program& p) { return p.L.CT.ICAT.str(); }},
-        {"I_VUTBL", I_VUTBL, [this] { Sources(); },
-         [](ext::Program& p) { return p.L.SO.INAME.str(); }},
+        {"EX_STBL", ExpenseItemList, [this] { Items(); },
+         [](app::Program& p) { return p.ledger.EX.ENAME.str(); }},
+        {"ECATTBL", ExpenseCategoryList, [this] { Categories('E'); },
+         [](app::Program& p) { return p.ledger.CT.ECAT.str(); }},
+        {"ISETCATS", IncomeCategoryList, [this] { Categories('I'); },
+         [](app::Program& p) { return p.ledger.CT.ICAT.str(); }},
+        {"I_VUTBL", IncomeSourceList, [this] { Sources(); },
+         [](app::Program& p) { return p.ledger.SO.INAME.str(); }},
     };
   }
   void Items() {
@@ -55,7 +55,7 @@ TEST_F(SelectionTest, AChoiceComesBackInTheBufferWithRecordActionZero) {
     c.fill();
     hp->term.Key(kDown).Key(kEnter);
     EXPECT_TRUE(Run(c.list, 4)) << c.name;
-    EXPECT_EQ(hp->g.RecordAction, 0) << c.name;
+    EXPECT_EQ(hp->globals.RecordAction, 0) << c.name;
     EXPECT_EQ(c.chosen(hp->p), "Second") << c.name;
   }
 }
@@ -66,8 +66,8 @@ TEST_F(SelectionTest, EscLeavesRecordActionFourAndEscAsTheLastKey) {
     c.fill();
     hp->term.Key(kDown).Key(kEsc);
     EXPECT_TRUE(Run(c.list, 4)) << c.name;
-    EXPECT_EQ(hp->g.RecordAction, 4) << c.name;
-    EXPECT_EQ(hp->con.keyboard().KEYCODE(), kEsc) << c.name;
+    EXPECT_EQ(hp->globals.RecordAction, 4) << c.name;
+    EXPECT_EQ(hp->console.keyboard().LastKey(), kEsc) << c.name;
   }
 }
 

@@ -78,11 +78,11 @@ TEST_F(CheckTest, SoundBooksPassWithoutAnythingOpenedForWriting) {
 TEST_F(CheckTest, ABalanceAlteredByHandIsToldWithTheDifferenceAndThePostingsSum) {
   {
     auto hp = f.Open();
-    hp->p.L.BAL.Clear();
-    hp->p.L.BA.ACTNO = 1;
-    ASSERT_TRUE(hp->p.L.BAL.GetKey(data::BA_BY_ACTNO).ok());
-    hp->p.L.BA.BALANCE = 960.00;
-    ASSERT_TRUE(hp->p.L.BAL.Put().ok());
+    hp->p.ledger.BAL.Clear();
+    hp->p.ledger.BA.ACTNO = 1;
+    ASSERT_TRUE(hp->p.ledger.BAL.GetKey(data::BA_BY_ACTNO).ok());
+    hp->p.ledger.BA.BALANCE = 960.00;
+    ASSERT_TRUE(hp->p.ledger.BAL.Put().ok());
   }
   WatchingEnv watching(&f.env);
   const VerbRun r = Check(true, &watching);  // --repair changes no balance
@@ -98,7 +98,7 @@ TEST_F(CheckTest, ABalanceAlteredByHandIsToldWithTheDifferenceAndThePostingsSum)
 TEST_F(CheckTest, PostingsAndBalancesOfAccountsThatDoNotExistAreTold) {
   {
     auto hp = f.Open();
-    data::Ledger& l = hp->p.L;
+    data::Ledger& l = hp->p.ledger;
     l.POSTIT.Clear();
     l.PO.ACTNO = 7, l.PO.PAYTO = "Somebody", l.PO.AMTPOST = 5;
     ASSERT_TRUE(l.POSTIT.Add().ok());

@@ -15,20 +15,21 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/program_clock.h"
 #include "cli/imported_ids.h"
 #include "cli/verb_context.h"
 #include "data/dates.h"
 #include "data/env.h"
-#include "ext/clocks.h"
-#include "ext/headless_program.h"
-#include "ext/program_clock.h"
+#include "testing/fake_clock.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 
 namespace qp::cli {
 
@@ -81,21 +82,20 @@ struct VerbRun {
 };
 
 class VerbFixture {
+  testing::TempDir temp_dir_;  // first: `dir` is its path
+
  public:
-  VerbFixture() {
-    char pattern[] = "/tmp/qp_cli_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-    dir = pattern;
-  }
-  ~VerbFixture() { std::filesystem::remove_all(dir); }
+  VerbFixture() : dir(temp_dir_.path()) {}
 
   // The data directory opened as the program opens it, for a look or a change; closed
   // again when the returned program goes (a verb cannot run while it is open).
-  std::unique_ptr<ext::HeadlessProgram> Open() { return std::make_unique<ext::HeadlessProgram>(dir); }
+  std::unique_ptr<testing::HeadlessProgram> Open() {
+    return std::make_unique<testing::HeadlessProgram>(dir);
+  }
 
   void MakeHousehold() {
-    std::unique_ptr<ext::HeadlessProgram> hp = Open();
-    data::Ledger& l = hp->p.L;
+    std::unique_ptr<testing::HeadlessProgram> hp = Open();
+    data::Ledger& l = hp->p.ledger;
     l.AC.ACTNO = 1, l.AC.ACCTNAME = "Household", l.AC.REALNO = "0001234";
     Must(l.ACCTS.Add());
     l.BAL.Clear();
@@ -158,8 +158,8 @@ class VerbFixture {
 
   std::string dir;
   data::PosixEnv env;
-  ext::FakeClock fake_clock;
-  ext::ProgramClock clock{fake_clock};
+  testing::FakeClock fake_clock;
+  app::ProgramClock clock{fake_clock};
 };
 
 }  // namespace qp::cli

@@ -29,7 +29,7 @@ class ExportTest : public ::testing::Test {
   void SetUp() override {
     f.MakeHousehold();
     auto hp = f.Open();
-    data::Ledger& l = hp->p.L;
+    data::Ledger& l = hp->p.ledger;
     // A second account of the same name, a cleared check with an odd payee and a memo
     // that holds the journal's comment mark, and a password.
     l.AC.ACTNO = 2, l.AC.ACCTNAME = "Household";

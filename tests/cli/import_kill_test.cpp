@@ -71,8 +71,8 @@ TEST(ImportKillTest, AKilledImportLeavesTheDataFilesBeforeOrAfterItWhole) {
     ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the import failed";
 
     auto hp = f.Open();  // the next start, which replays or drops the step
-    const std::vector<data::PostitRecord> postings = fixture::AllRecords(hp->p.L.POSTIT);
-    const int64_t balance = data::ToCents(fixture::AllRecords(hp->p.L.BAL).at(0).BALANCE);
+    const std::vector<data::PostitRecord> postings = fixture::AllRecords(hp->p.ledger.POSTIT);
+    const int64_t balance = data::ToCents(fixture::AllRecords(hp->p.ledger.BAL).at(0).BALANCE);
     if (postings.size() == 2u) {
       EXPECT_EQ(balance, 95490) << "after kill " << kill_no;
       ++before;

@@ -63,11 +63,11 @@ struct Household {
 
   std::vector<data::PostitRecord> Postings() {
     auto hp = f.Open();
-    return fixture::AllRecords(hp->p.L.POSTIT);
+    return fixture::AllRecords(hp->p.ledger.POSTIT);
   }
   data::BalRecord Balance() {
     auto hp = f.Open();
-    return fixture::AllRecords(hp->p.L.BAL).at(0);
+    return fixture::AllRecords(hp->p.ledger.BAL).at(0);
   }
 
   VerbFixture f;
@@ -184,8 +184,8 @@ TEST(ImportTest, AMissingAccountOrBalanceOrADirectoryInUseIsRefused) {
   Household h;
   {
     auto hp = h.f.Open();  // account 3 without a balance record
-    hp->p.L.AC.ACTNO = 3, hp->p.L.AC.ACCTNAME = "Savings";
-    ASSERT_TRUE(hp->p.L.ACCTS.Add().ok());
+    hp->p.ledger.AC.ACTNO = 3, hp->p.ledger.AC.ACCTNAME = "Savings";
+    ASSERT_TRUE(hp->p.ledger.ACCTS.Add().ok());
   }
   const std::string path = h.Statement(kStatements[3], true);
   const std::vector<data::PostitRecord> before = h.Postings();
@@ -200,7 +200,7 @@ TEST(ImportTest, AMissingAccountOrBalanceOrADirectoryInUseIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    std::unique_ptr<ext::HeadlessProgram> running;
+    std::unique_ptr<testing::HeadlessProgram> running;
     if (c.held) running = h.f.Open();
     ImportOptions o;
     o.account = c.account;

@@ -36,7 +36,9 @@ TEST(StatementValuesTest, AmountsInEitherNotationBecomeCents) {
     int64_t cents = 0;
     std::string why;
     EXPECT_EQ(ParseAmount(c.text, c.mark, &cents, &why), c.ok) << why;
-    if (c.ok) EXPECT_EQ(cents, c.cents);
+    if (c.ok) {
+      EXPECT_EQ(cents, c.cents);
+    }
     EXPECT_EQ(why.empty(), c.ok);
   }
 }
@@ -63,7 +65,9 @@ TEST(StatementValuesTest, DatesAreReadWithTheirPattern) {
     int32_t day = 0;
     std::string why;
     EXPECT_EQ(ParseStatementDate(c.text, c.pattern, &day, &why), c.day != data::kNoDate) << why;
-    if (c.day != data::kNoDate) EXPECT_EQ(day, c.day);
+    if (c.day != data::kNoDate) {
+      EXPECT_EQ(day, c.day);
+    }
   }
   std::string why;
   EXPECT_FALSE(CheckDatePattern("DD.MM", &why));

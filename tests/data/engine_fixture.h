@@ -1,9 +1,6 @@
 #pragma once
-// Shared pieces of the record file engine tests: a scratch directory (in memory when
-// /dev/shm exists, so crash loops stay quick), small file declarations and record
-// helpers.
-
-#include <stdlib.h>
+// Shared pieces of the record file engine tests: the scratch directory, small file
+// declarations and record helpers.
 
 #include <cstring>
 #include <filesystem>
@@ -13,28 +10,11 @@
 #include "data/data_dir.h"
 #include "data/env.h"
 #include "data/record_file.h"
+#include "testing/temp_dir.h"
 
 namespace qp::data::testing {
 
-class TempDir {
- public:
-  TempDir() {
-    std::filesystem::path root = std::filesystem::is_directory("/dev/shm")
-                                     ? "/dev/shm"
-                                     : std::filesystem::temp_directory_path();
-    std::string pattern = (root / "qp-engine-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using qp::testing::TempDir;
 
 // Field access on a record buffer.
 inline void SetStr(RecordFile& f, int field, const std::string& v) {

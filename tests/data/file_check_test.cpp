@@ -3,243 +3,116 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/data_dir.h"
 #include "data/engine_fixture.h"
-#include "data/fault_env.h"
 #include "data/other_program.h"
 
 namespace qp::data {
 namespace {
 
-// Records what the check shows; the stop box answers Enter `continues` times, then Esc.
-class FakeScreen : public FileCheckScreen {
- public:
-  void OpenStatusLine(uint8_t attribute) override {
-    events.push_back("open " + std::to_string(attribute));
-  }
-  void ShowStatusLine(const std::string& line) override {
-    EXPECT_EQ(line.size(), 80u);
-    EXPECT_EQ(line, CentreIn80(
-                        line.substr(line.find_first_not_of(' '),
-                                    line.find_last_not_of(' ') + 1 - line.find_first_not_of(' '))));
-    events.push_back(line.substr(line.find_first_not_of(' ')));
-    while (events.back().back() == ' ') events.back().pop_back();
-  }
-  void CloseStatusLine() override { events.push_back("close"); }
-  StopChoice ShowStopBox(const std::string& message) override {
-    events.push_back("stop " + message);
-    return continues-- > 0 ? StopChoice::kContinue : StopChoice::kQuit;
-  }
+namespace fs = std::filesystem;
+using Event = FileCheckEvent;
+using Outcome = FileCheckOutcome;
 
-  std::vector<std::string> events;
-  int continues = 0;
-};
+// Where the balance file of testing::BalanceDef() stands before the check.
+enum class Before { kMissing, kClosed, kWithoutKeys, kHeldByAnother };
 
-// The file system refuses one file to this program.
-class DenyEnv : public PosixEnv {
- public:
-  explicit DenyEnv(std::string name) : name_("/" + std::move(name)) {}
-  Status Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override {
-    if (path.size() >= name_.size() && path.ends_with(name_)) return Status(Code::kAccessDenied);
-    return PosixEnv::Open(path, mode, out);
-  }
-
- private:
-  std::string name_;
-};
-
-const char* const kNames[] = {"POSTIT", "SORCE", "EXITEMS", "INEXCATS", "ACCTS",
-                              "BAL",    "FNAM",  "PW",      "XQP"};
-
-std::string Opening(const std::string& name) {
-  return "Opening File " + name + " for Single-user access";
-}
-
-class FileCheckTest : public ::testing::Test {
- protected:
-  std::unique_ptr<Ledger> OpenLedger() {
-    std::unique_ptr<Ledger> l;
-    EXPECT_TRUE(Ledger::Open(&env_, dir_.path(), &l).ok());
-    return l;
-  }
-  // Creates the nine files with a few postings and closes them.
-  void MakeFiles() {
-    auto l = OpenLedger();
-    FakeScreen quiet;
-    ASSERT_TRUE(C_FILMGR(*l, quiet, 0).ok());
-    for (int32_t n = 1; n <= 50; ++n) {
-      l->POSTIT.Clear();
-      l->PO.ACTNO = 1;
-      l->PO.POSTDATE = 30000 + n % 7;
-      l->PO.CHECKNO = n;
-      l->PO.PAYTO = "Payee " + std::to_string(n);
-      ASSERT_TRUE(l->POSTIT.Add().ok());
-    }
-  }
-
-  testing::TempDir dir_;
-  PosixEnv env_;
-};
-
-TEST(CentreIn80Test, CentresInEightyColumns) {
-  std::string line = CentreIn80(Opening("POSTIT"));
-  EXPECT_EQ(line, std::string(19, ' ') + Opening("POSTIT") + std::string(19, ' '));
-  EXPECT_EQ(CentreIn80("abc"), std::string(38, ' ') + "abc" + std::string(39, ' '));
-  EXPECT_EQ(CentreIn80(std::string(90, 'x')), std::string(80, 'x'));
-}
-
-TEST_F(FileCheckTest, EmptyDirectoryGetsAllNineFilesInOrder) {
-  auto l = OpenLedger();
-  FakeScreen screen;
-  ASSERT_TRUE(C_FILMGR(*l, screen, 0).ok());
-  std::vector<std::string> expected{"open 63"};
-  for (const char* name : kNames) {
-    expected.push_back(Opening(name));
-    EXPECT_TRUE(std::filesystem::exists(dir_.File(std::string(name) + ".dat"))) << name;
-  }
-  expected.push_back("close");
-  EXPECT_EQ(screen.events, expected);
-  // Files already open count as usable.
-  FakeScreen again;
-  EXPECT_TRUE(C_FILMGR(*l, again, 0).ok());
-  EXPECT_EQ(again.events, expected);
-}
-
-TEST_F(FileCheckTest, OneFileByItsNumber) {
+TEST(FileCheckTest, EachFileIsOpenedCreatedOrRebuiltAndSaysWhatHappened) {
   struct Case {
-    uint8_t which;
-    std::vector<std::string> events;
-  } cases[] = {
-      {6, {"open 63", Opening("BAL"), "close"}},
-      {1, {"open 63", Opening("POSTIT"), "close"}},
-      {10, {"open 63", "close"}},
-  };
-  for (const Case& c : cases) {
-    auto l = OpenLedger();
-    FakeScreen screen;
-    EXPECT_TRUE(C_FILMGR(*l, screen, c.which).ok());
-    EXPECT_EQ(screen.events, c.events) << int(c.which);
-  }
-  EXPECT_TRUE(std::filesystem::exists(dir_.File("BAL.dat")));
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("SORCE.dat")));
-}
-
-TEST_F(FileCheckTest, MissingPostingKeysAreRebuiltAndEveryPostingIsFound) {
-  MakeFiles();
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    std::string name = entry.path().filename().string();
-    if (name.rfind("POSTIT", 0) == 0 && name != "POSTIT.dat") std::filesystem::remove(entry);
-  }
-  auto l = OpenLedger();
-  FakeScreen screen;
-  ASSERT_TRUE(C_FILMGR(*l, screen, 0).ok());
-  ASSERT_GE(screen.events.size(), 5u);
-  EXPECT_EQ(std::vector<std::string>(screen.events.begin(), screen.events.begin() + 5),
-            (std::vector<std::string>{"open 63", Opening("POSTIT"), "open 78",
-                                      "Rebuilding Key Files For POSTIT", "close"}));
-  EXPECT_EQ(screen.events[5], Opening("SORCE"));
-  EXPECT_EQ(l->POSTIT.Records(), 50u);
-  for (int32_t n = 1; n <= 50; ++n) {
-    l->POSTIT.Clear();
-    l->PO.CHECKNO = n;
-    ASSERT_TRUE(l->POSTIT.GetKey(PO_BY_CHECKNO).ok()) << n;
-    EXPECT_TRUE(l->PO.PAYTO == "Payee " + std::to_string(n));
-  }
-  int by_date = 0;
-  l->POSTIT.Clear();
-  ASSERT_TRUE(l->POSTIT.Set(PO_BY_POSTDATE).ok());
-  while (l->POSTIT.Next().ok()) ++by_date;
-  EXPECT_EQ(by_date, 50);
-}
-
-TEST_F(FileCheckTest, DuplicateAccountNumbersAreListedAndKeptInTheFile) {
-  {
-    // An ACCTS.dat whose number key once allowed duplicates.
-    FileDef loose = AcctsRecord::Def();
-    loose.keys[AC_BY_ACTNO.index].unique = false;
-    std::unique_ptr<DataDir> dir;
-    ASSERT_TRUE(DataDir::Open(&env_, dir_.path(), &dir).ok());
-    RecordFile accts(dir.get(), loose);
-    ASSERT_TRUE(accts.Create().ok());
-    for (const char* name : {"Checking", "Savings", "Cash"}) {
-      AcctsRecord r;
-      r.ACTNO = name[0] == 'C' && name[1] == 'a' ? 2 : 1;
-      r.ACCTNAME = name;
-      Encode(r, accts.buffer());
-      ASSERT_TRUE(accts.Add().ok());
-    }
-  }
-  auto l = OpenLedger();
-  FakeScreen screen;
-  ASSERT_TRUE(C_FILMGR(*l, screen, 0).ok());
-  std::vector<std::string>& ev = screen.events;
-  EXPECT_NE(std::find(ev.begin(), ev.end(), "Rebuilding Key Files For ACCTS"), ev.end());
-
-  EXPECT_EQ(l->ACCTS.Records(), 3u);
-  int in_key = 0;
-  l->ACCTS.Clear();
-  ASSERT_TRUE(l->ACCTS.Set(AC_BY_ACTNO).ok());
-  while (l->ACCTS.Next().ok()) ++in_key;
-  EXPECT_EQ(in_key, 2);
-
-  std::ifstream bld(dir_.File("ACCTS.BLD"));
-  ASSERT_TRUE(bld.is_open());
-  std::stringstream text;
-  text << bld.rdbuf();
-  EXPECT_NE(text.str().find("The Following record numbers are duplicates for:"), std::string::npos);
-  EXPECT_NE(text.str().find("RECORD NUMBER: 1"), std::string::npos);
-  EXPECT_NE(text.str().find("RECORD NUMBER: 2"), std::string::npos);
-  EXPECT_EQ(text.str().find("RECORD NUMBER: 3"), std::string::npos);
-}
-
-TEST_F(FileCheckTest, OtherFailuresStopWithTheFileError) {
-  DenyEnv deny("ACCTS.dat");
-  PosixEnv posix;
-  FaultEnv full(&posix);
-  struct Case {
-    Env* env;
-    const char* stop;  // the stop box's message
+    const char* what;
+    Before before;
+    WhenMissing missing;
+    Outcome outcome;
     Code code;
+    std::vector<Event> events;
+    bool exists_after;
   } cases[] = {
-      {&deny, "File Error: ACCTS: ACCESS DENIED", Code::kAccessDenied},
-      {&full, "File Error: POSTIT: DISK WRITE FAILED", Code::kWriteFailed},  // cannot create
+      {"missing: created",
+       Before::kMissing,
+       WhenMissing::kCreate,
+       Outcome::kCreated,
+       Code::kOk,
+       {Event::kOpening},
+       true},
+      {"missing: left so",
+       Before::kMissing,
+       WhenMissing::kLeave,
+       Outcome::kMissing,
+       Code::kOk,
+       {Event::kOpening},
+       false},
+      {"closed: opened",
+       Before::kClosed,
+       WhenMissing::kCreate,
+       Outcome::kOpened,
+       Code::kOk,
+       {Event::kOpening},
+       true},
+      {"keys gone: rebuilt",
+       Before::kWithoutKeys,
+       WhenMissing::kCreate,
+       Outcome::kRebuilt,
+       Code::kOk,
+       {Event::kOpening, Event::kRebuilding, Event::kRebuildEnded},
+       true},
+      {"held by another program",
+       Before::kHeldByAnother,
+       WhenMissing::kCreate,
+       Outcome::kFailed,
+       Code::kSharingViolation,
+       {Event::kOpening},
+       true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    std::unique_ptr<Ledger> l;
-    ASSERT_TRUE(Ledger::Open(c.env, dir.path(), &l).ok());
-    full.SetSpaceLeft(0);
-    FakeScreen screen;
-    EXPECT_EQ(C_FILMGR(*l, screen, 0).code(), c.code);
-    ASSERT_GE(screen.events.size(), 2u);
-    EXPECT_EQ(screen.events[screen.events.size() - 2], std::string("stop ") + c.stop);
-    EXPECT_EQ(screen.events.back(), "close");
-  }
-}
+    PosixEnv env;
+    if (c.before != Before::kMissing) {
+      std::unique_ptr<DataDir> d;
+      ASSERT_TRUE(DataDir::Open(&env, dir.path(), &d).ok());
+      RecordFile f(d.get(), testing::BalanceDef());
+      ASSERT_TRUE(f.Create().ok());
+      for (int16_t account = 1; account <= 3; ++account) {
+        f.Clear();
+        testing::SetNum<int16_t>(f, 0, account);
+        ASSERT_TRUE(f.Add().ok());
+      }
+    }
+    if (c.before == Before::kWithoutKeys) {
+      for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("BALS") && name != "BALS.dat") fs::remove(entry);
+      }
+    }
+    std::unique_ptr<testing::OtherProgramLock> other;
+    if (c.before == Before::kHeldByAnother) {
+      other = std::make_unique<testing::OtherProgramLock>(dir.File("BALS.dat"));
+      ASSERT_TRUE(other->locked());
+    }
 
-TEST_F(FileCheckTest, BalanceFileHeldByAnotherProgramStopsTheStart) {
-  MakeFiles();
-  Status s;
-  FakeScreen screen;
-  {
-    testing::OtherProgramLock other(dir_.File("BAL.dat"));
-    ASSERT_TRUE(other.locked());
-    auto l = OpenLedger();
-    screen.continues = 2;  // Enter shows the box again; only Esc ends it
-    s = C_FILMGR(*l, screen, 0);
+    std::unique_ptr<DataDir> d;
+    ASSERT_TRUE(DataDir::Open(&env, dir.path(), &d).ok());
+    RecordFile f(d.get(), testing::BalanceDef());
+    std::vector<Event> events;
+    const FileCheckResult r = CheckFile(f, c.missing, [&](Event e) { events.push_back(e); });
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(r.status.code(), c.code);
+    EXPECT_EQ(r.ready(), c.code == Code::kOk);
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(fs::exists(dir.File("BALS.dat")), c.exists_after);
+    if (c.outcome == Outcome::kRebuilt) {
+      f.Clear();
+      testing::SetNum<int16_t>(f, 0, 2);
+      EXPECT_TRUE(f.GetKey(0).ok());  // the rebuilt key finds the record
+    }
+    if (r.ready() && c.exists_after) {
+      EXPECT_EQ(CheckFile(f, c.missing).outcome, Outcome::kAlreadyOpen);
+    }
   }
-  EXPECT_EQ(s.code(), Code::kSharingViolation);
-  const std::string stop = "stop File Error: BAL: SHARING VIOLATION";
-  std::vector<std::string> expected{"open 63"};
-  for (const char* name : {"POSTIT", "SORCE", "EXITEMS", "INEXCATS", "ACCTS", "BAL"}) {
-    expected.push_back(Opening(name));
-  }
-  expected.insert(expected.end(), {stop, stop, stop, "close"});
-  EXPECT_EQ(screen.events, expected);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <fstream>
 
-#include "data/fault_env.h"
 #include "engine_fixture.h"
+#include "testing/fault_env.h"
 
 namespace qp::data {
 namespace {
+
+using qp::testing::FaultEnv;
 
 TEST(FileImageTest, LoadsChangesInMemoryAndGrowsWithZeros) {
   testing::TempDir tmp;

@@ -2,11 +2,13 @@
 // afterwards the books hold every acknowledged step and no half step.
 #include <gtest/gtest.h>
 
-#include "data/fault_env.h"
 #include "ledger_scenario.h"
+#include "testing/fault_env.h"
 
 namespace qp::data {
 namespace {
+
+using qp::testing::FaultEnv;
 
 using testing::Books;
 

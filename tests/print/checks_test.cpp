@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,14 @@ class ChecksTest : public PrintTest {
   // The check numbers printed, form by form, read from the memos.
   static std::vector<int> Printed(const std::string& bytes) {
     std::vector<int> out;
-    static const std::regex stub("\n\rmemo ([0-9]+) ");
-    for (std::sregex_iterator i(bytes.begin(), bytes.end(), stub), end; i != end; ++i)
-      out.push_back(std::stoi((*i)[1]));
+    const std::string stub = "\n\rmemo ";
+    for (size_t at = bytes.find(stub); at != std::string::npos; at = bytes.find(stub, at + 1)) {
+      const size_t digits = at + stub.size();
+      size_t end = digits;
+      while (end < bytes.size() && bytes[end] >= '0' && bytes[end] <= '9') ++end;
+      if (end > digits && end < bytes.size() && bytes[end] == ' ')
+        out.push_back(std::stoi(bytes.substr(digits, end - digits)));
+    }
     return out;
   }
 };

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "data/engine_fixture.h"
-#include "data/fault_env.h"
-#include "ext/fake_command_runner.h"
-#include "ext/headless_program.h"
-#include "ext/pc_charset.h"
 #include "fixture/stand_in.h"
+#include "platform/pc_charset.h"
 #include "print/print_ports.h"
+#include "testing/fake_command_runner.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
 
 namespace qp::print {
 namespace {
 
-using ext::FakeCommandRunner;
 using fixture::ReadWholeFile;
+using testing::FakeCommandRunner;
 using Kind = PrintDestination::Kind;
 
 // A small report as the report run writes it: a carriage return first, lines ending in
@@ -62,9 +62,9 @@ class DeliveryTest : public ::testing::Test {
   }
 
   DeliveryContext Context(std::map<std::string, std::string> env = {},
-                          ext::CommandRunner* runner = nullptr, data::Env* fs = nullptr) {
+                          platform::CommandRunner* runner = nullptr, data::Env* fs = nullptr) {
     DeliveryContext ctx{fs ? *fs : posix, runner ? *runner : commands,
-                        ext::FixedEnvironment(std::move(env)), start_dir, home_dir};
+                        platform::FixedEnvironment(std::move(env)), start_dir, home_dir};
     return ctx;
   }
 
@@ -128,7 +128,7 @@ TEST(PrintPortsTest, VariableValuesNameAQueueADeviceOrNothing) {
   for (const Case& c : cases) {
     std::map<std::string, std::string> env;
     if (c.value) env[InfoFor(c.port).variable] = *c.value;
-    PrintDestination d = ResolvePort(c.port, ext::FixedEnvironment(env));
+    PrintDestination d = ResolvePort(c.port, platform::FixedEnvironment(env));
     EXPECT_EQ(d.kind, c.kind) << InfoFor(c.port).name << " " << c.value.value_or("(unset)");
     EXPECT_EQ(d.target, c.target);
   }
@@ -151,7 +151,7 @@ TEST_F(DeliveryTest, CopiesToAQueueAreOneLpJobOfTheUtf8Report) {
             (std::vector<std::string>{"lp", "-d", "office", "-n", "3", "--"}));
   EXPECT_EQ(commands.run_options[0].time_limit_ms, 30000);
   // Box rules and accents as UTF-8; tabs, line ends and form feeds as they were.
-  EXPECT_EQ(printed, ext::PcTextToUtf8(kReport));
+  EXPECT_EQ(printed, platform::PcTextToUtf8(kReport));
   EXPECT_NE(printed.find("╔══╗ Café René\n\r\tAmount\n\r\nPage 1\f── page two"), std::string::npos);
   // The printer's copy was beside the report and is gone again.
   EXPECT_EQ(std::filesystem::path(argv.back()).parent_path(), data_dir);
@@ -199,7 +199,7 @@ TEST_F(DeliveryTest, RefusedBeforeAnythingRuns) {
 
 TEST_F(DeliveryTest, LpFailuresAreToldInItsOwnWords) {
   struct Case {
-    ext::CommandResult answer;
+    platform::CommandResult answer;
     const char* message;
   } cases[] = {
       {FakeCommandRunner::Exited(1, "lp: Error - The printer or class does not exist.\nmore\n"),
@@ -225,7 +225,7 @@ TEST_F(DeliveryTest, LpFailuresAreToldInItsOwnWords) {
 }
 
 TEST_F(DeliveryTest, FullDiskWhileMakingThePrintersCopy) {
-  data::FaultEnv fault(&posix);
+  testing::FaultEnv fault(&posix);
   fault.SetSpaceLeft(10);
   DeliveryResult r =
       PrintReport(Context({{"DI2000_LPT2", "office"}}, nullptr, &fault), report, Port::kLpt2, 1);
@@ -240,15 +240,15 @@ class LpStandInTest : public DeliveryTest {
  protected:
   LpStandInTest() {
     std::filesystem::create_directory(bin);
-    runner = std::make_unique<ext::PosixCommandRunner>(
-        ext::FixedEnvironment({{"PATH", bin + ":/usr/bin:/bin"}}));
+    runner = std::make_unique<platform::PosixCommandRunner>(
+        platform::FixedEnvironment({{"PATH", bin + ":/usr/bin:/bin"}}));
   }
   void StandInLp(const std::string& body) { fixture::WriteStandIn(bin, "lp", body); }
 
   const std::string bin = tmp.File("bin");
   const std::string args = tmp.File("lp-args");
   const std::string received = tmp.File("lp-received");
-  std::unique_ptr<ext::PosixCommandRunner> runner;
+  std::unique_ptr<platform::PosixCommandRunner> runner;
 };
 
 TEST_F(LpStandInTest, TheRealLpPathHandsLpTheUtf8Copy) {
@@ -264,7 +264,7 @@ TEST_F(LpStandInTest, TheRealLpPathHandsLpTheUtf8Copy) {
   EXPECT_TRUE(r.done) << r.message;
   const std::string lines = ReadWholeFile(args);
   EXPECT_EQ(lines.substr(0, lines.find(data_dir)), "-d\noffice\n-n\n3\n--\n");
-  EXPECT_EQ(ReadWholeFile(received), ext::PcTextToUtf8(kReport));
+  EXPECT_EQ(ReadWholeFile(received), platform::PcTextToUtf8(kReport));
   EXPECT_EQ(Entries(data_dir), std::vector<std::string>{"TPM0042.TMP"});
 }
 
@@ -289,7 +289,7 @@ TEST_F(LpStandInTest, FailingAndHangingLp) {
 }
 
 TEST_F(LpStandInTest, NoLpAtAll) {
-  ext::PosixCommandRunner nowhere(ext::FixedEnvironment({{"PATH", bin}}));
+  platform::PosixCommandRunner nowhere(platform::FixedEnvironment({{"PATH", bin}}));
   DeliveryResult r =
       PrintReport(Context({{"DI2000_LPT2", "office"}}, &nowhere), report, Port::kLpt2, 1);
   EXPECT_FALSE(r.done);
@@ -368,7 +368,7 @@ TEST_F(DeliveryTest, DiskFileCopiesTheReportByteForByte) {
   for (const Case& c : cases) {
     DeliveryResult r = CopyReportToFile(Context(), report, c.typed);
     EXPECT_TRUE(r.done) << c.typed << ": " << r.message;
-    EXPECT_EQ(r.message, ext::Utf8ToPc("Copied to " + c.path));
+    EXPECT_EQ(r.message, platform::Utf8ToPc("Copied to " + c.path));
     EXPECT_EQ(ReadWholeFile(c.path), kReport) << c.typed;
   }
   EXPECT_EQ(Entries(start_dir), (std::vector<std::string>{"café.txt", "june.txt"}));
@@ -378,7 +378,7 @@ TEST_F(DeliveryTest, DiskFileCopiesTheReportByteForByte) {
 
 // Refuses to create files in one folder, as a folder without write permission does
 // (the tests may run as root, who would be let in).
-class RefusingEnv : public data::FaultEnv {
+class RefusingEnv : public testing::FaultEnv {
  public:
   RefusingEnv(data::Env* base, std::string dir) : FaultEnv(base), dir_(std::move(dir)) {}
   data::Status Open(const std::string& path, data::OpenMode mode,
@@ -398,7 +398,7 @@ TEST_F(DeliveryTest, DiskFileFailuresLeaveTheUsersFileAsItWas) {
   struct Case {
     const char* what;
     std::string typed;
-    std::function<void(data::FaultEnv&)> fault;
+    std::function<void(testing::FaultEnv&)> fault;
     std::string home;
     std::string message;
   } cases[] = {
@@ -409,16 +409,16 @@ TEST_F(DeliveryTest, DiskFileFailuresLeaveTheUsersFileAsItWas) {
        home_dir + " is a folder: type the name of a file in it"},
       {"no folder", "no/such/june.txt", nullptr, home_dir,
        "There is no folder " + start_dir + "/no/such: type the name of one that exists"},
-      {"full disk", "june.txt", [](data::FaultEnv& f) { f.SetSpaceLeft(20); }, home_dir,
+      {"full disk", "june.txt", [](testing::FaultEnv& f) { f.SetSpaceLeft(20); }, home_dir,
        "Cannot write " + target + ": disk full (the file was not changed)"},
-      {"write fails", "june.txt", [](data::FaultEnv& f) { f.FailWrite(1); }, home_dir,
+      {"write fails", "june.txt", [](testing::FaultEnv& f) { f.FailWrite(1); }, home_dir,
        "Cannot write " + target + ": injected write failure (the file was not changed)"},
-      {"sync fails", "june.txt", [](data::FaultEnv& f) { f.FailSyncs(true); }, home_dir,
+      {"sync fails", "june.txt", [](testing::FaultEnv& f) { f.FailSyncs(true); }, home_dir,
        "Cannot write " + target + ": sync refused (the file was not changed)"},
   };
   for (const Case& c : cases) {
     WriteFile(target, "the user's own june");
-    data::FaultEnv fault(&posix);
+    testing::FaultEnv fault(&posix);
     if (c.fault) c.fault(fault);
     DeliveryContext ctx = Context({}, nullptr, &fault);
     ctx.home_dir = c.home;
@@ -444,12 +444,12 @@ TEST_F(DeliveryTest, DiskFileInAFolderThatRefusesOrFromAReportThatIsGone) {
 }
 
 TEST(DeliveryContextTest, TheRunningProgramsReportReachesAFileAndAPrinter) {
-  ext::HeadlessProgram hp;
-  hp.p.v.TempFileName = "TPM0042.TMP";
+  testing::HeadlessProgram hp(testing::Storage::kOnDisk);
+  hp.p.variables.TempFileName = "TPM0042.TMP";
   WriteFile(hp.dir + "/TPM0042.TMP", kReport);
   std::filesystem::create_directory(hp.dir + "/home");
   DeliveryContext ctx = ContextFor(
-      hp.p, ext::FixedEnvironment({{"HOME", hp.dir + "/home"}, {"DI2000_LPT3", "office"}}));
+      hp.p, platform::FixedEnvironment({{"HOME", hp.dir + "/home"}, {"DI2000_LPT3", "office"}}));
   const std::string report = ReportFileOf(hp.p);
   EXPECT_EQ(report, hp.dir + "/TPM0042.TMP");
 

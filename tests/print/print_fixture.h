@@ -14,11 +14,11 @@
 #include "data/dates.h"
 #include "data/engine_fixture.h"
 #include "data/env.h"
-#include "data/fault_env.h"
 #include "data/ledger.h"
 #include "data/money.h"
 #include "print/checks.h"
 #include "print/reports.h"
+#include "testing/fault_env.h"
 
 namespace qp::print {
 
@@ -163,7 +163,7 @@ class PrintTest : public ::testing::Test {
   bool ReportFileExists() { return posix_.Exists(ReportPath()); }
 
   data::PosixEnv posix_;
-  data::FaultEnv fault_;
+  testing::FaultEnv fault_;
 
  private:
   std::unique_ptr<data::testing::TempDir> dir_;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +31,11 @@ std::vector<std::string> Names(int from, int to) {
 // The item names on a page, in the order printed.
 std::vector<std::string> ItemsOn(const std::string& page) {
   std::vector<std::string> out;
-  static const std::regex item("Item [0-9][0-9]");
-  for (std::sregex_iterator i(page.begin(), page.end(), item), end; i != end; ++i)
-    out.push_back(i->str());
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t at = page.find("Item "); at != std::string::npos; at = page.find("Item ", at + 1)) {
+    if (at + 7 <= page.size() && digit(page[at + 5]) && digit(page[at + 6]))
+      out.push_back(page.substr(at, 7));
+  }
   return out;
 }
 

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "data/fault_env.h"
-#include "ext/headless_program.h"
 #include <filesystem>
+
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -42,7 +43,7 @@ TEST(AppTest, ArgumentsAreReadOrRefused) {
       {{"check", "--repair", "extra"}, false, A::kRun, "", ""},
   };
   for (const ArgsCase& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.args));
+    SCOPED_TRACE(::testing::PrintToString(c.args));
     AppOptions o;
     std::string error;
     EXPECT_EQ(ParseArguments(c.args, &o, &error), c.ok);
@@ -105,7 +106,7 @@ TEST(AppTest, DirectoriesAreMadeAbsoluteAndTheBackupHasADefault) {
     AppOptions o;
     o.data_dir = c.data_dir;
     o.backup_dir = c.backup_dir;
-    const ext::Settings s = ResolveSettings(o, "/home/u", c.backup_env, "/opt/qp/bin");
+    const app::Settings s = ResolveSettings(o, "/home/u", c.backup_env, "/opt/qp/bin");
     EXPECT_EQ(s.data_dir, c.want_data);
     EXPECT_EQ(s.backup_dir, c.want_backup);
     EXPECT_EQ(s.program_dir, "/opt/qp/bin");
@@ -116,17 +117,17 @@ TEST(AppTest, DirectoriesAreMadeAbsoluteAndTheBackupHasADefault) {
 // The line told on standard error at the end of a run that did not end well.
 TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
   data::PosixEnv posix;
-  data::FaultEnv fault(&posix);
+  testing::FaultEnv fault(&posix);
   {
-    ext::HeadlessProgram hp({}, &fault);
-    data::DataDir& dir = hp.p.L.dir();
+    testing::HeadlessProgram hp(testing::Storage::kOnDisk, &fault);
+    data::DataDir& dir = hp.p.ledger.dir();
     EXPECT_EQ(RunFailureLine(dir, data::Status::Ok()), "");
     EXPECT_EQ(RunFailureLine(dir, data::Status(data::Code::kWriteFailed, "BAL.key")),
               "closing the data files: DISK WRITE FAILED (BAL.key)");
     fault.FailWrite(1);
-    hp.p.L.ACCTS.Clear();
-    hp.p.L.AC.ACTNO = 1;
-    ASSERT_EQ(hp.p.L.ACCTS.Add().code(), data::Code::kWriteFailed);
+    hp.p.ledger.ACCTS.Clear();
+    hp.p.ledger.AC.ACTNO = 1;
+    ASSERT_EQ(hp.p.ledger.ACCTS.Add().code(), data::Code::kWriteFailed);
     const std::string line = RunFailureLine(dir, data::Status::Ok());
     EXPECT_EQ(line.rfind("a write to the data files failed during this run: DISK WRITE FAILED", 0),
               0u)
@@ -134,13 +135,13 @@ TEST(AppTest, ARunThatMetAFailureSaysSoInOneLine) {
     EXPECT_EQ(line.find('\n'), std::string::npos);
   }
   {
-    ext::HeadlessProgram hp;
-    data::DataDir& dir = hp.p.L.dir();
+    testing::HeadlessProgram hp(testing::Storage::kOnDisk);
+    data::DataDir& dir = hp.p.ledger.dir();
     dir.SetFailureHandler([](const std::string&, const data::Status&) {});
-    ASSERT_TRUE(hp.p.L.BAL.Close().ok());
+    ASSERT_TRUE(hp.p.ledger.BAL.Close().ok());
     std::filesystem::remove(hp.dir + "/BAL.dat");  // gone while the program runs
-    hp.p.L.BAL.Clear();
-    EXPECT_EQ(hp.p.L.BAL.GetKey(data::BA_BY_ACTNO).code(), data::Code::kFileNotFound);
+    hp.p.ledger.BAL.Clear();
+    EXPECT_EQ(hp.p.ledger.BAL.GetKey(data::BA_BY_ACTNO).code(), data::Code::kFileNotFound);
     const std::string line = RunFailureLine(dir, data::Status::Ok());
     EXPECT_EQ(line.rfind("stopped at File Error: BAL: FILE NOT FOUND (", 0), 0u) << line;
   }

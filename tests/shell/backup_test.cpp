@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "data/fault_env.h"
 #include "data/journal.h"
-#include "ext/headless_program.h"
 #include "shell/setup.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -30,19 +30,19 @@ void Write(const fsys::path& file, const std::string& text) {
 }
 
 // A step in the journal that the backup must checkpoint before it copies.
-void AddName(ext::HeadlessProgram& hp, const char* name) {
-  hp.p.L.FN.FNAME = name;
-  ASSERT_TRUE(hp.p.L.FNAM.Add().ok());
+void AddName(testing::HeadlessProgram& hp, const char* name) {
+  hp.p.ledger.FN.FNAME = name;
+  ASSERT_TRUE(hp.p.ledger.FNAM.Add().ok());
 }
 
 TEST(BackupTest, OnlyACapitalYStartsIt) {
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp(testing::Storage::kOnDisk);
   hp.settings.backup_dir = hp.dir + "/a/long/way/down/to/the/folder/of/the/copies";
-  hp.p.v.PostAnswer = "Y";  // left by a posting form: must not count here
+  hp.p.variables.PostAnswer = "Y";  // left by a posting form: must not count here
   hp.term.Key(kEnter).Key(kEnter).Type("y").Key(kEnter);
-  EXPECT_FALSE(hp.Run(BACKUP));
+  EXPECT_FALSE(hp.Run(BackupForm));
   EXPECT_EQ(hp.speaker.beeps().size(), 2u);  // the blank answer and the "y"
-  EXPECT_EQ(hp.p.v.BackupAnswer, "");
+  EXPECT_EQ(hp.p.variables.BackupAnswer, "");
   EXPECT_FALSE(fsys::exists(hp.settings.backup_dir));
   EXPECT_EQ(hp.term.Text(6, 51, 22), "Ready to backup? Y=Yes");
   const std::string& folder = hp.settings.backup_dir;  // too long: its end is shown
@@ -56,7 +56,7 @@ TEST(BackupTest, OnlyACapitalYStartsIt) {
 }
 
 TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp(testing::Storage::kOnDisk);
   AddName(hp, "Smith");
   Write(fsys::path(hp.dir) / "extra.dat", "another program's, beside ours");
   Write(fsys::path(hp.dir) / "IMPORTS.dat", "the ids of imported statement lines");
@@ -89,12 +89,12 @@ TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
   ASSERT_GT(steps_in_journal(), 0u);  // the name is still only in the journal's care
 
   hp.term.Key(kEnter).Type("Y").Key(kEnter);
-  EXPECT_TRUE(hp.Run(BACKUP));
-  EXPECT_EQ(hp.p.v.BackupAnswer, "Y");
+  EXPECT_TRUE(hp.Run(BackupForm));
+  EXPECT_EQ(hp.p.variables.BackupAnswer, "Y");
   EXPECT_EQ(steps_in_journal(), 0u);  // checkpointed before the copies were made
 
   for (int n = 1; n <= data::Ledger::kFileCount; ++n) {
-    const std::string name = hp.p.L.File(n).def().name + ".dat";
+    const std::string name = hp.p.ledger.File(n).def().name + ".dat";
     EXPECT_EQ(Contents(target / name), Contents(fsys::path(hp.dir) / name)) << name;
   }
   EXPECT_EQ(Contents(target / "IMPORTS.dat"), "the ids of imported statement lines");
@@ -107,11 +107,11 @@ TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
   EXPECT_EQ(in_target, 15);  // the ten copies and the five others: no copy left half-way
 
   // The copy opens as a data directory with the name in it.
-  hp.p.L.CloseAll();
-  ext::HeadlessProgram restored(target.string());
-  restored.p.L.FNAM.SetRecordOrder();
-  ASSERT_TRUE(restored.p.L.FNAM.Next().ok());
-  EXPECT_EQ(restored.p.L.FN.FNAME.str(), "Smith");
+  hp.p.ledger.CloseAll();
+  testing::HeadlessProgram restored(target.string());
+  restored.p.ledger.FNAM.SetRecordOrder();
+  ASSERT_TRUE(restored.p.ledger.FNAM.Next().ok());
+  EXPECT_EQ(restored.p.ledger.FN.FNAME.str(), "Smith");
 }
 
 TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
@@ -119,19 +119,21 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
     const char* what;
     const char* shown;  // part of the message shown
     bool had_copy;      // the target holds a copy made before
-    std::function<void(ext::HeadlessProgram&, data::FaultEnv&)> arrange;
+    std::function<void(testing::HeadlessProgram&, testing::FaultEnv&)> arrange;
   };
   const Case cases[] = {
       {"the data folder as target", "The backup folder is the data folder", false,
-       [](ext::HeadlessProgram& hp, data::FaultEnv&) { hp.settings.backup_dir = hp.dir + "/."; }},
+       [](testing::HeadlessProgram& hp, testing::FaultEnv&) {
+         hp.settings.backup_dir = hp.dir + "/.";
+       }},
       {"a folder below a plain file", "/plain is not a folder", false,
-       [](ext::HeadlessProgram& hp, data::FaultEnv&) {
+       [](testing::HeadlessProgram& hp, testing::FaultEnv&) {
          Write(hp.dir + "/plain", "a file, not a folder");
          hp.settings.backup_dir = hp.dir + "/plain/backup";
        }},
       {"a copy that cannot be written", ".dat: DISK WRITE FAILED", true,
-       [](ext::HeadlessProgram& hp, data::FaultEnv& fault) {
-         ASSERT_TRUE(hp.p.L.dir().Checkpoint().ok());
+       [](testing::HeadlessProgram& hp, testing::FaultEnv& fault) {
+         ASSERT_TRUE(hp.p.ledger.dir().Checkpoint().ok());
          fsys::create_directories(hp.settings.backup_dir);
          Write(hp.settings.backup_dir + "/POSTIT.dat", "the last good copy");
          fault.FailWrite(1);
@@ -139,20 +141,21 @@ TEST(BackupTest, AFailedBackupSaysWhyAndLeavesTheAnswerAlone) {
   };
   for (const Case& c : cases) {
     data::PosixEnv posix;
-    data::FaultEnv fault(&posix);
-    ext::HeadlessProgram hp("", &fault);
+    testing::FaultEnv fault(&posix);
+    testing::HeadlessProgram hp(testing::Storage::kOnDisk, &fault);
     AddName(hp, "Smith");
     c.arrange(hp, fault);
     const std::string before = Contents(hp.dir + "/FNAM.dat");
     hp.term.Key(kEnter).Type("Y").Key(kEnter);
-    EXPECT_FALSE(hp.Run(BACKUP)) << c.what;  // waits on the message
+    EXPECT_FALSE(hp.Run(BackupForm)) << c.what;  // waits on the message
     int row = 0, col = 0;
     EXPECT_TRUE(hp.term.Find("Backup failed", &row, &col)) << c.what << "\n" << hp.term.Dump();
     EXPECT_TRUE(hp.term.Find(c.shown, &row, &col)) << c.what << "\n" << hp.term.Dump();
-    EXPECT_EQ(hp.p.v.BackupAnswer, "") << c.what;
+    EXPECT_EQ(hp.p.variables.BackupAnswer, "") << c.what;
     EXPECT_EQ(Contents(hp.dir + "/FNAM.dat"), before) << c.what;
-    if (c.had_copy)
+    if (c.had_copy) {
       EXPECT_EQ(Contents(hp.settings.backup_dir + "/POSTIT.dat"), "the last good copy") << c.what;
+    }
   }
 }
 

@@ -21,8 +21,8 @@ using namespace ui::key;
 // Account 1 with its balance and three postings, on the real program's screens.
 struct DamagedRun {
   DamagedRun() {
-    Register(hp.procs);
-    data::Ledger& L = hp.p.L;
+    Register(hp.procedures);
+    data::Ledger& L = hp.p.ledger;
     L.ACCTS.Clear();
     L.AC.ACTNO = 1;
     L.AC.ACCTNAME = "Household";
@@ -43,7 +43,7 @@ struct DamagedRun {
   }
   // One bit of record 1 of `file` flipped on disk, as the next start finds it.
   void FlipBitOfFirstRecord(const std::string& file) {
-    ASSERT_TRUE(hp.p.L.CloseAll().ok());
+    ASSERT_TRUE(hp.p.ledger.CloseAll().ok());
     std::fstream f(hp.dir + "/" + file + ".dat", std::ios::in | std::ios::out | std::ios::binary);
     const std::streamoff at = 4096 + 16 + 3;  // inside the record's bytes
     f.seekg(at);
@@ -55,11 +55,11 @@ struct DamagedRun {
   }
   int Run() {
     int status = -1;
-    if (!hp.Run([&](ext::Program& p) { status = DI2000(p); })) status = -2;  // still waiting
+    if (!hp.Run([&](app::Program& p) { status = RunSession(p); })) status = -2;  // still waiting
     return status;
   }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp{testing::Storage::kOnDisk};
 };
 
 TEST(DamagedFileTest, ADamagedRecordStopsTheRunWhereverItIsRead) {
@@ -90,9 +90,9 @@ TEST(DamagedFileTest, ADamagedRecordStopsTheRunWhereverItIsRead) {
     t.hp.speaker.clear();
     t.hp.term.Key(kEnter).Type(c.account).Key(kEnter).Key(kEsc);
     EXPECT_EQ(t.Run(), 1);
-    for (const ext::Beep& b : t.hp.speaker.beeps()) EXPECT_NE(b, (ext::Beep{600, 50}));
-    EXPECT_EQ(t.hp.p.L.dir().file_failure().code(), data::Code::kInvalidDataFile);
-    EXPECT_EQ(t.hp.p.L.dir().failed_file(), c.file);
+    for (const testing::Beep& b : t.hp.speaker.beeps()) EXPECT_NE(b, (testing::Beep{600, 50}));
+    EXPECT_EQ(t.hp.p.ledger.dir().file_failure().code(), data::Code::kInvalidDataFile);
+    EXPECT_EQ(t.hp.p.ledger.dir().failed_file(), c.file);
   }
 }
 

@@ -33,21 +33,21 @@ void ExpectFilesMode(const fs::path& dir, mode_t mode, int* count) {
 TEST(FileModesTest, FilesAndFoldersTheProgramMakesAreTheOwnersOnly) {
   const mode_t umask_before = ::umask(022);
   {
-    ShellRun t;  // a first start on an empty folder: the nine files and the journal
+    ShellRun t(testing::Storage::kOnDisk);  // a first start on an empty folder
     mode_t report_mode = 0;
-    t.hp.procs.QPMAIN = [&](ext::Program& p) {
-      report_mode = ModeOf(fs::path(t.hp.dir) / p.v.TempFileName);
-      p.L.ACCTS.Clear();
-      p.L.AC.ACTNO = 1;
-      EXPECT_TRUE(p.L.ACCTS.Add().ok());  // a step through the journal
+    t.main_screen = [&](app::Program& p) {
+      report_mode = ModeOf(fs::path(t.hp.dir) / p.variables.TempFileName);
+      p.ledger.ACCTS.Clear();
+      p.ledger.AC.ACTNO = 1;
+      EXPECT_TRUE(p.ledger.ACCTS.Add().ok());  // a step through the journal
     };
     t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
-    EXPECT_TRUE(t.hp.Run([](ext::Program& p) { DI2000(p); }));
+    EXPECT_TRUE(t.hp.Run([&t](app::Program& p) { t.Session(p); }));
     EXPECT_EQ(report_mode, 0600u);
 
     const fs::path target = fs::path(t.hp.dir) / "copies" / "today";
-    ASSERT_TRUE(BackUpDataFiles(t.hp.p.L, t.hp.p.fs, target.string()).ok());
-    ASSERT_TRUE(t.hp.p.L.CloseAll().ok());  // the key files are written at the close
+    ASSERT_TRUE(BackUpDataFiles(t.hp.p.ledger, t.hp.p.file_system, target.string()).ok());
+    ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());  // the key files are written at the close
     EXPECT_EQ(ModeOf(target.parent_path()), 0700u);
     EXPECT_EQ(ModeOf(target), 0700u);
     int in_data = 0, in_backup = 0;

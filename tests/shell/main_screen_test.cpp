@@ -6,14 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "accounts/accounts.h"
 #include "accounts/postings.h"
 #include "data/dates.h"
-#include "ext/headless_program.h"
 #include "shell/register.h"
+#include "shell/setup.h"
+#include "testing/headless_program.h"
 #include "ui/help.h"
 #include "ui/screen_check.h"
 
@@ -23,21 +27,32 @@ namespace {
 using namespace ui::key;
 using data::DayNumber;
 
-// A program whose account choice takes the next of `accounts` (the last one again
-// when they run out) and whose main screen is the real one.
+// The main screen after its account choice, which here takes the next of `accounts`
+// (the last one again when they run out), with the commands of `commands` (at first
+// the program's own).
 struct MainRun {
-  explicit MainRun(std::deque<int16_t> picks = {1}) : accounts(std::move(picks)) {
-    RegisterMainScreen(hp.procs);
-    hp.procs.PICKACT1 = [this](ext::Program& p) {
-      p.v.ActiveAccount = accounts.front();
-      if (accounts.size() > 1) accounts.pop_front();
-      p.L.PO.ACTNO = p.v.ActiveAccount;
-    };
+  explicit MainRun(std::deque<int16_t> picks = {1}) : accounts(std::move(picks)) {}
+  // The account choice: the next of `accounts`.
+  void Pick(app::Program& p) {
+    p.variables.ActiveAccount = accounts.front();
+    if (accounts.size() > 1) accounts.pop_front();
+    p.ledger.PO.ACTNO = p.variables.ActiveAccount;
+  }
+  // A main screen: the next account, then its postings.
+  void Screen(app::Program& p) {
+    Pick(p);
+    MainPostings(p, commands);
+  }
+  // What the command word `letter` runs.
+  app::Procedure& Command(char letter) {
+    for (MainCommand& c : commands)
+      if (c.key == Alt(letter)) return c.run;
+    throw std::invalid_argument("no command word for this letter");
   }
   // Adds a posting; returns its record number.
   uint32_t Post(int16_t account, int32_t date, const std::string& payto,
                 const std::string& from = "", double amount = 10) {
-    data::Ledger& L = hp.p.L;
+    data::Ledger& L = hp.p.ledger;
     L.POSTIT.Clear();
     L.PO.ACTNO = account;
     L.PO.ACTNAME = "Account " + std::to_string(account);
@@ -49,14 +64,14 @@ struct MainRun {
     return L.POSTIT.Position();
   }
   void Balance(int16_t account, double dollars) {
-    hp.p.L.BAL.Clear();
-    hp.p.L.BA.ACTNO = account;
-    hp.p.L.BA.BALANCE = dollars;
-    EXPECT_TRUE(hp.p.L.BAL.Add().ok());
+    hp.p.ledger.BAL.Clear();
+    hp.p.ledger.BA.ACTNO = account;
+    hp.p.ledger.BA.BALANCE = dollars;
+    EXPECT_TRUE(hp.p.ledger.BAL.Add().ok());
   }
   // Accounts 1 and 2 on file, with balances of 100.00 and 200.00.
   void OpenAccounts() {
-    data::Ledger& L = hp.p.L;
+    data::Ledger& L = hp.p.ledger;
     for (int16_t a : {1, 2}) {
       L.ACCTS.Clear();
       L.AC.ACTNO = a;
@@ -65,7 +80,9 @@ struct MainRun {
       Balance(a, 100 * a);
     }
   }
-  bool Run() { return hp.Run(QPMAIN); }  // false: still on the screen
+  bool Run() {  // false: still on the screen
+    return hp.Run([this](app::Program& p) { Screen(p); });
+  }
   // Line `line` (0, 1) of list entry `entry` (1..6), and the entry under the bar.
   std::string Entry(int entry, int line = 1) const {
     return hp.term.Text(10 + 2 * (entry - 1) + line, 2, 20);
@@ -76,8 +93,9 @@ struct MainRun {
     return 0;
   }
 
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
   std::deque<int16_t> accounts;
+  std::vector<MainCommand> commands = MainCommands();
 };
 
 // Withdrawals "P01".."Pnn" of `account` on consecutive days from 1 March 1992.
@@ -185,7 +203,7 @@ TEST(MainScreenTest, PostingUnderTheBarWithItsBalance) {
     MainRun t({4});
     if (c.balance_record) t.Balance(4, c.balance);
     t.Balance(5, 99);
-    data::Ledger& L = t.hp.p.L;
+    data::Ledger& L = t.hp.p.ledger;
     t.Post(4, DayNumber(1992, 5, 1), "Landlord", "", 750.25);
     L.PO.ECAT = "Rent";
     L.PO.ACTMEM = "May rent";
@@ -194,7 +212,7 @@ TEST(MainScreenTest, PostingUnderTheBarWithItsBalance) {
     ASSERT_TRUE(L.POSTIT.Put().ok());
     t.hp.term.Key(kUp);
     EXPECT_FALSE(t.Run());
-    const ext::HeadlessTerminal& s = t.hp.term;
+    const testing::HeadlessTerminal& s = t.hp.term;
     EXPECT_EQ(s.Text(9, 40, 14), Pad(c.shown, 14)) << s.Dump();
     EXPECT_EQ(s.Text(8, 12, 8), "SysID: 4");
     EXPECT_EQ(s.Text(8, 40, 20), Pad("Account 4", 20));
@@ -212,9 +230,9 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
   MainRun t({7});
   t.Post(3, DayNumber(1992, 1, 1), "Someone else");
   std::vector<int> actions;
-  t.hp.procs.I_POSTU = [&](ext::Program& p) {
-    actions.push_back(p.g.RecordAction);
-    t.Post(p.v.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
+  t.Command('D') = [&](app::Program& p) {
+    actions.push_back(p.globals.RecordAction);
+    t.Post(p.variables.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
   };
   t.hp.term.Key(kDown).Key(kPgUp).Key(kEnter);
   EXPECT_FALSE(t.Run());
@@ -234,8 +252,7 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
 // With nothing listed there is no posting to change or delete: the forms must not
 // take up a posting of another account that happens to be in the buffer.
 TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
-  MainRun t({7});
-  accounts::RegisterPostings(t.hp.procs);
+  MainRun t({7});  // with the program's own change and delete forms
   t.Balance(7, 100);
   t.Balance(3, 50);
   t.Post(3, DayNumber(1992, 1, 1), "", "Pay", 20);
@@ -243,7 +260,7 @@ TEST(MainScreenTest, AnEmptyAccountChangesAndDeletesNothing) {
   for (const char letter : {'E', 'N', 'L', 'G'})
     t.hp.term.Key(Alt(letter)).Key(kEnter).Type("Y").Key(kEnter);
   EXPECT_FALSE(t.Run());
-  data::Ledger& L = t.hp.p.L;
+  data::Ledger& L = t.hp.p.ledger;
   EXPECT_EQ(L.POSTIT.Records(), 2u);
   for (const auto& [account, balance] : {std::pair{7, 100.0}, {3, 50.0}}) {
     L.BA.ACTNO = account;
@@ -279,36 +296,38 @@ TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
 TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   MainRun t({1});
   for (int d = 1; d <= 20; ++d) t.Post(1, DayNumber(1992, 3, d), "March");
-  t.hp.procs.SYSSETUP = [](ext::Program&) {};
+  t.Command('S') = [](app::Program&) {};
   t.hp.term.Type("03/02/92").Wait(600).Key(Alt('S')).Type("03/12/92").Wait(600);
   EXPECT_FALSE(t.Run());
   EXPECT_EQ(t.hp.term.Text(7, 2, 8), "03/12/92");
   EXPECT_EQ(t.Entry(1, 0), Pad("03/12/92", 20)) << t.hp.term.Dump();
 }
 
-// Each command word: its key and the cells a click on it takes, what it calls and the
-// RecordAction it is called with (2, or as it was: 5 here, to tell them apart).
-struct Command {
+// Each command word: its key and the cells a click on it takes, what it calls (nothing
+// yet for reconciliation, the reports and check printing) and the RecordAction it is
+// called with (2, or as it was: 5 here, to tell them apart).
+using Screen = void (*)(app::Program&);
+struct CommandWord {
   char letter;
   int row, first, last;
-  ext::Procedure ext::Procedures::*proc;
+  Screen proc;
   int action;
 };
-const Command kCommands[] = {
-    {'O', 1, 2, 13, &ext::Procedures::ACT_STBL, 2},
-    {'C', 1, 16, 32, &ext::Procedures::RECACCT, 2},
-    {'R', 1, 34, 43, &ext::Procedures::RPTSMENU, 2},
-    {'S', 1, 51, 62, &ext::Procedures::SYSSETUP, 2},
-    {'B', 1, 67, 77, &ext::Procedures::BACKUP, 2},
-    {'H', 3, 2, 15, &ext::Procedures::CHGACCT, 2},
-    {'D', 3, 20, 26, &ext::Procedures::I_POSTU, 5},
-    {'W', 3, 31, 38, &ext::Procedures::EX_PUPD, 5},
-    {'P', 3, 49, 60, &ext::Procedures::WHATDATE, 2},
-    {'M', 3, 65, 76, &ext::Procedures::EX_MEMCK, 2},
-    {'G', 13, 25, 38, &ext::Procedures::ICHANGE, 5},
-    {'L', 13, 44, 57, &ext::Procedures::IDELETE, 5},
-    {'N', 22, 25, 38, &ext::Procedures::XCHANGE, 5},
-    {'E', 22, 43, 56, &ext::Procedures::XDELETE, 5},
+const CommandWord kCommands[] = {
+    {'O', 1, 2, 13, accounts::AccountList, 2},
+    {'C', 1, 16, 32, nullptr, 2},
+    {'R', 1, 34, 43, nullptr, 2},
+    {'S', 1, 51, 62, SetupMenu, 2},
+    {'B', 1, 67, 77, BackupForm, 2},
+    {'H', 3, 2, 15, accounts::ChangeAccount, 2},
+    {'D', 3, 20, 26, accounts::DepositForm, 5},
+    {'W', 3, 31, 38, accounts::WithdrawalForm, 5},
+    {'P', 3, 49, 60, nullptr, 2},
+    {'M', 3, 65, 76, accounts::MemoryCheckForm, 2},
+    {'G', 13, 25, 38, accounts::DepositChangeForm, 5},
+    {'L', 13, 44, 57, accounts::DepositDeleteForm, 5},
+    {'N', 22, 25, 38, accounts::WithdrawalChangeForm, 5},
+    {'E', 22, 43, 56, accounts::WithdrawalDeleteForm, 5},
 };
 
 struct Called {
@@ -322,20 +341,34 @@ struct Called {
 struct CommandRun : MainRun {
   CommandRun() {
     Payees(*this, 1, 6);
-    for (const Command& c : kCommands)
-      hp.procs.*c.proc = [this, letter = c.letter](ext::Program& p) {
-        calls.push_back({letter, p.g.RecordAction, p.L.PO.PAYTO.str()});
-        p.g.RecordAction = 0;
-        p.con.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
+    for (const CommandWord& c : kCommands)
+      Command(c.letter) = [this, letter = c.letter](app::Program& p) {
+        calls.push_back({letter, p.globals.RecordAction, p.ledger.PO.PAYTO.str()});
+        p.globals.RecordAction = 0;
+        p.console.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
       };
-    hp.g.RecordAction = 5;
+    hp.globals.RecordAction = 5;
     hp.term.Key(kUp).Key(kUp);
   }
   std::vector<Called> calls;
 };
 
 TEST(MainScreenTest, EachCommandCallsItsProcedure) {
-  for (const Command& c : kCommands) {
+  ASSERT_EQ(MainCommands().size(), std::size(kCommands));
+  for (const CommandWord& c : kCommands) {
+    SCOPED_TRACE(c.letter);
+    const auto command_of = [&c](const MainCommand& m) { return m.key == Alt(c.letter); };
+    const auto found = std::find_if(MainCommands().begin(), MainCommands().end(), command_of);
+    ASSERT_NE(found, MainCommands().end());
+    const MainCommand& command = *found;
+    const Screen* proc = command.run.target<Screen>();
+    EXPECT_EQ(proc != nullptr ? *proc : nullptr, c.proc);
+    EXPECT_EQ(command.row, c.row);
+    EXPECT_EQ(command.first_col, c.first);
+    EXPECT_EQ(command.last_col, c.last);
+    EXPECT_EQ(command.as_change, c.action == 2);
+  }
+  for (const CommandWord& c : kCommands) {
     SCOPED_TRACE(c.letter);
     const std::vector<Called> once = {{c.letter, c.action, "P04"}};
     const std::pair<int, int> ways[] = {{0, 0}, {c.row, c.first}, {c.row, c.last}};
@@ -347,7 +380,7 @@ TEST(MainScreenTest, EachCommandCallsItsProcedure) {
         t.hp.term.Click(row, col);
       EXPECT_FALSE(t.Run());
       EXPECT_EQ(t.calls, once) << row << "," << col;
-      EXPECT_EQ(t.hp.g.RecordAction, 5);  // given back after the call
+      EXPECT_EQ(t.hp.globals.RecordAction, 5);  // given back after the call
       EXPECT_EQ(t.Bar(), 4);
       EXPECT_EQ(t.hp.term.Text(7, 12, 18), std::string(18, ' '));  // the notice blanked
     }
@@ -378,16 +411,16 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
       t.hp.term.Click(c.row, c.col);
     EXPECT_FALSE(t.Run());
     EXPECT_TRUE(t.calls.empty());
-    EXPECT_EQ(t.hp.p.L.POSTIT.Records(), 6u);
+    EXPECT_EQ(t.hp.p.ledger.POSTIT.Records(), 6u);
     EXPECT_EQ(t.Bar(), 4);
   }
   CommandRun t;
-  t.hp.procs.RPTSMENU = nullptr;  // not there: a beep, and the message window says so
+  t.Command('R') = nullptr;  // not there: a beep, and the message window says so
   t.hp.term.Key(Alt('R')).Wait(10).Key(kEnter).Key(F(7));
   EXPECT_TRUE(t.Run());
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
-  EXPECT_TRUE(t.hp.term.Find(ext::kNotAvailable, &row, &col)) << t.hp.term.Dump();
+  EXPECT_TRUE(t.hp.term.Find(app::kNotAvailable, &row, &col)) << t.hp.term.Dump();
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
@@ -396,7 +429,7 @@ TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
   for (bool click : {false, true}) {
     SCOPED_TRACE(click ? "click on Help" : "F1");
     MainRun t;
-    t.hp.con.SetHelpFile(&*help);
+    t.hp.console.SetHelpFile(&*help);
     if (click)
       t.hp.term.Click(3, 43);
     else
@@ -410,22 +443,22 @@ TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
 TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
   struct Case {
     const char* what;
-    std::function<void(MainRun&, ext::Program&)> command;
+    std::function<void(MainRun&, app::Program&)> command;
     std::string first, under_bar;  // payees after the command
   };
   const Case cases[] = {
       {"the posting under the bar changed",
-       [](MainRun&, ext::Program& p) {
-         p.L.PO.PAYTO = "Changed";
-         ASSERT_TRUE(p.L.POSTIT.Put().ok());
+       [](MainRun&, app::Program& p) {
+         p.ledger.PO.PAYTO = "Changed";
+         ASSERT_TRUE(p.ledger.POSTIT.Put().ok());
        },
        "P09", "Changed"},
       {"a newer posting added after the page",
-       [](MainRun& t, ext::Program&) { t.Post(1, DayNumber(1992, 4, 1), "New"); }, "P09", "P12"},
+       [](MainRun& t, app::Program&) { t.Post(1, DayNumber(1992, 4, 1), "New"); }, "P09", "P12"},
       {"the first posting deleted",
-       [](MainRun&, ext::Program& p) {
-         ASSERT_TRUE(p.L.POSTIT.Get(9 * 2 - 1).ok());  // P09 of account 1
-         ASSERT_TRUE(p.L.POSTIT.Delete().ok());
+       [](MainRun&, app::Program& p) {
+         ASSERT_TRUE(p.ledger.POSTIT.Get(9 * 2 - 1).ok());  // P09 of account 1
+         ASSERT_TRUE(p.ledger.POSTIT.Delete().ok());
        },
        "P10", "P13"},
   };
@@ -436,7 +469,7 @@ TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
       t.Post(1, DayNumber(1992, 3, i), (i < 10 ? "P0" : "P") + std::to_string(i));
       t.Post(2, DayNumber(1992, 3, i), "Other");
     }
-    t.hp.procs.ICHANGE = [&](ext::Program& p) { c.command(t, p); };
+    t.Command('G') = [&](app::Program& p) { c.command(t, p); };
     t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('G'));  // page P09..P14, bar on P12
     EXPECT_FALSE(t.Run());
     EXPECT_EQ(t.Entry(1), Pad("PayTo: " + c.first, 20)) << t.hp.term.Dump();
@@ -452,13 +485,13 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
     t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
   }
-  t.hp.procs.CHGACCT = [](ext::Program& p) { ext::Call(p, p.procs.QPMAIN); };
+  t.Command('H') = [&t](app::Program& p) { t.Screen(p); };
   std::vector<std::string> inner;  // the first entry when the inner screen opened a list
-  t.hp.procs.ACT_STBL = [&](ext::Program& p) { inner.push_back(p.con.screen().Text(11, 2, 20)); };
+  t.Command('O') = [&](app::Program& p) { inner.push_back(p.console.screen().Text(11, 2, 20)); };
   // Outer: page One 9..14, bar on One 12. Inner (account 2): Home, Alt-O, then F7.
   t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('H')).Key(kHome).Key(Alt('O')).Key(F(7));
   EXPECT_FALSE(t.Run());
-  EXPECT_EQ(t.hp.p.v.ActiveAccount, 2);
+  EXPECT_EQ(t.hp.p.variables.ActiveAccount, 2);
   // The inner screen listed account 2 from its start ...
   EXPECT_EQ(inner, std::vector<std::string>{Pad("PayTo: Two 1", 20)});
   // ... and the outer one lists account 2 from the date that began its page.
@@ -472,7 +505,7 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
 
 TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   MainRun t;
-  Register(t.hp.procs);  // the real PICKACT1 and CHGACCT
+  Register(t.hp.procedures);  // ChangeAccount opens the program's own main screen
   t.OpenAccounts();
   for (int i = 1; i <= 8; ++i) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
@@ -480,18 +513,18 @@ TEST(MainScreenTest, WithTheProgramsOwnAccountChoice) {
   }
   // Account 1; Alt-H and account 2 in a second main screen; F7 back to the first.
   t.hp.term.Type("1").Key(kEnter).Key(kPgUp).Key(Alt('H')).Type("2").Key(kEnter).Key(F(7));
-  EXPECT_FALSE(t.Run());
-  EXPECT_EQ(t.hp.p.v.ActiveAccount, 2);
+  EXPECT_FALSE(t.hp.Run(MainScreen));
+  EXPECT_EQ(t.hp.p.variables.ActiveAccount, 2);
   EXPECT_EQ(t.Entry(1), Pad("PayTo: Two 1", 20)) << t.hp.term.Dump();
   EXPECT_EQ(t.hp.term.Text(9, 40, 14), "       200.00 ");
 }
 
 TEST(MainScreenTest, EveryCommandWorksOnAMainScreenOpenedFromAnotherOne) {
   MainRun t;
-  Register(t.hp.procs);  // the real account choice, CHGACCT and deposit form
+  Register(t.hp.procedures);  // ChangeAccount opens the program's own main screen
   t.OpenAccounts();
   t.hp.term.Type("1").Key(kEnter).Key(Alt('H')).Type("2").Key(kEnter).Key(Alt('D'));
-  EXPECT_FALSE(t.Run());
+  EXPECT_FALSE(t.hp.Run(MainScreen));
   int row = 0, col = 0;
   EXPECT_TRUE(t.hp.term.Find("Adding a deposit to your account", &row, &col)) << t.hp.term.Dump();
 }

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "ext/headless_program.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 
 namespace qp::shell {
 namespace {
@@ -114,28 +115,21 @@ class ProgramOnPty {
 // The built program in a data directory of its own, removed afterwards.
 class ProgramBinaryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(binary)) << binary << " is not built";
-    char pattern[] = "/tmp/qp_binary_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override {
-    if (!dir.empty()) fs::remove_all(dir);
-  }
+  void SetUp() override { ASSERT_TRUE(fs::exists(binary)) << binary << " is not built"; }
   const std::string binary = std::string(QP_BINARY_DIR) + "/bin/di2000";
-  std::string dir;
+  const testing::TempDir temp_;
+  const std::string dir = temp_.path();
 };
 
 TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupReminder) {
   {
     // One account, so that the main screen has postings to show.
-    ext::HeadlessProgram seed(dir);
-    seed.p.L.AC.ACTNO = 1;
-    seed.p.L.AC.ACCTNAME = "Household";
-    ASSERT_TRUE(seed.p.L.ACCTS.Add().ok());
-    seed.p.L.BA.ACTNO = 1;
-    ASSERT_TRUE(seed.p.L.BAL.Add().ok());
+    testing::HeadlessProgram seed(dir);
+    seed.p.ledger.AC.ACTNO = 1;
+    seed.p.ledger.AC.ACCTNAME = "Household";
+    ASSERT_TRUE(seed.p.ledger.ACCTS.Add().ok());
+    seed.p.ledger.BA.ACTNO = 1;
+    ASSERT_TRUE(seed.p.ledger.BAL.Add().ok());
   }
   {
     ProgramOnPty run(binary, dir);
@@ -161,8 +155,8 @@ TEST_F(ProgramBinaryTest, SignsOnReachesTheMainScreenAndGoesOutByWayOfTheBackupR
 
 TEST_F(ProgramBinaryTest, ADataFileShortenedWhileInUseStopsTheRunAndWritesNothingMore) {
   {
-    ext::HeadlessProgram seed(dir);
-    data::Ledger& L = seed.p.L;
+    testing::HeadlessProgram seed(dir);
+    data::Ledger& L = seed.p.ledger;
     L.AC.ACTNO = 1;
     L.AC.ACCTNAME = "Household";
     ASSERT_TRUE(L.ACCTS.Add().ok());
@@ -222,7 +216,7 @@ TEST_F(ProgramBinaryTest, ASecondCopyOnTheSameDataStopsInTheStopBox) {
 }
 
 TEST_F(ProgramBinaryTest, AJournalHeldByAnotherProgramIsNamedInTheStopBox) {
-  { ext::HeadlessProgram seed(dir); }
+  { testing::HeadlessProgram seed(dir); }
   data::PosixEnv env;
   std::unique_ptr<data::File> journal;
   ASSERT_TRUE(env.Open(dir + "/JOURNAL.wal", data::OpenMode::kReadOnly, &journal).ok());

@@ -12,10 +12,10 @@
 #include "accounts/postings.h"
 #include "budget/budget.h"
 #include "data/dates.h"
-#include "ext/headless_program.h"
 #include "shell/main_screen.h"
 #include "shell/register.h"
 #include "shell/setup.h"
+#include "testing/headless_program.h"
 
 namespace qp::shell {
 namespace {
@@ -26,8 +26,8 @@ using namespace ui::key;
 // it, account 2 not opened, an income source and a stored password.
 struct RefusalRun {
   RefusalRun() {
-    Register(hp.procs);
-    data::Ledger& L = hp.p.L;
+    Register(hp.procedures);
+    data::Ledger& L = hp.p.ledger;
     L.ACCTS.Clear();
     L.AC.ACTNO = 1;
     L.AC.ACCTNAME = "Household";
@@ -53,67 +53,67 @@ struct RefusalRun {
     L.PWD.Clear();
     L.PW.PW1 = "secret";
     EXPECT_TRUE(L.PWD.Add().ok());
-    hp.p.v.ActiveAccount = 1;
+    hp.p.variables.ActiveAccount = 1;
   }
-  ext::HeadlessProgram hp;
+  testing::HeadlessProgram hp;
 };
 
 TEST(RefusalTest, EveryRefusalSaysWhy) {
   struct Case {
     const char* what;
-    void (*procedure)(ext::Program&);
-    std::function<void(ext::HeadlessTerminal&)> keys;
+    void (*procedure)(app::Program&);
+    std::function<void(testing::HeadlessTerminal&)> keys;
     const char* said;
   };
   const Case cases[] = {
-      {"a deposit without its source", accounts::I_POSTU,
+      {"a deposit without its source", accounts::DepositForm,
        [](auto& t) { t.Key(kEnter).Key(kEnter).Key(kEnter); }, "Income From cannot be blank"},
-      {"a source not on file", accounts::I_POSTU,
+      {"a source not on file", accounts::DepositForm,
        [](auto& t) { t.Key(kEnter).Key(kEnter).Type("x").Key(kEnter).Key(kEsc); },
        "No source named x"},
-      {"no such date", accounts::I_POSTU,
+      {"no such date", accounts::DepositForm,
        [](auto& t) { t.Key(kEnter).Type("13/45/91").Key(kEnter); }, "Date must be real, MM/DD/YY"},
-      {"an amount too large", accounts::I_POSTU,
+      {"an amount too large", accounts::DepositForm,
        [](auto& t) {
          t.Key(kEnter).Key(kEnter).Type("Salary").Key(kEnter).Key(kEnter);
          t.Type("1000000").Key(kEnter);
        },
        "Largest amount is 999,999.99"},
-      {"an answer other than Y", accounts::I_POSTU,
+      {"an answer other than Y", accounts::DepositForm,
        [](auto& t) {
          t.Key(kEnter).Key(kEnter).Type("Salary").Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter);
          t.Type("N").Key(kEnter);
        },
        "Type Y to post, F7 to leave"},
-      {"a withdrawal change without a payee", accounts::XCHANGE,
+      {"a withdrawal change without a payee", accounts::WithdrawalChangeForm,
        [](auto& t) {
          for (int i = 0; i < 4; ++i) t.Key(kEnter);
          t.Type(" ").Key(kEnter);
        },
        "Paid to cannot be blank"},
-      {"a deposit form on a withdrawal", QPMAIN,
+      {"a deposit form on a withdrawal", MainScreen,
        [](auto& t) { t.Type("1").Key(kEnter).Key(Alt('G')).Wait(10); },
        "Not a deposit: use Alt-N or Alt-E"},
-      {"a number with no room", accounts::PICKACT1, [](auto& t) { t.Type("123"); },
+      {"a number with no room", accounts::PickAccount, [](auto& t) { t.Type("123"); },
        "Largest number is 99"},
-      {"no account number", accounts::PICKACT1, [](auto& t) { t.Type("0").Key(kEnter); },
+      {"no account number", accounts::PickAccount, [](auto& t) { t.Type("0").Key(kEnter); },
        "Sys ID# cannot be blank"},
-      {"an account not on file", accounts::PICKACT1,
+      {"an account not on file", accounts::PickAccount,
        [](auto& t) { t.Type("77").Key(kEnter).Key(kEsc); }, "Account 77 is not on file"},
-      {"an account number out of range", accounts::ACT_STBL,
+      {"an account number out of range", accounts::AccountList,
        [](auto& t) { t.Key(kIns).Key(kEnter).Key(kEnter); }, "Account number must be 1 to 99"},
-      {"a key the delete confirmation does not take", accounts::ACT_STBL,
+      {"a key the delete confirmation does not take", accounts::AccountList,
        [](auto& t) { t.Key(kDel).Type("x"); }, "Enter deletes, Esc keeps it"},
-      {"an opening balance of 0", accounts::ACT_OTBL,
+      {"an opening balance of 0", accounts::BalanceList,
        [](auto& t) { t.Key(kIns).Key(kEnter).Type("2").Key(kEnter).Key(kEnter); },
        "Opening balance cannot be 0"},
-      {"an item without a name", budget::EX_STBL,
+      {"an item without a name", budget::ExpenseItemList,
        [](auto& t) { t.Key(kIns).Key(kEnter).Key(kEnter); }, "Name cannot be blank"},
-      {"a category without a name", budget::ECATTBL,
+      {"a category without a name", budget::ExpenseCategoryList,
        [](auto& t) { t.Key(kIns).Key(kEnter).Key(kEnter); }, "Name cannot be blank"},
-      {"a wrong current password", SET_PASS,
+      {"a wrong current password", SetPasswordForm,
        [](auto& t) { t.Key(kEnter).Type("guess").Key(kEnter); }, "Not the current password"},
-      {"a date with month 0", SET_DATE,
+      {"a date with month 0", SetDateForm,
        [](auto& t) {
          t.Key(kEnter).Type("0").Key(kEnter).Type("5").Key(kEnter).Type("91").Key(kEnter);
        },
@@ -122,7 +122,7 @@ TEST(RefusalTest, EveryRefusalSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RefusalRun r;
-    r.hp.p.L.POSTIT.Get(1);  // the withdrawal, for the forms that change one
+    r.hp.p.ledger.POSTIT.Get(1);  // the withdrawal, for the forms that change one
     c.keys(r.hp.term);
     EXPECT_FALSE(r.hp.Run(c.procedure));  // still waiting after the refusal
     int row = 0, col = 0;

@@ -3,25 +3,27 @@
 #include "shell/setup.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "accounts/accounts.h"
+#include "budget/budget.h"
 #include "data/dates.h"
-#include "data/fault_env.h"
-#include "ext/headless_program.h"
-#include "ext/password.h"
 #include "fixture/all_records.h"
+#include "platform/password.h"
 #include "shell/setup_screens.h"
+#include "testing/fault_env.h"
+#include "testing/headless_program.h"
+#include "testing/temp_dir.h"
 #include "ui/screen_check.h"
 
 namespace qp::shell {
 namespace {
 
 using namespace ui::key;
-using ext::HeadlessProgram;
+using testing::HeadlessProgram;
 
 using fixture::AllRecords;
 
@@ -33,46 +35,64 @@ data::FnamRecord Fnam(const char* name, const char* alert) {
 }
 
 void AddFnam(HeadlessProgram& hp, const data::FnamRecord& r) {
-  hp.p.L.FN = r;
-  ASSERT_TRUE(hp.p.L.FNAM.Add().ok());
+  hp.p.ledger.FN = r;
+  ASSERT_TRUE(hp.p.ledger.FNAM.Add().ok());
 }
 
 TEST(SetupLayoutTest, EveryScreenFitsItsWindow) {
   HeadlessProgram hp;
-  ext::Program& p = hp.p;
+  app::Program& p = hp.p;
   bool accepted = false;
-  const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(SysSetupMenu(p)),
-                                                 ui::LayoutOf(SetDateForm(p)),
-                                                 ui::LayoutOf(SetNameTable(p)),
-                                                 ui::LayoutOf(SetNameForm(p)),
-                                                 ui::LayoutOf(SetPassForm(p, accepted)),
-                                                 ui::LayoutOf(SetAlertForm(p)),
-                                                 ui::LayoutOf(BackupForm(p))};
+  const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(SetupMenuScreen(p)),
+                                                 ui::LayoutOf(SetDateScreen(p)),
+                                                 ui::LayoutOf(FamilyNameListScreen(p)),
+                                                 ui::LayoutOf(FamilyNameFormScreen(p)),
+                                                 ui::LayoutOf(SetPasswordScreen(p, accepted)),
+                                                 ui::LayoutOf(AlertSwitchScreen(p)),
+                                                 ui::LayoutOf(BackupScreen(p))};
   for (const ui::ScreenLayout& l : layouts)
     EXPECT_EQ(ui::CheckScreen(l), std::vector<std::string>{}) << l.name;
 }
 
 TEST(SysSetupTest, EachDigitRunsItsItem) {
+  using Screen = void (*)(app::Program&);
+  const Screen screens[] = {SetDateForm,
+                            FamilyNameList,
+                            SetPasswordForm,
+                            AlertSwitchForm,
+                            accounts::BalanceList,
+                            budget::ExpenseItemList,
+                            budget::ExpenseCategoryList,
+                            budget::IncomeSourceList,
+                            budget::IncomeCategoryList};
+  ASSERT_EQ(SetupItems().size(), std::size(screens));
+  for (size_t i = 0; i < std::size(screens); ++i) {
+    const Screen* run = SetupItems()[i].run.target<Screen>();
+    ASSERT_NE(run, nullptr) << SetupItems()[i].text;
+    EXPECT_EQ(*run, screens[i]) << SetupItems()[i].text;
+  }
+
+  // The menu with items that record which ran.
   HeadlessProgram hp;
   std::vector<int> ran;
-  ext::Procedure ext::Procedures::*const items[] = {
-      &ext::Procedures::SET_DATE, &ext::Procedures::SETNAME,  &ext::Procedures::SET_PASS,
-      &ext::Procedures::SETALERT, &ext::Procedures::ACT_OTBL, &ext::Procedures::EX_STBL,
-      &ext::Procedures::ECATTBL,  &ext::Procedures::I_VUTBL,  &ext::Procedures::ISETCATS};
-  for (int n = 1; n <= 9; ++n)
-    hp.procs.*items[n - 1] = [&ran, n](ext::Program&) { ran.push_back(n); };
+  std::vector<SetupItem> items = SetupItems();
+  for (int n = 1; n <= 9; ++n) items[n - 1].run = [&ran, n](app::Program&) { ran.push_back(n); };
+  const auto menu = [&items](app::Program& p) {
+    const ui::MenuScreen s = SetupMenuScreen(p, items);
+    ui::Menu(p.console, s).Run();
+  };
   for (char d = '1'; d <= '9'; ++d) hp.term.Key(d);
   hp.term.Key(kEsc);
-  EXPECT_TRUE(hp.Run(SYSSETUP));
+  EXPECT_TRUE(hp.Run(menu));
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_TRUE(hp.speaker.beeps().empty());
 
-  hp.procs.EX_STBL = nullptr;  // a list not there yet: its item beeps and says so
+  items[5].run = nullptr;  // a list not there yet: its item beeps and says so
   hp.term.Key('6').Wait(10).Key(kEsc).Key(kEsc);
-  EXPECT_TRUE(hp.Run(SYSSETUP));
+  EXPECT_TRUE(hp.Run(menu));
   EXPECT_EQ(hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
-  EXPECT_TRUE(hp.term.Find(ext::kNotAvailable, &row, &col)) << hp.term.Dump();
+  EXPECT_TRUE(hp.term.Find(app::kNotAvailable, &row, &col)) << hp.term.Dump();
 }
 
 TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {
@@ -95,7 +115,7 @@ TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {
     HeadlessProgram hp;
     const int32_t before = hp.p.clock.Today();
     hp.term.Key(kEnter).Type(c.month).Key(kEnter).Type(c.day).Key(kEnter).Type(c.year).Key(kEnter);
-    const bool left = hp.Run(SET_DATE);
+    const bool left = hp.Run(SetDateForm);
     const std::string what = std::string(c.month) + "/" + c.day + "/" + c.year;
     if (c.today == data::kNoDate) {
       EXPECT_FALSE(left) << what;
@@ -113,20 +133,20 @@ TEST(SetNameTest, ANameDifferingOnlyInCaseIsRefused) {
   HeadlessProgram hp;
   AddFnam(hp, Fnam("Smith", ""));
   hp.term.Key(kIns).Key(kEnter).Type("SMITH").Key(kEnter);
-  EXPECT_FALSE(hp.Run(SETNAME));
+  EXPECT_FALSE(hp.Run(FamilyNameList));
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find("This key already exists", &row, &col)) << hp.term.Dump();
-  EXPECT_EQ(AllRecords(hp.p.L.FNAM).size(), 1u);
-  EXPECT_EQ(hp.p.v.FamilyName, "");
+  EXPECT_EQ(AllRecords(hp.p.ledger.FNAM).size(), 1u);
+  EXPECT_EQ(hp.p.variables.FamilyName, "");
 }
 
 TEST(SetNameTest, AChangedNameIsWrittenAndUsedAtOnce) {
   HeadlessProgram hp;
   AddFnam(hp, Fnam("Smith", "1"));
   hp.term.Key(kEnter).Key(kEnter).Type("Jones").Key(kEnter).Key(F(7));
-  EXPECT_TRUE(hp.Run(SETNAME));
-  EXPECT_EQ(hp.p.v.FamilyName, "Jones");
-  const auto recs = AllRecords(hp.p.L.FNAM);
+  EXPECT_TRUE(hp.Run(FamilyNameList));
+  EXPECT_EQ(hp.p.variables.FamilyName, "Jones");
+  const auto recs = AllRecords(hp.p.ledger.FNAM);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0], Fnam("Jones", "1"));
 }
@@ -150,13 +170,13 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
   for (const Case& c : cases) {
     HeadlessProgram hp;
     if (*c.stored) {
-      hp.p.L.PW.PW1 = *ext::HashPassword(c.stored);
-      ASSERT_TRUE(hp.p.L.PWD.Add().ok());
+      hp.p.ledger.PW.PW1 = *platform::HashPassword(c.stored);
+      ASSERT_TRUE(hp.p.ledger.PWD.Add().ok());
     }
     hp.term.Key(kEnter);
     for (const std::string& t : c.typed) hp.term.Type(t).Key(kEnter);
     if (c.f7_after) hp.term.Key(F(7));
-    const bool left = hp.Run(SET_PASS);
+    const bool left = hp.Run(SetPasswordForm);
     EXPECT_EQ(left, c.cursor_row == 0) << c.what;
     if (!left) {
       EXPECT_EQ(hp.term.cursor_row(), c.cursor_row) << c.what;
@@ -165,38 +185,40 @@ TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
         EXPECT_TRUE(t.empty() || !hp.term.Find(t, &row, &col)) << c.what << ": " << t << " shown";
       }
     }
-    const auto recs = AllRecords(hp.p.L.PWD);
+    const auto recs = AllRecords(hp.p.ledger.PWD);
     if (*c.password_after == 0) {
       EXPECT_TRUE(recs.empty()) << c.what;
       continue;
     }
     ASSERT_EQ(recs.size(), 1u) << c.what;
     const std::string stored = recs[0].PW1.str();
-    EXPECT_TRUE(ext::IsHashedPassword(stored)) << c.what;
+    EXPECT_TRUE(platform::IsHashedPassword(stored)) << c.what;
     EXPECT_EQ(stored.find(c.password_after), std::string::npos) << c.what;
-    EXPECT_TRUE(ext::PasswordMatches(stored, c.password_after)) << c.what;
-    if (left && !c.f7_after) EXPECT_EQ(hp.p.v.StoredPassword, stored) << c.what;
+    EXPECT_TRUE(platform::PasswordMatches(stored, c.password_after)) << c.what;
+    if (left && !c.f7_after) {
+      EXPECT_EQ(hp.p.variables.StoredPassword, stored) << c.what;
+    }
   }
 }
 
 TEST(SetPassTest, AClickPastTheCurrentPasswordSavesNothing) {
   HeadlessProgram hp;
-  hp.p.L.PW.PW1 = *ext::HashPassword("secret");
-  ASSERT_TRUE(hp.p.L.PWD.Add().ok());
+  hp.p.ledger.PW.PW1 = *platform::HashPassword("secret");
+  ASSERT_TRUE(hp.p.ledger.PWD.Add().ok());
   hp.term.Click(9, 52).Wait(600).Type("new1").Key(kEnter).Key(kEnter);
-  EXPECT_FALSE(hp.Run(SET_PASS));
-  const auto recs = AllRecords(hp.p.L.PWD);
+  EXPECT_FALSE(hp.Run(SetPasswordForm));
+  const auto recs = AllRecords(hp.p.ledger.PWD);
   ASSERT_EQ(recs.size(), 1u);
-  EXPECT_TRUE(ext::PasswordMatches(recs[0].PW1.str(), "secret"));
+  EXPECT_TRUE(platform::PasswordMatches(recs[0].PW1.str(), "secret"));
   EXPECT_EQ(hp.term.cursor_row(), 8) << hp.term.Dump() << hp.speaker.beeps().size() << " col "
                                      << hp.term.cursor_col();  // sent back to the current password
 }
 
 TEST(SetPassTest, CalledFromTheMainScreenItShowsNoRecordModeText) {
   HeadlessProgram hp;
-  hp.g.RecordAction = 2;  // as the main screen calls the setup menu
+  hp.globals.RecordAction = 2;  // as the main screen calls the setup menu
   hp.term.Key(kEnter);
-  EXPECT_FALSE(hp.Run(SET_PASS));
+  EXPECT_FALSE(hp.Run(SetPasswordForm));
   int row = 0, col = 0;
   EXPECT_FALSE(hp.term.Find("Editing an existing record", &row, &col)) << hp.term.Dump();
 }
@@ -218,32 +240,33 @@ TEST(SetAlertTest, TheSwitchIsWrittenIntoTheNameRecord) {
     HeadlessProgram hp;
     for (const auto& r : c.before) AddFnam(hp, r);
     hp.term.Key(kEnter).Type(c.typed).Key(kEnter);
-    EXPECT_EQ(hp.Run(SETALERT), !c.stays) << c.what;
-    if (c.stays) EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
-    EXPECT_EQ(AllRecords(hp.p.L.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
+    EXPECT_EQ(hp.Run(AlertSwitchForm), !c.stays) << c.what;
+    if (c.stays) {
+      EXPECT_EQ(hp.term.cursor_row(), 15) << c.what;
+    }
+    EXPECT_EQ(AllRecords(hp.p.ledger.FNAM), std::vector<data::FnamRecord>{c.after}) << c.what;
   }
 }
 
 TEST(SetAlertTest, AFailedWriteNeverLosesTheNameRecord) {
   for (uint64_t n = 1; n <= 6; ++n) {
-    std::string dir = (std::filesystem::temp_directory_path() / "qp_alert_XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    testing::TempDir temp;
+    const std::string& dir = temp.path();
     {
       data::PosixEnv posix;
-      data::FaultEnv fault(&posix);
+      testing::FaultEnv fault(&posix);
       HeadlessProgram hp(dir, &fault);
       AddFnam(hp, Fnam("Smith", "1"));
       fault.FailWrite(n);  // the n-th write of the change fails
       hp.term.Key(kEnter).Type("2").Key(kEnter).Key(kEnter);
-      hp.Run(SETALERT);
+      hp.Run(AlertSwitchForm);
     }
     {
       HeadlessProgram next_start(dir);
-      const auto recs = AllRecords(next_start.p.L.FNAM);
+      const auto recs = AllRecords(next_start.p.ledger.FNAM);
       ASSERT_EQ(recs.size(), 1u) << n;
       EXPECT_EQ(recs[0].FNAME.str(), "Smith") << n;
     }
-    std::filesystem::remove_all(dir);
   }
 }
 

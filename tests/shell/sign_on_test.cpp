@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "data/dates.h"
-#include "ext/password.h"
+#include "platform/password.h"
 #include "shell_fixture.h"
 #include "ui/screen_check.h"
 
@@ -19,15 +19,16 @@ using namespace ui::key;
 
 TEST(SignOnTest, ScreenLayoutIsSound) {
   ShellRun t;
-  ext::HeadlessProgram& hp = t.hp;
-  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p))), std::vector<std::string>{});
+  testing::HeadlessProgram& hp = t.hp;
+  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p, t.main_screen))),
+            std::vector<std::string>{});
 }
 
 struct Attempt {
   const char* name;
   const char* stored;  // "" none; "#x": the hash of x; otherwise plain text of an older file
   std::vector<const char*> typed;  // each followed by Enter
-  int signed_on;                   // QPMAIN calls
+  int signed_on;                   // main screen calls
   bool wrong_shown;
 };
 
@@ -46,35 +47,35 @@ TEST(SignOnTest, TypedPasswordIsCheckedAgainstTheStoredOne) {
     SCOPED_TRACE(c.name);
     ShellRun t;
     std::string stored = c.stored;
-    if (stored.rfind('#', 0) == 0) stored = *ext::HashPassword(stored.substr(1));
+    if (stored.rfind('#', 0) == 0) stored = *platform::HashPassword(stored.substr(1));
     if (!stored.empty()) t.StorePassword(stored);
     for (const char* typed : c.typed) t.hp.term.Type(typed).Key(kEnter);
-    EXPECT_FALSE(t.hp.Run(PASSWORD));  // still on the sign-on screen
+    EXPECT_FALSE(t.SignOn());  // still on the sign-on screen
     EXPECT_EQ(static_cast<int>(t.main_screens.size()), c.signed_on);
     for (const std::string& field : t.main_screens) EXPECT_EQ(field, std::string(10, ' '));
     EXPECT_EQ(t.hp.term.Text(1, 26, 26) == kWrongPassword, c.wrong_shown);
     // A wrong password is not kept: the field is empty for the next try.
     EXPECT_EQ(t.hp.term.Text(5, 36, 10), std::string(10, ' '));
-    EXPECT_TRUE(t.hp.p.v.TypedPassword.empty());
+    EXPECT_TRUE(t.hp.p.variables.TypedPassword.empty());
   }
 }
 
 TEST(SignOnTest, AfterAWrongPasswordTheNextTryStartsAfresh) {
   ShellRun t;
-  t.StorePassword(*ext::HashPassword("pw"));
+  t.StorePassword(*platform::HashPassword("pw"));
   // Backspace first, as someone clearing the field would: nothing hidden is left in it.
   t.hp.term.Type("abcde").Key(kEnter).Key(kBackspace).Type("pw").Key(kEnter);
-  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(t.main_screens.size(), 1u);
 }
 
 TEST(SignOnTest, TheWrongPasswordMessageGoesWhenTheRightOneIsTyped) {
   ShellRun t;
-  t.StorePassword(*ext::HashPassword("pw"));
+  t.StorePassword(*platform::HashPassword("pw"));
   std::string message;  // row 1 while the main screen (and its account choice) opens
-  t.hp.procs.QPMAIN = [&message](ext::Program& p) { message = p.con.screen().Text(1, 26, 30); };
+  t.main_screen = [&message](app::Program& p) { message = p.console.screen().Text(1, 26, 30); };
   t.hp.term.Type("x").Key(kEnter).Type("pw").Key(kEnter);
-  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(message, std::string(30, ' '));
 }
 
@@ -84,17 +85,17 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
     t.hp.term.Type("ab");
     if (leave == kEsc) t.hp.term.Key(kEsc);  // undo the typing; the next Esc leaves
     t.hp.term.Key(leave);
-    EXPECT_TRUE(t.hp.Run([&](ext::Program& p) {
-      PASSWORD(p);
-      EXPECT_TRUE(p.v.TypedPassword.empty());
+    EXPECT_TRUE(t.hp.Run([&](app::Program& p) {
+      SignOn(p, t.main_screen);
+      EXPECT_TRUE(p.variables.TypedPassword.empty());
     }));
     EXPECT_EQ(t.SignOns(), 1);  // the one beep on entry
     EXPECT_TRUE(t.main_screens.empty());
   }
   ShellRun t;
-  ext::HeadlessProgram& hp = t.hp;
+  testing::HeadlessProgram& hp = t.hp;
   hp.term.Type("x");
-  EXPECT_FALSE(hp.Run(PASSWORD));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(hp.term.Text(2, 6, 7), "F1=Help");
   EXPECT_EQ(hp.term.Text(2, 34, 14), "F7 key to Exit");
   EXPECT_EQ(hp.term.Text(4, 25, 32), "Type in Quillpurse 2000 Password");
@@ -106,9 +107,9 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
 TEST(SignOnTest, ComesBackWholeAfterTheMainScreen) {
   ShellRun t;
   // The account choice writes its notice straight onto the screen behind the main one.
-  t.hp.procs.QPMAIN = [](ext::Program& p) { p.con.screen().WriteText(7, 13, "Loading Sys ID#:1"); };
+  t.main_screen = [](app::Program& p) { p.console.screen().WriteText(7, 13, "Loading Sys ID#:1"); };
   t.hp.term.Key(kEnter).Type("z");
-  EXPECT_FALSE(t.hp.Run(PASSWORD));
+  EXPECT_FALSE(t.SignOn());
   EXPECT_EQ(t.hp.term.CharAt(7, 17), 201);  // the title's frame is back
   EXPECT_EQ(t.hp.term.Text(7, 13, 4), "    ");
   EXPECT_EQ(t.hp.term.Text(5, 36, 2), "* ");  // a fresh entry
@@ -135,7 +136,7 @@ TEST(SignOnTest, DueDateAlertAnnouncesWhatFallsDueTomorrow) {
     SCOPED_TRACE(c.name);
     ShellRun t;
     t.hp.clock.SetNow(c.today);
-    data::Ledger& L = t.hp.p.L;
+    data::Ledger& L = t.hp.p.ledger;
     L.FNAM.Clear();
     L.FN.FNAME = "Smith";
     L.FN.ALERT = c.alert_switch;
@@ -144,32 +145,33 @@ TEST(SignOnTest, DueDateAlertAnnouncesWhatFallsDueTomorrow) {
     L.EX.ENAME = "Rent";
     L.EX.DUEDATE = static_cast<int16_t>(c.due_day);
     ASSERT_TRUE(L.EXITEMS.Add().ok());
+    if (c.alerts != 0) t.hp.term.Key(kEnter);  // the key the alert waits for
     t.hp.term.Key(kF7);
-    EXPECT_TRUE(t.hp.Run(PASSWORD));
-    EXPECT_EQ(t.alerts, c.alerts);
-    EXPECT_EQ(t.hp.p.v.FamilyName, "Smith");
-    EXPECT_EQ(t.hp.p.v.AlertSwitch, c.alert_switch);
+    EXPECT_TRUE(t.SignOn());
+    EXPECT_EQ(t.Alerts(), c.alerts);
+    EXPECT_EQ(t.hp.p.variables.FamilyName, "Smith");
+    EXPECT_EQ(t.hp.p.variables.AlertSwitch, c.alert_switch);
     EXPECT_FALSE(L.PWD.is_open());
   }
 }
 
 TEST(SignOnTest, UnreadablePasswordFileLetsNobodyIn) {
-  ShellRun t;
-  t.StorePassword(*ext::HashPassword("pw"));
-  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  ShellRun t(testing::Storage::kOnDisk);
+  t.StorePassword(*platform::HashPassword("pw"));
+  ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   {  // damage the stored record (its last bytes)
     std::fstream f(t.hp.dir + "/PW.dat", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(-3, std::ios::end);
     f.write("\x01\x02\x03", 3);
   }
   t.hp.Reopen();
-  // Enter in the stop box reads again (still damaged), Esc gives up: PASSWORD returns
+  // Enter in the stop box reads again (still damaged), Esc gives up: SignOn returns
   // without ever asking, so the last Enter is left over.
   t.hp.term.Key(ui::key::kEnter).Key(ui::key::kEsc).Key(ui::key::kEnter);
-  EXPECT_TRUE(t.hp.Run(PASSWORD));
+  EXPECT_TRUE(t.SignOn());
   EXPECT_EQ(t.hp.term.pending(), 1u);
   EXPECT_TRUE(t.main_screens.empty());
-  EXPECT_TRUE(t.hp.p.v.StoredPassword.empty());
+  EXPECT_TRUE(t.hp.p.variables.StoredPassword.empty());
 }
 
 }  // namespace

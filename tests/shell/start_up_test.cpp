@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "shell/program_exit.h"
@@ -22,7 +21,7 @@ using namespace ui::key;
 namespace fs = std::filesystem;
 
 // Records the status lines of the file check; quits at a stop box.
-class RecordingFileCheck : public data::FileCheckScreen {
+class RecordingFileCheck : public app::FileCheckScreen {
  public:
   void OpenStatusLine(uint8_t) override {}
   void ShowStatusLine(const std::string& line) override { lines.push_back(line); }
@@ -34,14 +33,23 @@ class RecordingFileCheck : public data::FileCheckScreen {
   std::vector<std::string> lines, stops;
 };
 
-// Runs DI2000 to its end; false when it was still waiting for keys.
-bool RunToEnd(ShellRun& t, int* status, data::FileCheckScreen* files = nullptr) {
-  return t.hp.Run([&](ext::Program& p) { *status = files ? DI2000(p, *files) : DI2000(p); });
+// "TPM" + four digits, the first not 0, + ".TMP".
+bool IsReportFileName(const std::string& name) {
+  if (name.size() != 11 || !name.starts_with("TPM") || !name.ends_with(".TMP")) return false;
+  if (name[3] < '1' || name[3] > '9') return false;
+  for (size_t i = 4; i < 7; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  return true;
+}
+
+// Runs RunSession to its end; false when it was still waiting for keys.
+bool RunToEnd(ShellRun& t, int* status, app::FileCheckScreen* files = nullptr) {
+  return t.hp.Run([&](app::Program& p) { *status = t.Session(p, files); });
 }
 
 TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
-  ShellRun t;
-  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  ShellRun t(testing::Storage::kOnDisk);
+  ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   for (const auto& entry : fs::directory_iterator(t.hp.dir)) fs::remove_all(entry.path());
   RecordingFileCheck files;
   t.hp.term.Key(kF7).Key(kEnter).Type("x").Key(kEnter);
@@ -53,7 +61,7 @@ TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
   std::vector<std::string> expected;
   for (const char* n : names) {
     expected.push_back(
-        data::CentreIn80(std::string("Opening File ") + n + " for Single-user access"));
+        ui::CentreIn(std::string("Opening File ") + n + " for Single-user access", ui::kCols));
     EXPECT_TRUE(fs::exists(t.hp.dir + "/" + n + ".dat")) << n;
   }
   EXPECT_EQ(files.lines, expected);
@@ -61,8 +69,8 @@ TEST(StartUpTest, EmptyDirectoryGetsTheNineFilesEachAnnouncedInTurn) {
 }
 
 TEST(StartUpTest, UnusableDataFileStopsBeforeTheSignOn) {
-  ShellRun t;
-  ASSERT_TRUE(t.hp.p.L.CloseAll().ok());
+  ShellRun t(testing::Storage::kOnDisk);
+  ASSERT_TRUE(t.hp.p.ledger.CloseAll().ok());
   std::ofstream(t.hp.dir + "/BAL.dat", std::ios::trunc) << "not a data file";
   RecordingFileCheck files;
   int status = -1;
@@ -74,23 +82,23 @@ TEST(StartUpTest, UnusableDataFileStopsBeforeTheSignOn) {
 }
 
 TEST(StartUpTest, TemporaryFileExistsForTheRunOnly) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   std::string name;
   bool existed = false;
-  t.hp.procs.QPMAIN = [&](ext::Program& p) {
-    name = p.v.TempFileName;
+  t.main_screen = [&](app::Program& p) {
+    name = p.variables.TempFileName;
     existed = fs::exists(t.hp.dir + "/" + name);
   };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
   int status = -1;
   ASSERT_TRUE(RunToEnd(t, &status));
-  EXPECT_TRUE(std::regex_match(name, std::regex("TPM[1-9][0-9]{3}\\.TMP"))) << name;
+  EXPECT_TRUE(IsReportFileName(name)) << name;
   EXPECT_TRUE(existed);
   EXPECT_FALSE(fs::exists(t.hp.dir + "/" + name));
 }
 
 TEST(StartUpTest, TemporaryNameIsCreatedExclusively) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   data::PosixEnv env;
   std::ofstream(t.hp.dir + "/TPM1234.TMP") << "someone else's";
   std::vector<int> draws = {1234, 42, 10000, 5678, 9999};
@@ -111,7 +119,7 @@ TEST(StartUpTest, TemporaryNameIsCreatedExclusively) {
 }
 
 TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   data::PosixEnv env;
   for (const char* n : {"TPM1111.TMP", "TPM2222.TMP", "TPM3333.TMP"})
     std::ofstream(t.hp.dir + "/" + n) << "left by a crash";
@@ -122,7 +130,7 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
   ASSERT_TRUE(env.Open(t.hp.dir + "/TPM3333.TMP", data::OpenMode::kReadOnly, &running).ok());
   ASSERT_TRUE(running->LockExclusive().ok());
   std::string name;
-  t.hp.procs.QPMAIN = [&](ext::Program& p) { name = p.v.TempFileName; };
+  t.main_screen = [&](app::Program& p) { name = p.variables.TempFileName; };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
   int status = -1;
   ASSERT_TRUE(RunToEnd(t, &status));
@@ -135,12 +143,14 @@ TEST(StartUpTest, ReportFilesOfCrashedRunsAreRemovedThoseInUseStay) {
 }
 
 TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
-  ShellRun t;
+  ShellRun t(testing::Storage::kOnDisk);
   bool locked = false;
-  t.hp.procs.QPMAIN = [&](ext::Program& p) {
+  t.main_screen = [&](app::Program& p) {
     std::unique_ptr<data::File> other;
     ASSERT_TRUE(
-        p.fs.Open(t.hp.dir + "/" + p.v.TempFileName, data::OpenMode::kReadOnly, &other).ok());
+        p.file_system
+            .Open(t.hp.dir + "/" + p.variables.TempFileName, data::OpenMode::kReadOnly, &other)
+            .ok());
     locked = other->LockExclusive().code() == data::Code::kSharingViolation;
   };
   t.hp.term.Key(kEnter).Key(kF7).Key(kEnter).Type("x").Key(kEnter);
@@ -152,7 +162,7 @@ TEST(StartUpTest, TheRunsOwnReportFileIsLockedWhileItRuns) {
 TEST(ExitConfirmationTest, WindowShowsTheQuestionAndTheTwoChoices) {
   EXPECT_EQ(ui::CheckScreen(ExitConfirmationLayout()), std::vector<std::string>{});
   ShellRun t;
-  ext::HeadlessTerminal& term = t.hp.term;
+  testing::HeadlessTerminal& term = t.hp.term;
   term.Key(kF7);
   int status = -1;
   EXPECT_FALSE(RunToEnd(t, &status));
@@ -169,7 +179,7 @@ TEST(ExitConfirmationTest, WindowShowsTheQuestionAndTheTwoChoices) {
 
 struct ExitCase {
   const char* name;
-  std::function<void(ext::HeadlessTerminal&)> choose;
+  std::function<void(testing::HeadlessTerminal&)> choose;
   int sign_ons;
 };
 
@@ -222,19 +232,21 @@ TEST(BackupQuestionTest, AnswersEndRestartOrEndSilently) {
     // Thanks come with a beep before and after; the restart has the sign-on's own.
     const int extra = c.thanked ? 2 : c.sign_ons - 1;
     EXPECT_EQ(t.SignOns(), 1 + extra);
-    if (c.sign_ons == 2) EXPECT_EQ(t.hp.p.v.BackupAnswer, "");
+    if (c.sign_ons == 2) {
+      EXPECT_EQ(t.hp.p.variables.BackupAnswer, "");
+    }
   }
 }
 
 TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
   ShellRun t;
-  t.hp.p.v.BackupAnswer = "Y";
+  t.hp.p.variables.BackupAnswer = "Y";
   t.hp.term.Key(kF7).Key(kEnter);
   int status = -1;
   EXPECT_FALSE(RunToEnd(t, &status));
   EXPECT_EQ(t.hp.term.Text(5, 16, 32), "Did you backup today? Y/N: Y    ");
   ShellRun u;
-  u.hp.p.v.BackupAnswer = "Y";
+  u.hp.p.variables.BackupAnswer = "Y";
   u.hp.term.Key(kF7).Key(kEnter).Key(kEnter);  // taken as it stands
   ASSERT_TRUE(RunToEnd(u, &status));
   EXPECT_EQ(u.hp.term.Text(5, 15, 37), "Thank you-One Moment Please-Okay bye!");
@@ -242,12 +254,12 @@ TEST(BackupQuestionTest, BackupMadeInThisRunShowsYes) {
 
 TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
   ShellRun t;
-  t.hp.procs.QPMAIN = [](ext::Program& p) {
-    ASSERT_TRUE(p.L.Begin().ok());
-    p.L.ACCTS.Clear();
-    p.L.AC.ACTNO = 7;
-    ASSERT_TRUE(p.L.ACCTS.Add().ok());
-    ui::StopBoxOrEnd(p.con, "DISK WRITE FAILED");  // the user chooses Esc: quit
+  t.main_screen = [](app::Program& p) {
+    ASSERT_TRUE(p.ledger.Begin().ok());
+    p.ledger.ACCTS.Clear();
+    p.ledger.AC.ACTNO = 7;
+    ASSERT_TRUE(p.ledger.ACCTS.Add().ok());
+    ui::StopBoxOrEnd(p.console, "DISK WRITE FAILED");  // the user chooses Esc: quit
     ADD_FAILURE() << "the program went on after quit was chosen";
   };
   t.hp.term.Key(kEnter).Key(kEsc).Type("x").Key(kEnter);
@@ -255,7 +267,7 @@ TEST(StopBoxQuitTest, EndsTheProgramFromInsideAScreenAndDropsTheHalfMadeStep) {
   ASSERT_TRUE(RunToEnd(t, &status));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(t.Beeps(600, 50), 1);  // the end of the program ran
-  EXPECT_EQ(t.hp.p.L.ACCTS.Records(), 0u);
+  EXPECT_EQ(t.hp.p.ledger.ACCTS.Records(), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace qp::ui {
 namespace {
 
+using enum ClickMode;
 using testing::ConsoleRig;
 
 constexpr int kRow = 24;
@@ -30,7 +31,7 @@ struct Case {
   const char* legend;  // written at row 24, column 1
   const char* at;      // click on the first occurrence of this text in the legend...
   int offset;          // ...this many characters into it
-  char mode;
+  ClickMode mode;
   int record_action;
   KeyCode key;           // returned and set as the last key
   bool exit = false;     // ExitRequested
@@ -50,12 +51,12 @@ void RunCase(const Case& c) {
   ASSERT_NE(hit, nullptr) << c.legend;
   const int col = static_cast<int>(hit - c.legend) + 1 + c.offset;
   Press(rig.console, MouseButton::kLeft, kRow, col);
-  rig.console.keyboard().SETKCD(key::kMouseClick);
+  rig.console.keyboard().SetLastKey(key::kMouseClick);
 
-  const std::string name =
-      std::string(c.mode == 'F' ? "form " : "table ") + c.legend + " @" + std::to_string(col);
-  EXPECT_EQ(GETICONS(rig.console, c.mode), c.key) << name;
-  EXPECT_EQ(rig.console.keyboard().KEYCODE(), c.key) << name;
+  const std::string name = std::string(c.mode == ClickMode::kForm ? "form " : "table ") + c.legend +
+                           " @" + std::to_string(col);
+  EXPECT_EQ(LeftClickKey(rig.console, c.mode), c.key) << name;
+  EXPECT_EQ(rig.console.keyboard().LastKey(), c.key) << name;
   EXPECT_EQ(rig.globals.ExitRequested, c.exit) << name;
   EXPECT_EQ(rig.globals.RestartRequested, c.restart) << name;
   const bool help_shown = rig.terminal.Row(4).find("GLOBAL HELP TEXT") != std::string::npos;
@@ -64,75 +65,75 @@ void RunCase(const Case& c) {
 }
 
 const Case kFormCases[] = {
-    {"SAVE", "S", 0, 'F', 3, key::kEnter},
-    {"SAVE", "A", 0, 'F', 2, key::kCtrlEnter},
-    {"Ok", "k", 0, 'F', 1, key::kCtrlEnter},
-    {"\xFB", "\xFB", 0, 'F', 2, key::kCtrlEnter},
-    {"F2=save", "F2", 1, 'F', 3, key::kEnter},
-    {"F7=cancel", "F7", 0, 'F', 2, key::kEsc, true},
-    {"F7=cancel", "cancel", 2, 'F', 2, key::kEsc, true},
-    {"Escape", "E", 0, 'F', 1, key::kEsc, true},
-    {"F1=Help", "Help", 0, 'F', 2, 0, false, true, 0, true},
-    {"About", "b", 0, 'F', 2, 0, false, true, 0, true},
-    {"\x1e", "\x1e", 0, 'F', 2, key::kPgUp},
-    {"\x1f", "\x1f", 0, 'F', 2, key::kPgDn},
-    {"Previous", "P", 0, 'F', 2, key::kPgUp},
-    {"(^)PgDn", "PgDn", 1, 'F', 2, key::kPgDn},
-    {"Menu", "M", 0, 'F', 2, key::Alt('M')},
-    {"\x1fPAGE\x1e", "\x1e", 0, 'F', 2, key::kPgUp},
-    {"\x1fPAGE\x1e", "\x1f", 0, 'F', 2, key::kPgDn},
-    {"\x1fPAGE\x1e", "G", 0, 'F', 2, key::Alt('M')},
-    {"\x1e MENU \x1f", "\x1f", 0, 'F', 2, key::kPgDn},
-    {"\x1e MENU \x1f", "N", 0, 'F', 2, key::Alt('M')},
-    {"F5=Report", "F5", 0, 'F', 2, 0, false, false, key::F(5)},
-    {"F9", "9", 0, 'F', 2, 0, false, false, key::kCtrlHome},  // the alias applies
-    {"XYZ", "XYZ", 0, 'F', 2, 0, false, true},
-    {"   ", " ", 1, 'F', 2, 0, false, true},
+    {"SAVE", "S", 0, kForm, 3, key::kEnter},
+    {"SAVE", "A", 0, kForm, 2, key::kCtrlEnter},
+    {"Ok", "k", 0, kForm, 1, key::kCtrlEnter},
+    {"\xFB", "\xFB", 0, kForm, 2, key::kCtrlEnter},
+    {"F2=save", "F2", 1, kForm, 3, key::kEnter},
+    {"F7=cancel", "F7", 0, kForm, 2, key::kEsc, true},
+    {"F7=cancel", "cancel", 2, kForm, 2, key::kEsc, true},
+    {"Escape", "E", 0, kForm, 1, key::kEsc, true},
+    {"F1=Help", "Help", 0, kForm, 2, 0, false, true, 0, true},
+    {"About", "b", 0, kForm, 2, 0, false, true, 0, true},
+    {"\x1e", "\x1e", 0, kForm, 2, key::kPgUp},
+    {"\x1f", "\x1f", 0, kForm, 2, key::kPgDn},
+    {"Previous", "P", 0, kForm, 2, key::kPgUp},
+    {"(^)PgDn", "PgDn", 1, kForm, 2, key::kPgDn},
+    {"Menu", "M", 0, kForm, 2, key::Alt('M')},
+    {"\x1fPAGE\x1e", "\x1e", 0, kForm, 2, key::kPgUp},
+    {"\x1fPAGE\x1e", "\x1f", 0, kForm, 2, key::kPgDn},
+    {"\x1fPAGE\x1e", "G", 0, kForm, 2, key::Alt('M')},
+    {"\x1e MENU \x1f", "\x1f", 0, kForm, 2, key::kPgDn},
+    {"\x1e MENU \x1f", "N", 0, kForm, 2, key::Alt('M')},
+    {"F5=Report", "F5", 0, kForm, 2, 0, false, false, key::F(5)},
+    {"F9", "9", 0, kForm, 2, 0, false, false, key::kCtrlHome},  // the alias applies
+    {"XYZ", "XYZ", 0, kForm, 2, 0, false, true},
+    {"   ", " ", 1, kForm, 2, 0, false, true},
 };
 
 const Case kTableCases[] = {
-    {"Add", "A", 0, 'T', 0, key::kIns},
-    {"Ins/Del", "Ins", 0, 'T', 0, key::kIns},
-    {"Ins/Del", "Del", 2, 'T', 0, key::kDel},
-    {"Enter=change", "change", 0, 'T', 0, key::kEnter},
-    {"Kill", "K", 0, 'T', 0, key::kDel},
-    {"Top", "T", 0, 'T', 0, key::kCtrlPgUp},
-    {"Last", "L", 0, 'T', 0, key::kCtrlPgDn},
-    {"PgUp", "P", 0, 'T', 0, key::kPgUp},
-    {"Dn", "D", 0, 'T', 0, key::kDown},
-    {"\x1e", "\x1e", 0, 'T', 0, key::kUp},
-    {"\x10", "\x10", 0, 'T', 0, key::kClickRight},
-    {"\xAE", "\xAE", 0, 'T', 0, key::kClickLeft},
-    {"Tab", "T", 0, 'T', 0, key::kClickRight},
-    {"Shift Tab", "Shift", 0, 'T', 0, key::kClickLeft},
-    {"Shift Tab", "Tab", 0, 'T', 0, key::kClickLeft},
-    {"Sort", "S", 0, 'T', 0, key::kClickPage},
-    {"\x11PAGE\x10", "\x11", 0, 'T', 0, key::kClickLeft},
-    {"\x11PAGE\x10", "\x10", 0, 'T', 0, key::kClickRight},
-    {"\x11 SLIDE \x10", "L", 0, 'T', 0, key::kClickPage},
-    {"Move Up", "Move", 0, 'T', 0, key::kGreyMinus},
-    {"Move Up", "Up", 0, 'T', 0, key::kGreyMinus},
-    {"Move Down", "Down", 0, 'T', 0, key::kGreyPlus},
-    {"\x1eMOVE\x1f", "\x1e", 0, 'T', 0, key::kGreyMinus},
-    {"\x1e MOVE \x1f", "\x1f", 0, 'T', 0, key::kGreyPlus},
-    {"Gray+", "G", 0, 'T', 0, key::kGreyPlus},
-    {"+SELECT-", "+", 0, 'T', 0, key::Alt('N')},
-    {"+SELECT-", "-", 0, 'T', 0, key::Alt('P')},
-    {"-", "-", 0, 'T', 0, key::Alt('P')},
-    {"Tag", "T", 0, 'T', 0, key::kGreyPlus},
-    {"Untag", "U", 0, 'T', 0, key::kGreyMinus},
-    {"Tag All", "Tag", 0, 'T', 0, key::Alt('T')},
-    {"Tag All", "All", 0, 'T', 0, key::Alt('T')},
-    {"Unmark All", "All", 0, 'T', 0, key::Alt('U')},
-    {"Toggle All", "T", 0, 'T', 0, key::Alt('F')},
-    {"Swap", "S", 0, 'T', 0, key::kGreyStar},
-    {"Duplicate", "D", 0, 'T', 0, key::Alt('C')},
-    {"F1=Help", "F1", 0, 'T', 0, 0, false, true, 0, true},
-    {"Esc=exit", "Esc", 0, 'T', 0, 0, true},
-    {"F2", "F", 0, 'T', 0, 0, true},
-    {"Save", "S", 0, 'T', 3, 0, true},
-    {"F5", "F5", 0, 'T', 0, 0, false, false, key::F(5)},
-    {"XYZ", "XYZ", 0, 'T', 0, 0, false, true},
+    {"Add", "A", 0, kTable, 0, key::kIns},
+    {"Ins/Del", "Ins", 0, kTable, 0, key::kIns},
+    {"Ins/Del", "Del", 2, kTable, 0, key::kDel},
+    {"Enter=change", "change", 0, kTable, 0, key::kEnter},
+    {"Kill", "K", 0, kTable, 0, key::kDel},
+    {"Top", "T", 0, kTable, 0, key::kCtrlPgUp},
+    {"Last", "L", 0, kTable, 0, key::kCtrlPgDn},
+    {"PgUp", "P", 0, kTable, 0, key::kPgUp},
+    {"Dn", "D", 0, kTable, 0, key::kDown},
+    {"\x1e", "\x1e", 0, kTable, 0, key::kUp},
+    {"\x10", "\x10", 0, kTable, 0, key::kClickRight},
+    {"\xAE", "\xAE", 0, kTable, 0, key::kClickLeft},
+    {"Tab", "T", 0, kTable, 0, key::kClickRight},
+    {"Shift Tab", "Shift", 0, kTable, 0, key::kClickLeft},
+    {"Shift Tab", "Tab", 0, kTable, 0, key::kClickLeft},
+    {"Sort", "S", 0, kTable, 0, key::kClickPage},
+    {"\x11PAGE\x10", "\x11", 0, kTable, 0, key::kClickLeft},
+    {"\x11PAGE\x10", "\x10", 0, kTable, 0, key::kClickRight},
+    {"\x11 SLIDE \x10", "L", 0, kTable, 0, key::kClickPage},
+    {"Move Up", "Move", 0, kTable, 0, key::kGreyMinus},
+    {"Move Up", "Up", 0, kTable, 0, key::kGreyMinus},
+    {"Move Down", "Down", 0, kTable, 0, key::kGreyPlus},
+    {"\x1eMOVE\x1f", "\x1e", 0, kTable, 0, key::kGreyMinus},
+    {"\x1e MOVE \x1f", "\x1f", 0, kTable, 0, key::kGreyPlus},
+    {"Gray+", "G", 0, kTable, 0, key::kGreyPlus},
+    {"+SELECT-", "+", 0, kTable, 0, key::Alt('N')},
+    {"+SELECT-", "-", 0, kTable, 0, key::Alt('P')},
+    {"-", "-", 0, kTable, 0, key::Alt('P')},
+    {"Tag", "T", 0, kTable, 0, key::kGreyPlus},
+    {"Untag", "U", 0, kTable, 0, key::kGreyMinus},
+    {"Tag All", "Tag", 0, kTable, 0, key::Alt('T')},
+    {"Tag All", "All", 0, kTable, 0, key::Alt('T')},
+    {"Unmark All", "All", 0, kTable, 0, key::Alt('U')},
+    {"Toggle All", "T", 0, kTable, 0, key::Alt('F')},
+    {"Swap", "S", 0, kTable, 0, key::kGreyStar},
+    {"Duplicate", "D", 0, kTable, 0, key::Alt('C')},
+    {"F1=Help", "F1", 0, kTable, 0, 0, false, true, 0, true},
+    {"Esc=exit", "Esc", 0, kTable, 0, 0, true},
+    {"F2", "F", 0, kTable, 0, 0, true},
+    {"Save", "S", 0, kTable, 3, 0, true},
+    {"F5", "F5", 0, kTable, 0, 0, false, false, key::F(5)},
+    {"XYZ", "XYZ", 0, kTable, 0, 0, false, true},
 };
 
 TEST(ClickedKeysTest, FormWords) {
@@ -148,9 +149,9 @@ TEST(ClickedKeysTest, TableClickOnABlankInsideTheListIsEnter) {
   ClickContext ctx;
   ctx.list = Area{5, 10, 22, 60};
   Press(rig.console, MouseButton::kLeft, 8, 30);
-  EXPECT_EQ(GETICONS(rig.console, 'T', ctx), key::kEnter);
+  EXPECT_EQ(LeftClickKey(rig.console, ClickMode::kTable, ctx), key::kEnter);
   Press(rig.console, MouseButton::kLeft, 23, 30);  // below the list
-  EXPECT_EQ(GETICONS(rig.console, 'T', ctx), 0);
+  EXPECT_EQ(LeftClickKey(rig.console, ClickMode::kTable, ctx), 0);
   EXPECT_TRUE(rig.globals.RestartRequested);
 }
 
@@ -187,7 +188,7 @@ TEST(ClickedKeysTest, FormClickWithoutAWordUsesTheFields) {
     ClickContext ctx;
     ctx.form = &form;
     Press(rig.console, MouseButton::kLeft, c.row, c.col);
-    EXPECT_EQ(GETICONS(rig.console, 'F', ctx), c.key) << c.row << "," << c.col;
+    EXPECT_EQ(LeftClickKey(rig.console, ClickMode::kForm, ctx), c.key) << c.row << "," << c.col;
     EXPECT_EQ(form.current, c.current) << c.row << "," << c.col;
     EXPECT_EQ(form.cleared, c.cleared) << c.row << "," << c.col;
     EXPECT_EQ(rig.globals.RestartRequested, c.restart) << c.row << "," << c.col;
@@ -198,14 +199,14 @@ TEST(ClickedKeysTest, FormWindowClickSelectsTheFieldUnderIt) {
   ConsoleRig rig;
   FakeForm form;
   Press(rig.console, MouseButton::kLeft, 5, 20);
-  EXPECT_TRUE(MFORM_CODE2(rig.console, form, 4, 5, 10, 40));
+  EXPECT_TRUE(SelectClickedField(rig.console, form, 4, 5, 10, 40));
   EXPECT_EQ(form.current, 1);
   EXPECT_TRUE(rig.globals.RestartRequested);
   rig.globals.RestartRequested = false;
   Press(rig.console, MouseButton::kLeft, 9, 30);  // inside the window, on no field
-  EXPECT_FALSE(MFORM_CODE2(rig.console, form, 4, 5, 10, 40));
+  EXPECT_FALSE(SelectClickedField(rig.console, form, 4, 5, 10, 40));
   Press(rig.console, MouseButton::kLeft, 6, 12);  // a field, but outside the given window
-  EXPECT_FALSE(MFORM_CODE2(rig.console, form, 7, 5, 10, 40));
+  EXPECT_FALSE(SelectClickedField(rig.console, form, 7, 5, 10, 40));
   EXPECT_EQ(form.current, 1);
   EXPECT_FALSE(rig.globals.RestartRequested);
 }
@@ -237,7 +238,7 @@ TEST(ClickedKeysTest, TableButtonActions) {
     (c.right ? rig.globals.RightAction : rig.globals.MidAction) = c.action_before;
     rig.console.screen().Write(3, 5, c.word, 7);
     Press(rig.console, c.right ? MouseButton::kRight : MouseButton::kMiddle, 3, 5);
-    (c.right ? GET_RIGHT : GET_MID)(rig.console, 'T', {});
+    (c.right ? RightClickKey : MiddleClickKey)(rig.console, kTable, {});
     EXPECT_EQ(c.right ? rig.globals.RightAction : rig.globals.MidAction, c.action_after) << c.word;
     EXPECT_EQ(rig.globals.ExitRequested, c.exit) << c.word << c.right;
     EXPECT_EQ(rig.console.keyboard().Take(), c.next) << c.word;
@@ -245,12 +246,12 @@ TEST(ClickedKeysTest, TableButtonActions) {
 }
 
 TEST(ClickedKeysTest, RightAndMiddleButtonsInAFormActAsTheLeft) {
-  for (auto* fn : {&GET_RIGHT, &GET_MID}) {
+  for (auto* fn : {&RightClickKey, &MiddleClickKey}) {
     ConsoleRig rig;
     rig.globals.RecordAction = 3;
     rig.console.screen().Write(3, 5, "Done", 7);
     Press(rig.console, MouseButton::kRight, 3, 6);
-    EXPECT_EQ((*fn)(rig.console, 'F', {}), key::kEnter);
+    EXPECT_EQ((*fn)(rig.console, kForm, {}), key::kEnter);
   }
 }
 

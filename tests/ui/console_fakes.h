@@ -102,8 +102,8 @@ class FakeTerminal : public Terminal {
 // A console over the fakes, with the start-up aliases and a mouse.
 struct ConsoleRig {
   ConsoleRig() : terminal(clock), console(terminal, speaker, clock, globals) {
-    console.keyboard().REST_ALIAS(KeyAliases::ProgramDefaults());
-    console.INITMOUSE();
+    console.keyboard().RestoreAliases(KeyAliases::ProgramDefaults());
+    console.InitMouse();
   }
   FakeClock clock;
   FakeSpeaker speaker;

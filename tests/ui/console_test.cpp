@@ -16,7 +16,7 @@ TEST(ConsoleTest, TypedAheadKeysAreTakenWithoutShowingTheScreen) {
   rig.terminal.Key('x');
   rig.console.screen().Write(1, 1, "changed", 7);
   EXPECT_EQ(rig.console.ReadKey(), key::kCtrlEnter);  // through the start-up aliases
-  EXPECT_EQ(rig.console.keyboard().KEYCODE(), key::kCtrlEnter);
+  EXPECT_EQ(rig.console.keyboard().LastKey(), key::kCtrlEnter);
   EXPECT_EQ(rig.console.ReadKey(), 'x');
   EXPECT_EQ(rig.terminal.presents, 0);
 
@@ -25,7 +25,7 @@ TEST(ConsoleTest, TypedAheadKeysAreTakenWithoutShowingTheScreen) {
   EXPECT_EQ(rig.console.ReadKey(100), 0);
   EXPECT_EQ(rig.terminal.presents, 1);
   EXPECT_EQ(rig.terminal.Row(1).substr(0, 7), "changed");
-  EXPECT_EQ(rig.console.keyboard().KEYCODE(), 'x');  // a timeout leaves the last key alone
+  EXPECT_EQ(rig.console.keyboard().LastKey(), 'x');  // a timeout leaves the last key alone
   rig.console.screen().Write(2, 1, "again", 7);
   EXPECT_EQ(rig.console.ReadKey(100), 0);
   EXPECT_EQ(rig.terminal.presents, 2);
@@ -63,15 +63,15 @@ TEST(ConsoleTest, IdleTurnsAPressIntoTheMouseClickKey) {
   for (const IdleCase& c : cases) {
     ConsoleRig rig;
     rig.terminal.mouse = c.mouse;
-    rig.console.INITMOUSE();
-    rig.console.SetIdle(TPM_IDLE, 500);
+    rig.console.InitMouse();
+    rig.console.SetIdle(MouseClickIdle, 500);
     rig.globals.WaitingForInput = c.waiting;
     rig.terminal.Click(c.button, 7, 12, true, 100);
     rig.terminal.Click(c.button, 7, 12, false, 50);
     EXPECT_EQ(rig.console.ReadKey(1000), c.key) << c.name;
     EXPECT_EQ(rig.globals.ExitRequested, c.exit) << c.name;
-    EXPECT_EQ(rig.console.GETMOUSEROW(), 7) << c.name;
-    EXPECT_EQ(rig.console.GETMOUSECOL(), 12) << c.name;
+    EXPECT_EQ(rig.console.PressRow(), 7) << c.name;
+    EXPECT_EQ(rig.console.PressCol(), 12) << c.name;
     EXPECT_EQ(rig.console.LastButton(), c.button) << c.name;
     // One press gives one click key, however long the wait goes on.
     EXPECT_EQ(rig.console.ReadKey(1000), 0) << c.name;
@@ -81,8 +81,8 @@ TEST(ConsoleTest, IdleTurnsAPressIntoTheMouseClickKey) {
 TEST(ConsoleTest, APressTypedAheadOfKeysComesFirst) {
   ConsoleRig rig;
   rig.terminal.mouse = true;
-  rig.console.INITMOUSE();
-  rig.console.SetIdle(TPM_IDLE, 500);
+  rig.console.InitMouse();
+  rig.console.SetIdle(MouseClickIdle, 500);
   rig.globals.WaitingForInput = true;
   rig.terminal.Click(MouseButton::kLeft, 7, 12, true);
   rig.terminal.Click(MouseButton::kLeft, 7, 12, false);
@@ -108,22 +108,22 @@ TEST(ConsoleTest, MouseStateAndDoubleClick) {
   for (const Step& s : steps) {
     rig.terminal.Click(MouseButton::kLeft, 3, 4 + s.after_ms / 50, s.pressed, s.after_ms);
     c.ReadKey(s.after_ms);
-    EXPECT_EQ(c.BUTTON_DOWN(), s.down);
+    EXPECT_EQ(c.MouseButtonDown(), s.down);
     EXPECT_EQ(c.DoubleClicked(), s.double_click) << s.after_ms;
   }
-  EXPECT_TRUE(c.B_PRESSED());
-  EXPECT_TRUE(c.BPR_INSIDE(3, 1, 3, 80));
-  EXPECT_TRUE(c.BPR_INCOL(12, 12));
-  EXPECT_FALSE(c.BPR_INROW(4, 25));
-  c.CLEARPRESS();
-  EXPECT_FALSE(c.B_PRESSED());
-  EXPECT_TRUE(c.BUTTON_DOWN());  // still held
+  EXPECT_TRUE(c.MousePressed());
+  EXPECT_TRUE(c.PressInside(3, 1, 3, 80));
+  EXPECT_TRUE(c.PressInCols(12, 12));
+  EXPECT_FALSE(c.PressInRows(4, 25));
+  c.ClearPress();
+  EXPECT_FALSE(c.MousePressed());
+  EXPECT_TRUE(c.MouseButtonDown());  // still held
 
-  c.SETLIMIT(5, 10, 20, 60);
+  c.LimitMouse(5, 10, 20, 60);
   rig.terminal.Click(MouseButton::kLeft, 2, 70);
   c.ReadKey(0);
-  EXPECT_EQ(c.GETMOUSEROW(), 5);
-  EXPECT_EQ(c.GETMOUSECOL(), 60);
+  EXPECT_EQ(c.PressRow(), 5);
+  EXPECT_EQ(c.PressCol(), 60);
 }
 
 TEST(ConsoleTest, ShiftStateAndBeep) {
@@ -134,11 +134,11 @@ TEST(ConsoleTest, ShiftStateAndBeep) {
   e.shift = true;
   rig.terminal.Script(e);
   rig.console.ReadKey();
-  EXPECT_TRUE(LSH_PRESSED(rig.console));
-  EXPECT_TRUE(RSH_PRESSED(rig.console));
+  EXPECT_TRUE(LeftShiftHeld(rig.console));
+  EXPECT_TRUE(RightShiftHeld(rig.console));
   rig.terminal.Key('a');
   rig.console.ReadKey();
-  EXPECT_FALSE(LSH_PRESSED(rig.console));
+  EXPECT_FALSE(LeftShiftHeld(rig.console));
   rig.console.Beep(600, 50);
   ASSERT_EQ(rig.speaker.beeps.size(), 1u);
   EXPECT_EQ(rig.speaker.beeps[0], std::make_pair(600, 50));

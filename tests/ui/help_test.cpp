@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "console_fakes.h"
+#include "testing/temp_dir.h"
 
 namespace qp::ui {
 namespace {
@@ -68,7 +69,8 @@ TEST(HelpFileTest, TheShippedFileHasTheTopicsAndFitsTheWindow) {
 }
 
 TEST(HelpFileTest, LookedForInTheCurrentDirectoryThenTheVariableThenBesideTheProgram) {
-  const fs::path root = fs::temp_directory_path() / ("qp_help_" + std::to_string(getpid()));
+  const qp::testing::TempDir temp;
+  const fs::path root = temp.path();
   const fs::path cwd = root / "data", env = root / "env", exe = root / "bin",
                  share = root / "share" / "quillpurse";
   for (const fs::path& d : {cwd, env, exe, share}) fs::create_directories(d);
@@ -88,7 +90,6 @@ TEST(HelpFileTest, LookedForInTheCurrentDirectoryThenTheVariableThenBesideThePro
   EXPECT_EQ(FindHelpFile(exe.string(), env.string().c_str()), std::string(kHelpFileName));
 
   fs::current_path(old);
-  fs::remove_all(root);
   EXPECT_EQ(HelpFile::Load((root / "missing").string()), std::nullopt);
 }
 

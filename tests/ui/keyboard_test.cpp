@@ -18,51 +18,51 @@ TEST(KeyAliasesTest, StartUpSet) {
 
 TEST(KeyboardTest, AliasesApplyWhenTakenSoPressIsTranslated) {
   Keyboard kb;
-  kb.REST_ALIAS(KeyAliases::ProgramDefaults());
+  kb.RestoreAliases(KeyAliases::ProgramDefaults());
   EXPECT_FALSE(kb.HasKey());
   EXPECT_EQ(kb.Take(), 0);  // empty buffer: nothing, last key untouched
-  kb.SETKCD(key::kEsc);
+  kb.SetLastKey(key::kEsc);
   EXPECT_EQ(kb.Take(), 0);
-  EXPECT_EQ(kb.KEYCODE(), key::kEsc);
+  EXPECT_EQ(kb.LastKey(), key::kEsc);
 
-  kb.PRESS(key::kF2);
-  kb.Push('a');
+  kb.Press(key::kF2);
+  kb.Press('a');
   ASSERT_TRUE(kb.HasKey());
   // An alias changed after the key went in still applies: translation happens on reading.
   kb.SetAlias(key::kF2, key::kEsc);
   EXPECT_EQ(kb.Peek(), key::kEsc);
   EXPECT_EQ(kb.Take(), key::kEsc);
-  EXPECT_EQ(kb.KEYCODE(), key::kEsc);
+  EXPECT_EQ(kb.LastKey(), key::kEsc);
   EXPECT_EQ(kb.Take(), 'a');
-  EXPECT_EQ(kb.KEYCODE(), 'a');
-  kb.SETKCD(0);
-  EXPECT_EQ(kb.KEYCODE(), 0);
+  EXPECT_EQ(kb.LastKey(), 'a');
+  kb.SetLastKey(0);
+  EXPECT_EQ(kb.LastKey(), 0);
 }
 
 TEST(KeyboardTest, SavedAliasesNestAndRestore) {
   Keyboard kb;
-  kb.REST_ALIAS(KeyAliases::ProgramDefaults());
-  const KeyAliases outer = kb.SAVE_ALIAS();  // a table on entry
+  kb.RestoreAliases(KeyAliases::ProgramDefaults());
+  const KeyAliases outer = kb.SaveAliases();  // a table on entry
   kb.SetAlias(key::kF9, key::kIns);
-  const KeyAliases middle = kb.SAVE_ALIAS();  // a form it calls
+  const KeyAliases middle = kb.SaveAliases();  // a form it calls
   kb.RemoveAlias(key::kF1);
   kb.SetAlias(key::kF9, key::kDel);
-  kb.PRESS(key::kF9);
+  kb.Press(key::kF9);
   EXPECT_EQ(kb.Take(), key::kDel);
 
-  kb.REST_ALIAS(middle);  // the form leaves
-  kb.PRESS(key::kF9);
-  kb.PRESS(key::kF1);
+  kb.RestoreAliases(middle);  // the form leaves
+  kb.Press(key::kF9);
+  kb.Press(key::kF1);
   EXPECT_EQ(kb.Take(), key::kIns);
   EXPECT_EQ(kb.Take(), key::kHelp);
 
-  kb.REST_ALIAS(outer);  // the table leaves
+  kb.RestoreAliases(outer);  // the table leaves
   EXPECT_EQ(kb.Aliases(), KeyAliases::ProgramDefaults());
 }
 
 TEST(KeyboardTest, AliasScopePutsTheCallersAliasesBackOnEveryWayOut) {
   Keyboard kb;
-  kb.REST_ALIAS(KeyAliases::ProgramDefaults());
+  kb.RestoreAliases(KeyAliases::ProgramDefaults());
   auto screen = [&kb](bool leave_early) {
     AliasScope scope(kb);
     kb.SetAlias(key::kF7, key::kEnter);
@@ -78,9 +78,9 @@ TEST(KeyboardTest, AliasScopePutsTheCallersAliasesBackOnEveryWayOut) {
 TEST(KeyboardTest, BufferKeepsOrderAndRefusesWhenFull) {
   Keyboard kb;
   for (std::size_t i = 0; i < Keyboard::kCapacity; ++i)
-    ASSERT_TRUE(kb.Push(static_cast<KeyCode>('0' + i % 10)));
-  EXPECT_FALSE(kb.Push('x'));
-  EXPECT_FALSE(Keyboard().Push(0));
+    ASSERT_TRUE(kb.Press(static_cast<KeyCode>('0' + i % 10)));
+  EXPECT_FALSE(kb.Press('x'));
+  EXPECT_FALSE(Keyboard().Press(0));
   EXPECT_EQ(kb.Waiting(), Keyboard::kCapacity);
   EXPECT_EQ(kb.Take(), '0');
   EXPECT_EQ(kb.Take(), '1');

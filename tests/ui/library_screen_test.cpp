@@ -18,9 +18,9 @@ TEST(MessageTest, WindowLayoutAndTheKeyStaysTheLastKey) {
   const Screen before = s;
   rig.terminal.Key(key::kIns, 10);
 
-  EXPECT_EQ(MESSAGE(rig.console, "Table is empty - press Ins to add or any other key to exit"),
+  EXPECT_EQ(ShowMessage(rig.console, "Table is empty - press Ins to add or any other key to exit"),
             key::kIns);
-  EXPECT_EQ(rig.console.keyboard().KEYCODE(), key::kIns);
+  EXPECT_EQ(rig.console.keyboard().LastKey(), key::kIns);
 
   // What the user saw: a 5 by 68 box at rows 11-15, columns 7-74.
   const std::string text = "Table is empty - press Ins to add or any other key to exit";
@@ -40,9 +40,9 @@ TEST(MessageTest, WindowLayoutAndTheKeyStaysTheLastKey) {
 
 TEST(MessageTest, AClickEndsTheMessage) {
   ConsoleRig rig;
-  rig.console.SetIdle(TPM_IDLE, 500);
+  rig.console.SetIdle(MouseClickIdle, 500);
   rig.terminal.Click(MouseButton::kLeft, 12, 40, true, 100);
-  EXPECT_EQ(MESSAGE(rig.console, "x"), key::kMouseClick);
+  EXPECT_EQ(ShowMessage(rig.console, "x"), key::kMouseClick);
   EXPECT_FALSE(rig.globals.WaitingForInput);  // the caller's value is back
 }
 
@@ -53,8 +53,8 @@ TEST(MenuDrawTest, ItemsWithHotLetters) {
       {'N', 4, 48, 30, 30, "2-Set family-business Name"},
       {'Z', 6, 48, 12, 30, "3-Update"},  // no Z in the text: no hot letter drawn
   };
-  HILITECOLOR(rig.console, 0x1C);
-  SHOWMENU(rig.console, items);
+  SetHotLetterColour(rig.console, 0x1C);
+  DrawMenu(rig.console, items);
   Screen& s = rig.console.screen();
   EXPECT_EQ(s.Text(2, 48, 30), "1-Set date                    ");
   EXPECT_EQ(s.At(2, 48).attr, 0x1C);
@@ -64,7 +64,7 @@ TEST(MenuDrawTest, ItemsWithHotLetters) {
   for (int c = 48; c < 60; ++c) EXPECT_EQ(s.At(6, c).attr, 30);
   EXPECT_EQ(s.At(6, 60).attr, 7);  // the bar is 12 wide
 
-  SHOWMENU(rig.console, items[0], 112);  // the bar
+  DrawMenuItem(rig.console, items[0], 112);  // the bar
   EXPECT_EQ(s.At(2, 60).attr, 112);
   EXPECT_EQ(s.At(2, 48).attr, 0x7C);  // hot foreground on the bar's background
 }
@@ -77,7 +77,7 @@ namespace {
 
 TEST(StartUpTest, PreparesScreenKeysTextsAndIdle) {
   testing::ConsoleRig rig;
-  rig.console.keyboard().REST_ALIAS(KeyAliases{});
+  rig.console.keyboard().RestoreAliases(KeyAliases{});
   rig.console.screen().Write(1, 1, "old", 30);
   rig.console.screen().PlaceCursor(3, 3);
   StartUpConsole(rig.console);

@@ -114,7 +114,9 @@ TEST(ScreenText, ClipsAtTheEdges) {
     const int row = (c.row < 1 || c.row > kRows) ? 1 : c.row;
     EXPECT_EQ(s.Text(row, c.read_col, static_cast<int>(std::strlen(c.expect))), c.expect)
         << c.row << "," << c.col;
-    if (row < kRows) EXPECT_EQ(s.At(row + 1, 1).ch, ' ') << "wrapped onto the next row";
+    if (row < kRows) {
+      EXPECT_EQ(s.At(row + 1, 1).ch, ' ') << "wrapped onto the next row";
+    }
   }
 }
 
@@ -152,7 +154,9 @@ TEST(ScreenWord, BlankDelimitedWordAtAPosition) {
     EXPECT_EQ(hit.text, c.text) << c.row << "," << c.col;
     EXPECT_EQ(hit.first_col, c.first) << c.col;
     EXPECT_EQ(hit.last_col, c.last) << c.col;
-    if (!hit.empty()) EXPECT_EQ(hit.text[hit.offset], static_cast<char>(hit.clicked));
+    if (!hit.empty()) {
+      EXPECT_EQ(hit.text[hit.offset], static_cast<char>(hit.clicked));
+    }
   }
 }
 

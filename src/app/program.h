@@ -1,0 +1,97 @@
+#pragma once
+// The program context: everything a screen procedure works with, passed by reference
+// from the start-up procedure down every call chain. There are no other globals.
+//
+//   p.ledger       the ledger files, with their record buffers (p.ledger.PO.AMTPOST)
+//   p.console      the console: screen, keyboard, mouse, speaker, clock
+//   p.globals      the screen framework's shared state (RecordAction, StatusMessage, ...)
+//   p.variables    the program's named memory variables (ActiveAccount, FamilyName, ...)
+//   p.clock        today's date and the time of day as the program keeps them
+//   p.file_system  the file system (the same Env the ledger files use)
+//   p.commands     external programs
+//   p.settings     where things live outside the data directory
+//   p.procedures   the procedures reached from a folder below their own (see Procedures)
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/program_clock.h"
+#include "data/env.h"
+#include "data/ledger.h"
+#include "platform/command_runner.h"
+#include "ui/console.h"
+#include "ui/globals.h"
+
+namespace qp::app {
+
+// The program's memory variables. Texts are kept without their blank padding; the
+// screens' pictures hold them to their widths. Amounts are whole cents.
+struct ProgramVariables {
+  // Sign-on and exit.
+  std::string FamilyName;      // 20
+  std::string AlertSwitch;     // 1: "1" = due-date alert on
+  std::string StoredPassword;  // the stored form of the master password ("" = none)
+  std::string TypedPassword;   // 10
+  std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
+  std::string BackupAnswer;    // 1
+  // System setup.
+  std::string NewPassword;                   // 10
+  std::string DateMonth, DateDay, DateYear;  // 2 each
+  // Accounts and postings.
+  int16_t ActiveAccount = 0;
+  int32_t PostDate = 0;  // day number
+  int16_t PostAccount = 0;
+  std::string PostAnswer;  // 1
+  int64_t NewBalance = 0, HeldBalance = 0, RestBalance = 0;
+  std::string ChangeNote;
+  std::string DepositFrom, DepositCategory;
+  int64_t DepositAmount = 0;
+  int32_t CheckNumber = 0;
+  std::string PayTo;
+  int64_t WithdrawAmount = 0;
+  std::string CheckMemo, ExpenseCategory, PostAccountName;
+  // Printing.
+  int32_t PageNumber = 0, LineNumber = 0;
+  std::string CopyFileName;
+  int32_t PrintCopies = 0;
+  std::string PrintPortFlags;
+};
+
+struct Program;
+using Procedure = std::function<void(Program&)>;
+
+// The procedures a folder calls in a folder above it, which it may not depend on.
+// Every other call between procedures is a direct one. The start-up wiring
+// (shell/register.h) fills them in; an empty one says it is not there.
+struct Procedures {
+  // The main posting screen (shell), opened again by the change of account (accounts).
+  Procedure main_screen;
+};
+
+// Where things live outside the data directory.
+struct Settings {
+  std::string data_dir;     // absolute path of the data directory
+  std::string backup_dir;   // where the backup copies the data files
+  std::string program_dir;  // the directory of the executable (help file lookup)
+  std::string start_dir;    // the current directory the program was started in: a file
+                            // name the user types without a folder is taken from here
+};
+
+struct Program {
+  data::Ledger& ledger;
+  ui::Console& console;
+  ui::Globals& globals;
+  ProgramVariables& variables;
+  ProgramClock& clock;
+  data::Env& file_system;
+  platform::CommandRunner& commands;
+  Settings& settings;
+  Procedures& procedures;
+};
+
+// Runs `proc` when it is there; otherwise beeps and says so in the message window.
+void Call(Program& p, const Procedure& proc);
+inline constexpr char kNotAvailable[] = "This command is not available yet";
+
+}  // namespace qp::app

@@ -1,0 +1,168 @@
+#include "platform/pc_charset.h"
+
+#include <array>
+
+namespace qp::platform {
+namespace {
+
+// clang-format off
+constexpr std::array<char32_t, 256> kPcToUnicode = {
+    // 0..31: blank, then the PC glyphs of the control codes
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+    // 32..126: ASCII; 127 the house
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302,
+    // 128..175: accented letters, currency, punctuation
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    // 176..223: shades, box drawing, blocks
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
+    0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    // 224..255: Greek letters and mathematics; 255 the no-break space
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+    0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+// clang-format on
+
+struct Alias {
+  char32_t u;
+  uint8_t pc;
+};
+// Characters people type that mean a PC character drawn differently in Unicode.
+constexpr Alias kAliases[] = {
+    {U'\u03B2', 225},  // Greek beta for the sharp s slot
+    {U'\u03BC', 230},  // Greek mu for the micro sign
+    {U'\u2126', 234},  // ohm sign
+    {U'\u2205', 237},  // empty set, drawn like phi
+    {U'\u2208', 238},  // element of, drawn like epsilon
+    {U'\u220F', 227},  // n-ary product, drawn like pi
+    {U'\u2211', 228},  // n-ary sum, drawn like sigma
+};
+
+}  // namespace
+
+char32_t PcToUnicode(uint8_t pc) {
+  return kPcToUnicode[pc];
+}
+
+std::optional<uint8_t> UnicodeToPc(char32_t u) {
+  if (u >= 32 && u < 127) return static_cast<uint8_t>(u);
+  for (int pc = 127; pc < 256; ++pc) {
+    if (kPcToUnicode[pc] == u) return static_cast<uint8_t>(pc);
+  }
+  for (const Alias& a : kAliases) {
+    if (a.u == u) return a.pc;
+  }
+  return std::nullopt;
+}
+
+void AppendUtf8(char32_t u, std::string* out) {
+  if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) u = 0xFFFD;
+  if (u < 0x80) {
+    out->push_back(static_cast<char>(u));
+  } else if (u < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (u >> 6)));
+    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else if (u < 0x10000) {
+    out->push_back(static_cast<char>(0xE0 | (u >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else {
+    out->push_back(static_cast<char>(0xF0 | (u >> 18)));
+    out->push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  }
+}
+
+std::string PcToUtf8(std::string_view pc) {
+  std::string out;
+  out.reserve(pc.size());
+  for (char c : pc) AppendUtf8(PcToUnicode(static_cast<uint8_t>(c)), &out);
+  return out;
+}
+
+std::string PcTextToUtf8(std::string_view pc) {
+  std::string out;
+  out.reserve(pc.size() + pc.size() / 4);
+  for (char c : pc) {
+    if (c == '\t' || c == '\n' || c == '\f' || c == '\r') {
+      out.push_back(c);
+    } else {
+      AppendUtf8(PcToUnicode(static_cast<uint8_t>(c)), &out);
+    }
+  }
+  return out;
+}
+
+std::string Utf8ToPc(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    char32_t u = 0;
+    int used = DecodeUtf8(utf8, &u);
+    if (used <= 0) {
+      utf8.remove_prefix(used == 0 ? utf8.size() : 1);
+      continue;
+    }
+    utf8.remove_prefix(used);
+    if (auto pc = UnicodeToPc(u)) out.push_back(static_cast<char>(*pc));
+  }
+  return out;
+}
+
+int DecodeUtf8(std::string_view in, char32_t* out) {
+  if (in.empty()) return 0;
+  const auto b0 = static_cast<uint8_t>(in[0]);
+  int len;
+  char32_t u;
+  if (b0 < 0x80) {
+    *out = b0;
+    return 1;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, u = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, u = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, u = b0 & 0x07;
+  } else {
+    return -1;
+  }
+  for (int i = 1; i < len; ++i) {
+    if (i >= static_cast<int>(in.size())) return 0;
+    const auto b = static_cast<uint8_t>(in[i]);
+    if ((b & 0xC0) != 0x80) return -1;
+    u = (u << 6) | (b & 0x3F);
+  }
+  // Overlong three- and four-byte forms, surrogates and values past U+10FFFF.
+  if ((len == 3 && u < 0x800) || (len == 4 && (u < 0x10000 || u > 0x10FFFF)) ||
+      (u >= 0xD800 && u <= 0xDFFF)) {
+    return -1;
+  }
+  *out = u;
+  return len;
+}
+
+}  // namespace qp::platform
