@@ -7,8 +7,8 @@
 //     start: `echo 3 > /proc/sys/vm/drop_caches` when this process may, otherwise
 //     posix_fadvise(POSIX_FADV_DONTNEED) on every file of the data directory; the output
 //     says which);
-//   - one key press at a time on the main posting screen (the busy account 7 of about 1 %
-//     of the postings): Up, Down, PgUp, PgDn, Home, End, opening the account list (Alt-O),
+//   - one key press at a time on the main posting screen (the busy account 7, with about
+//     6 % of the postings): Up, Down, PgUp, PgDn, Home, End, opening the account list (Alt-O),
 //     Esc closing it, and the deposit form (Alt-D opens it, a character typed into a
 //     field, Enter to the next field, F7 leaving it): from the write of the key to the
 //     last byte of the answer. The answer is over when nothing more arrives for
@@ -84,7 +84,7 @@ void Check(const data::Status& s, const char* what) {
 // --- the books -----------------------------------------------------------------------
 
 // 99 accounts with balances, an income source and its category, and `n` postings over
-// accounts 1..98 and ten years (account 99 gets 5 among them), all in one step.
+// accounts 1..98 and ten years (account 7 gets more, account 99 only 5), all in one step.
 void MakeBooks(const std::string& dir, int n) {
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -115,8 +115,13 @@ void MakeBooks(const std::string& dir, int n) {
   const int32_t start = data::DayNumber(2015, 1, 1);
   for (int i = 0; i < n; ++i) {
     L->POSTIT.Clear();
+    // Account 7 gets one posting in twenty, so that even among 1 000 it has pages
+    // enough for every move to draw a whole new page, as it does among a million.
     const bool few = i % (n / 5) == n / 10;
-    L->PO.ACTNO = few ? kAccounts : static_cast<int16_t>(1 + rng() % (kAccounts - 1));
+    const bool busy = !few && i % 20 == 7;
+    L->PO.ACTNO = few    ? kAccounts
+                  : busy ? kBusy
+                         : static_cast<int16_t>(1 + rng() % (kAccounts - 1));
     L->PO.ACTNAME = "Account " + std::to_string(L->PO.ACTNO);
     L->PO.POSTDATE = start + static_cast<int32_t>(few ? i / (n / 3650 + 1) : rng() % 3650);
     if (i % 10 == 0) {
