@@ -91,15 +91,21 @@ Status RecordFile::Impl::RebuildKey(size_t k, std::string* listing) {
   return Status::Ok();
 }
 
-Status RecordFile::Impl::Rebuild() {
-  Status s = Open();
-  if (!s.ok() && s.code() != Code::kKeyFileMustBeRebuilt && s.code() != Code::kFileAlreadyOpen)
-    return s;
-  s = VerifySlots();
-  if (s.ok()) s = Intact();
-  if (!s.ok()) return s;
-  keys_valid_ = false;
+bool RecordFile::Impl::KeysDamaged() const {
+  for (const KeyIndex& idx : indexes_)
+    if (idx.damaged()) return true;
+  return false;
+}
 
+Status RecordFile::Impl::RecoverKeys() {
+  Status s = VerifySlots();
+  if (s.ok()) s = RebuildIndexes();
+  if (s.ok()) key_file_current_ = false;
+  return s;
+}
+
+Status RecordFile::Impl::RebuildIndexes() {
+  keys_valid_ = false;
   std::vector<std::string> listings(codecs_.size());
   std::vector<Status> results(codecs_.size());
   RunPerKey(codecs_.size(), live_ >= kParallelRecords,
@@ -119,14 +125,28 @@ Status RecordFile::Impl::Rebuild() {
     if (env->Exists(bld_path_)) env->Remove(bld_path_);
   } else {
     std::unique_ptr<File> f;
-    s = env->Open(bld_path_, OpenMode::kCreateTruncate, &f);
+    Status s = env->Open(bld_path_, OpenMode::kCreateTruncate, &f);
     if (s.ok()) s = f->WriteAt(0, listing.data(), listing.size());
     if (!s.ok()) return s;
   }
   keys_valid_ = true;
-  key_file_current_ = false;
   ++stats_.key_rebuilds;
+  return Status::Ok();
+}
+
+Status RecordFile::Impl::Rebuild() {
+  Status s = Open();
+  if (!s.ok() && s.code() != Code::kKeyFileMustBeRebuilt && s.code() != Code::kFileAlreadyOpen)
+    return s;
+  s = VerifySlots();
+  if (s.ok()) s = Intact();
+  if (!s.ok()) return s;
+  // The status bytes say again which records are in use.
+  DeriveFreeList();
+  s = RebuildIndexes();
+  if (!s.ok()) return s;
   cursor_ = Cursor{};
+  key_file_current_ = false;
   return in_step_ ? Status::Ok() : SaveCleanState();
 }
 

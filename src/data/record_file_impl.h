@@ -72,6 +72,29 @@ class RecordFile::Impl : public StepParticipant {
   // the directory's failure handler is to hear of (`read`: the operation reads) went to it.
   Status Finish(Status s, bool read);
 
+  // Runs `read`, an operation that reads keys and changes nothing but the position, the
+  // record last read and the buffer. Key entries are checked as they are first read:
+  // when the operation met damaged ones, what it found is given up, the keys are made
+  // again from the records (RecoverKeys) and it runs again from where it started.
+  template <class Read>
+  Status KeyRead(Read read) {
+    saved_cursor_ = cursor_;
+    const uint32_t current = current_;
+    saved_buffer_ = buffer_;
+    Status s = read();
+    if (!KeysDamaged()) return s;
+    cursor_ = saved_cursor_;
+    current_ = current;
+    buffer_ = saved_buffer_;
+    if (Status r = RecoverKeys(); !r.ok()) return r;
+    return read();
+  }
+  // Whether a key met an entry of the key file that failed its check.
+  bool KeysDamaged() const;
+  // The keys made again from the records, in memory (the key file is written again at
+  // the close): kInvalidDataFile when a record is damaged.
+  Status RecoverKeys();
+
   DataDir* dir_;
   FileDef def_;
   std::vector<uint8_t> buffer_;
@@ -112,6 +135,11 @@ class RecordFile::Impl : public StepParticipant {
   bool UniqueClash(int k, const uint8_t* record, uint32_t self);
   // Open, keys usable and (needs_current) a record read: else the code to return.
   Status CheckWritable(bool needs_current);
+  // Before a change: the key entries that changing record `recno` from `old` (null: a
+  // new record) to `now` (null: deleted) will move are checked, and the keys recovered
+  // if one is damaged, so that the change meets only entries that can be trusted.
+  Status PrepareKeys(uint32_t recno, const uint8_t* old, uint64_t old_seq, const uint8_t* now,
+                     uint64_t now_seq);
   Status BeginChange(bool* implicit);
   Status EndChange(bool implicit);
   void SetSlot(uint32_t recno, uint8_t status, uint64_t seq, const uint8_t* record);
@@ -129,6 +157,8 @@ class RecordFile::Impl : public StepParticipant {
   Status WriteKeyFile();
   Status VerifySlots();
   Status RebuildKey(size_t k, std::string* listing);
+  // Every key made again from the records, in memory, and NAME.BLD written or removed.
+  Status RebuildIndexes();
 
   std::string dat_path_, key_path_, bld_path_;
   Status declaration_;  // kInvalidKeyDeclaration: the FileDef cannot be used
@@ -148,9 +178,13 @@ class RecordFile::Impl : public StepParticipant {
   std::vector<uint32_t> free_;
   Cursor cursor_;
   std::vector<uint8_t> scratch_;
+  Cursor saved_cursor_;                // KeyRead: where the operation started
+  std::vector<uint8_t> saved_buffer_;  // KeyRead: the buffer as it was
 
   bool in_step_ = false;
   DataHeader hdr_before_;
+  std::vector<uint32_t> free_before_;  // the free records and
+  uint32_t live_before_ = 0;           // the records in use before the step
   std::unordered_map<uint32_t, std::vector<uint8_t>> undo_;
   std::vector<uint32_t> dirty_pages_;
   // Pages of committed steps not yet written to the data file (the journal holds them).
@@ -160,7 +194,8 @@ class RecordFile::Impl : public StepParticipant {
 // Internal: the state behind DataDir, used by the record files of the directory.
 class DataDir::Impl {
  public:
-  Impl(Env* env, std::string path) : env_(env), path_(std::move(path)) {}
+  Impl(Env* env, std::string path, const DataDir::Options& options)
+      : env_(env), path_(std::move(path)), options_(options) {}
   Status OpenJournal();
 
   void Register(StepParticipant* p) { files_.push_back(p); }
@@ -185,6 +220,7 @@ class DataDir::Impl {
 
   Env* env_;
   std::string path_;
+  DataDir::Options options_;
   std::vector<std::string> notes_;
   DataDir::FailureHandler failure_handler_;
   Status file_failure_;
@@ -193,8 +229,14 @@ class DataDir::Impl {
  private:
   // Applies the committed `frames` (decoded from `bytes`), then restarts the journal.
   Status Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames);
-  // Writes a fresh header with a new salt and syncs it: every frame before is void.
+  // Writes a fresh header with a new salt and syncs it: every frame before is void. A
+  // journal that a large step made longer than its usual size is then cut back to it.
   Status RestartJournal();
+  // The size the journal file grows to (and is cut back to).
+  uint64_t UsualJournalBytes() const;
+  // How far the journal is written (with zeros past the frame) when a frame ending at
+  // `end` does not fit in the bytes written so far.
+  uint64_t GrownSize(uint64_t end) const;
   // Appends `frame` after the last one and syncs the journal. On failure the frame is
   // void: it is never replayed.
   Status WriteFrame(const std::vector<uint8_t>& frame);

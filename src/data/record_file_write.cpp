@@ -40,6 +40,8 @@ Status RecordFile::Impl::BeginChange(bool* implicit) {
   if (!s.ok() || !first) return s;
   in_step_ = true;
   hdr_before_ = hdr_;
+  free_before_ = free_;
+  live_before_ = live_;
   undo_.clear();
   dirty_pages_.clear();
   ++hdr_.change_counter;
@@ -90,8 +92,27 @@ void RecordFile::Impl::SetSlot(uint32_t recno, uint8_t status, uint64_t seq,
   MarkDirty(SlotOffset(slot_size(), recno), slot_size());
 }
 
+Status RecordFile::Impl::PrepareKeys(uint32_t recno, const uint8_t* old, uint64_t old_seq,
+                                     const uint8_t* now, uint64_t now_seq) {
+  // A change moves entries exactly where a search for them lands: searching first checks
+  // the leaves it will touch.
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    const uint32_t cw = codecs_[k].compare_width();
+    if (old != nullptr) {
+      if (const uint8_t* e = EntryOf(static_cast<int>(k), old, old_seq, recno))
+        (void)indexes_[k].LowerBound(e, cw);
+    }
+    if (now != nullptr) {
+      if (const uint8_t* e = EntryOf(static_cast<int>(k), now, now_seq, recno))
+        (void)indexes_[k].LowerBound(e, cw);
+    }
+  }
+  return KeysDamaged() ? RecoverKeys() : Status::Ok();
+}
+
 Status RecordFile::Impl::Add() {
   Status s = CheckWritable(false);
+  if (s.ok()) s = PrepareKeys(0, nullptr, 0, buffer_.data(), hdr_.next_seq);
   if (!s.ok()) return s;
   for (size_t k = 0; k < codecs_.size(); ++k)
     if (UniqueClash(static_cast<int>(k), buffer_.data(), 0))
@@ -125,6 +146,10 @@ Status RecordFile::Impl::CheckWritable(bool needs_current) {
 
 Status RecordFile::Impl::Put() {
   Status s = CheckWritable(true);
+  if (s.ok()) {
+    const uint8_t* slot = Slot(current_);
+    s = PrepareKeys(current_, SlotRecord(slot), SlotSeq(slot), buffer_.data(), SlotSeq(slot));
+  }
   if (!s.ok()) return s;
   for (size_t k = 0; k < codecs_.size(); ++k)
     if (UniqueClash(static_cast<int>(k), buffer_.data(), current_))
@@ -138,6 +163,10 @@ Status RecordFile::Impl::Put() {
 
 Status RecordFile::Impl::Delete() {
   Status s = CheckWritable(true);
+  if (s.ok()) {
+    const uint8_t* slot = Slot(current_);
+    s = PrepareKeys(current_, SlotRecord(slot), SlotSeq(slot), nullptr, 0);
+  }
   if (!s.ok()) return s;
   bool implicit = false;
   s = BeginChange(&implicit);
@@ -209,11 +238,15 @@ void RecordFile::Impl::AbortStep() {
   hdr_ = hdr_before_;
   image_.Resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
   EncodeHeader(hdr_, image_.data());
-  DeriveFreeList();
+  free_.swap(free_before_);
+  live_ = live_before_;
   if (!Used(current_)) current_ = 0;
   in_step_ = false;
   undo_.clear();
   dirty_pages_.clear();
+  // The entries put back were read by the step's own changes; should one have failed
+  // its check all the same, the keys are made again from the records now restored.
+  if (KeysDamaged() && !RecoverKeys().ok()) keys_valid_ = false;
   if (closing_) DoClose();
 }
 
