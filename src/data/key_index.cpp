@@ -39,28 +39,11 @@ void KeyIndex::Clear() {
   ++version_;
 }
 
-namespace {
-// The sign memcmp would give, with the first 8 bytes taken as one big-endian word: most
-// comparisons of a search are decided there, without a call.
-inline int CompareKeys(const uint8_t* a, const uint8_t* b, uint32_t len) {
-  if (len < 8) return std::memcmp(a, b, len);
-  uint64_t x, y;
-  std::memcpy(&x, a, 8);
-  std::memcpy(&y, b, 8);
-  if (x == y) return std::memcmp(a + 8, b + 8, len - 8);
-  if constexpr (std::endian::native == std::endian::little) {
-    x = __builtin_bswap64(x);
-    y = __builtin_bswap64(y);
-  }
-  return x < y ? -1 : 1;
-}
-}  // namespace
-
 uint32_t KeyIndex::LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) const {
   uint32_t lo = 0, hi = static_cast<uint32_t>(leaves_.size());
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
-    int c = CompareKeys(firsts_.data() + size_t{mid} * compare_width_, key, len);
+    int c = CompareEntryBytes(firsts_.data() + size_t{mid} * compare_width_, key, len);
     if (c < 0 || (or_equal && c == 0))
       lo = mid + 1;
     else
@@ -74,7 +57,7 @@ uint32_t KeyIndex::InLeaf(uint32_t leaf, const uint8_t* key, uint32_t len, bool 
   uint32_t lo = 0, hi = counts_[leaf];
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
-    int c = CompareKeys(d + size_t{mid} * entry_width_, key, len);
+    int c = CompareEntryBytes(d + size_t{mid} * entry_width_, key, len);
     if (c < 0 || (upper && c == 0))
       lo = mid + 1;
     else

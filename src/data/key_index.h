@@ -14,12 +14,33 @@
 // nothing found since the last look at damaged() may be trusted; the owner rebuilds
 // the index from its records then.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace qp::data {
+
+// The sign memcmp(a, b, len) would give, worked out eight bytes at a time as big-endian
+// words: most comparisons of a search or a sort are decided by the first word, and none
+// needs a call.
+inline int CompareEntryBytes(const uint8_t* a, const uint8_t* b, uint32_t len) {
+  auto word = [](const uint8_t* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+    return w;
+  };
+  for (; len >= 8; a += 8, b += 8, len -= 8) {
+    const uint64_t x = word(a), y = word(b);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  for (; len > 0; ++a, ++b, --len)
+    if (*a != *b) return *a < *b ? -1 : 1;
+  return 0;
+}
 
 class KeyIndex {
  public:

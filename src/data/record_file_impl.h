@@ -20,15 +20,12 @@
 #include "data/file_image.h"
 #include "data/journal.h"
 #include "data/key_codec.h"
+#include "data/key_file.h"
 #include "data/key_index.h"
+#include "data/key_sort.h"
 #include "data/record_file.h"
 
 namespace qp::data {
-
-// Files with at least this many records load and rebuild their keys one thread per key.
-inline constexpr uint32_t kParallelRecords = 20000;
-// Runs work(0..keys-1), on one thread per key when `parallel`.
-void RunPerKey(size_t keys, bool parallel, const std::function<void(size_t)>& work);
 
 class RecordFile::Impl : public StepParticipant {
  public:
@@ -155,10 +152,18 @@ class RecordFile::Impl : public StepParticipant {
   // Empties the keys and lets go of the key file they were read from.
   void ReleaseKeyFile();
   Status WriteKeyFile();
+  // The records made durable and the header marked clean (their keys are about to be
+  // saved).
+  Status MakeClean();
   Status VerifySlots();
-  Status RebuildKey(size_t k, std::string* listing);
-  // Every key made again from the records, in memory, and NAME.BLD written or removed.
-  Status RebuildIndexes();
+  // Every key made again from the records, after every slot was checked (kInvalidDataFile,
+  // nothing changed, when one is damaged), the records in use counted, and NAME.BLD
+  // written or removed: into `key_file` as a whole key file (not yet synced), or, when
+  // it is null, into the indexes.
+  Status SortKeys(File* key_file);
+  // Key k's `sorted` entries, their duplicates swept out, into `writer` or (null) the
+  // index; `sorted` is freed.
+  Status PutKey(size_t k, ByteBuffer* sorted, KeyFileWriter* writer, std::string* listing);
 
   std::string dat_path_, key_path_, bld_path_;
   Status declaration_;  // kInvalidKeyDeclaration: the FileDef cannot be used

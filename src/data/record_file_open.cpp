@@ -195,7 +195,7 @@ Status RecordFile::Impl::WriteKeyFile() {
   return s;
 }
 
-Status RecordFile::Impl::SaveCleanState() {
+Status RecordFile::Impl::MakeClean() {
   // Nothing of a file shortened under the program is written anywhere.
   Status s = Intact();
   if (!s.ok()) {
@@ -213,11 +213,14 @@ Status RecordFile::Impl::SaveCleanState() {
       s = file_->WriteAt(at, image_.data() + at, kHeaderCopyBytes);
     }
     if (s.ok()) s = file_->Sync();
-    if (!s.ok()) {
-      dir_->impl()->MarkBroken(s);
-      return s;
-    }
+    if (!s.ok()) dir_->impl()->MarkBroken(s);
   }
+  return s;
+}
+
+Status RecordFile::Impl::SaveCleanState() {
+  Status s = MakeClean();
+  if (!s.ok()) return s;
   // Entries never read since the key file was loaded are checked before they go into a
   // new one with a fresh checksum; damaged ones are made again from the records.
   for (const KeyIndex& idx : indexes_) (void)idx.VerifyAll();
