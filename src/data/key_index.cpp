@@ -30,6 +30,7 @@ void KeyIndex::Clear() {
   sums_.clear();
   check_ = nullptr;
   damaged_ = false;
+  unchecked_ = 0;
   loaded_.reset();
   spare_.clear();
   blocks_.clear();
@@ -93,6 +94,7 @@ void KeyIndex::Check(uint32_t leaf) const {
                        firsts_.data() + size_t{leaf + 1} * compare_width_, compare_width_) < 0;
   if (good && check_) good = check_(d, n);
   state_[leaf] = good ? kChecked : kDamaged;
+  --unchecked_;
   if (!good) damaged_ = true;
 }
 
@@ -240,6 +242,42 @@ bool KeyIndex::Append(const uint8_t* entry) {
   return true;
 }
 
+void KeyIndex::InsertSorted(const uint8_t* entries, uint64_t n) {
+  if (n * 4 < size_) {
+    for (uint64_t i = 0; i < n; ++i) Insert(entries + i * entry_width_);
+    return;
+  }
+  KeyIndex merged(entry_width_, compare_width_);
+  Pos p = Begin();
+  uint64_t i = 0;
+  while (!AtEnd(p) || i < n) {
+    const uint8_t* next = entries + i * entry_width_;
+    if (!AtEnd(p) && (i == n || std::memcmp(At(p), next, compare_width_) < 0)) {
+      merged.Append(At(p));
+      p = Next(p);
+    } else {
+      merged.Append(next);
+      ++i;
+    }
+  }
+  // What was found damaged on the way stays told.
+  const bool damaged = damaged_;
+  const uint64_t version = version_;
+  leaves_.swap(merged.leaves_);
+  spare_.swap(merged.spare_);
+  state_.swap(merged.state_);
+  sums_.swap(merged.sums_);
+  check_ = nullptr;
+  loaded_.reset();
+  blocks_.swap(merged.blocks_);
+  counts_.swap(merged.counts_);
+  firsts_.swap(merged.firsts_);
+  size_ = merged.size_;
+  damaged_ = damaged;
+  unchecked_ = 0;
+  version_ = version + 1;
+}
+
 uint8_t* KeyIndex::LeafData(uint32_t leaf) {
   if (state_[leaf] != kOwn) {
     Verify(leaf);  // a damaged leaf stays damaged in memory of its own
@@ -296,6 +334,7 @@ bool KeyIndex::LoadBlocks(const uint8_t* entries, uint64_t n, const uint64_t* su
   leaves_.resize(blocks);
   counts_.resize(blocks);
   state_.assign(blocks, kLoaded);
+  unchecked_ = blocks;
   sums_.assign(sums, sums + blocks);
   firsts_.assign(firsts, firsts + blocks * compare_width_);
   for (uint64_t b = 0; b < blocks; ++b) {

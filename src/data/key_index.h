@@ -62,6 +62,11 @@ class KeyIndex {
   bool Erase(const uint8_t* entry);
   // Appends an entry that sorts after every entry present (bulk load); false otherwise.
   bool Append(const uint8_t* entry);
+  // Adds `n` entries in ascending order, none with the compare bytes of an entry present
+  // (the new entries of a large step, sorted): each into its leaf when they are few
+  // against the index, otherwise by making the leaves again in one ordered pass over
+  // both.
+  void InsertSorted(const uint8_t* entries, uint64_t n);
   // Replaces the contents by `n` entries in ascending order, read in place: `owner`
   // keeps the memory of `entries` alive for as long as the index needs it. False, with
   // the index cleared, when they are not strictly ascending.
@@ -84,6 +89,8 @@ class KeyIndex {
   bool VerifyAll() const;
   // Whether a leaf failed its check since the last Clear.
   bool damaged() const { return damaged_; }
+  // Leaves loaded by LoadBlocks and not checked yet.
+  uint64_t unchecked() const { return unchecked_; }
 
   uint32_t leaf_count() const { return static_cast<uint32_t>(leaves_.size()); }
   uint32_t leaf_size(uint32_t leaf) const { return counts_[leaf]; }
@@ -135,6 +142,7 @@ class KeyIndex {
   std::vector<uint64_t> sums_;          // per leaf: the checksum of a loaded leaf
   EntryCheck check_;                    // the owner's test of loaded entries
   mutable bool damaged_ = false;
+  mutable uint64_t unchecked_ = 0;  // leaves in state kLoaded
   std::shared_ptr<const void> loaded_;  // the buffer LoadSorted/LoadBlocks point into
   // Leaf memory, allocated many leaves at a time.
   class Block {

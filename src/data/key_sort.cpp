@@ -10,7 +10,7 @@ namespace qp::data {
 
 namespace {
 
-constexpr uint32_t kRecordsPerThread = 8192;  // fewer and a thread costs more than it saves
+constexpr uint32_t kRecordsPerThread = 16384;  // fewer and a thread costs more than it saves
 constexpr unsigned kMostThreads = 10;
 
 // An entry to sort: its first 16 compare bytes as two big-endian words (zero past the
@@ -66,12 +66,21 @@ void KeySort::SortRange(uint32_t from, uint32_t to, Run* run, SlotCheck* check) 
     codec_.EncodeEntry(SlotRecord(slot), SlotSeq(slot), r, unsorted.data() + n * ew);
     ++n;
   }
+  unsorted.resize(n * ew);
+  SortEntries(codec_, &unsorted);
+  run->entries.swap(unsorted);
+  run->count = n;
+}
+
+void KeySort::SortEntries(const KeyCodec& codec, ByteBuffer* entries) {
+  const uint32_t ew = codec.entry_width(), cw = codec.compare_width();
+  const uint64_t n = entries->size() / ew;
   std::vector<Item> items(n);
   for (uint64_t i = 0; i < n; ++i) {
-    const uint8_t* e = unsorted.data() + i * ew;
+    const uint8_t* e = entries->data() + i * ew;
     items[i] = {Word(e, 0, cw), Word(e, 8, cw), e};
   }
-  // Equal compare bytes keep record-number order: the order they were made in.
+  // Equal compare bytes keep the order they were made in.
   std::sort(items.begin(), items.end(), [cw](const Item& a, const Item& b) {
     if (a.high != b.high) return a.high < b.high;
     if (a.low != b.low) return a.low < b.low;
@@ -81,9 +90,10 @@ void KeySort::SortRange(uint32_t from, uint32_t to, Run* run, SlotCheck* check) 
     }
     return a.entry < b.entry;
   });
-  run->entries.resize(n * ew);
-  for (uint64_t i = 0; i < n; ++i) std::memcpy(run->entries.data() + i * ew, items[i].entry, ew);
-  run->count = n;
+  ByteBuffer sorted;
+  sorted.resize(n * ew);
+  for (uint64_t i = 0; i < n; ++i) std::memcpy(sorted.data() + i * ew, items[i].entry, ew);
+  entries->swap(sorted);
 }
 
 void KeySort::Sort(SlotCheck* check) {

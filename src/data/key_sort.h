@@ -49,6 +49,9 @@ class KeySort {
   // The threads a rebuild of `records` records uses: one below a few thousand records,
   // else up to ten, as the machine has processors.
   static unsigned ThreadsFor(uint64_t records);
+  // Puts the `entries` of `codec`'s key (made in record-number order) in key order;
+  // equal compare bytes keep the order they had.
+  static void SortEntries(const KeyCodec& codec, ByteBuffer* entries);
 
  private:
   struct Run {

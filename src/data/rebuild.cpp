@@ -89,6 +89,7 @@ Status RecordFile::Impl::PutKey(size_t k, ByteBuffer* sorted, KeyFileWriter* wri
 }
 
 Status RecordFile::Impl::SortKeys(File* key_file) {
+  DropWaitingKeys();  // the records themselves give every entry
   const unsigned threads = KeySort::ThreadsFor(hdr_.slot_count);
   const KeySort::Slots slots{image_.data() + kSlotsStart, slot_size(), 1, hdr_.slot_count};
   KeySort::SlotCheck check;

@@ -75,6 +75,7 @@ class RecordFile::Impl : public StepParticipant {
   // again from the records (RecoverKeys) and it runs again from where it started.
   template <class Read>
   Status KeyRead(Read read) {
+    SettleKeys();
     saved_cursor_ = cursor_;
     const uint32_t current = current_;
     saved_buffer_ = buffer_;
@@ -141,6 +142,17 @@ class RecordFile::Impl : public StepParticipant {
   Status EndChange(bool implicit);
   void SetSlot(uint32_t recno, uint8_t status, uint64_t seq, const uint8_t* record);
   void IndexSlot(uint32_t recno, bool insert);
+  // A large step: past its first kDeferAfter added records, the records it adds wait to
+  // be put in the keys with duplicates (where they can clash with nothing) until
+  // something reads or changes such a key, or the step commits; then their entries are
+  // made, sorted and put in all together, one thread per key (SettleKeys), as a rebuild
+  // would. A waiting record is neither changed nor deleted before that.
+  static constexpr uint32_t kDeferAfter = 1024;
+  bool Deferring() const { return in_step_ && step_adds_ >= kDeferAfter; }
+  // The waiting records into the indexes.
+  void SettleKeys();
+  // The waiting records forgotten (they are gone, or indexed anew from the records).
+  void DropWaitingKeys();
   void MarkDirty(uint64_t offset, uint64_t len);
   // Free slots and live count from the status bytes; the lowest record number with an
   // impossible status (0: none).
@@ -187,6 +199,9 @@ class RecordFile::Impl : public StepParticipant {
   std::vector<uint8_t> saved_buffer_;  // KeyRead: the buffer as it was
 
   bool in_step_ = false;
+  uint32_t step_adds_ = 0;              // records added in the step so far
+  std::vector<uint32_t> waiting_;       // records added but not yet in the keys with
+                                        // duplicates (Deferring), in the order added
   DataHeader hdr_before_;
   std::vector<uint32_t> free_before_;  // the free records and
   uint32_t live_before_ = 0;           // the records in use before the step

@@ -37,6 +37,7 @@ void RecordFile::Impl::DropState() {
   ReleaseKeyFile();
   free_.clear();
   unwritten_.clear();
+  DropWaitingKeys();
   current_ = 0;
   cursor_ = Cursor{};
 }
@@ -219,6 +220,7 @@ Status RecordFile::Impl::MakeClean() {
 }
 
 Status RecordFile::Impl::SaveCleanState() {
+  SettleKeys();
   Status s = MakeClean();
   if (!s.ok()) return s;
   // Entries never read since the key file was loaded are checked before they go into a
