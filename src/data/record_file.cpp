@@ -104,6 +104,7 @@ Status RecordFile::Impl::GetKey(int key) {
   c.EncodeKey(buffer_.data(), scratch_.data());
   const KeyIndex& idx = indexes_[key];
   KeyIndex::Pos p = idx.LowerBound(scratch_.data(), c.key_width());
+  if (idx.damaged()) return DamagedKeys();
   if (idx.AtEnd(p) || std::memcmp(idx.At(p), scratch_.data(), c.key_width()) != 0)
     return Status(Code::kRecordNotFound, def_.name);
   uint32_t recno = c.EntryRecno(idx.At(p));

@@ -69,24 +69,20 @@ class RecordFile::Impl : public StepParticipant {
   // the directory's failure handler is to hear of (`read`: the operation reads) went to it.
   Status Finish(Status s, bool read);
 
-  // Runs `read`, an operation that reads keys and changes nothing but the position, the
-  // record last read and the buffer. Key entries are checked as they are first read:
-  // when the operation met damaged ones, what it found is given up, the keys are made
-  // again from the records (RecoverKeys) and it runs again from where it started.
+  // Runs `read`, an operation that reads keys. Key entries are checked as they are first
+  // read; an operation that meets a damaged one stops before it changes anything (the
+  // position, the record last read, the buffer), the keys are made again from the
+  // records (RecoverKeys) and it runs again.
   template <class Read>
   Status KeyRead(Read read) {
     SettleKeys();
-    saved_cursor_ = cursor_;
-    const uint32_t current = current_;
-    saved_buffer_ = buffer_;
     Status s = read();
     if (!KeysDamaged()) return s;
-    cursor_ = saved_cursor_;
-    current_ = current;
-    buffer_ = saved_buffer_;
     if (Status r = RecoverKeys(); !r.ok()) return r;
     return read();
   }
+  // What a read returns when it met a damaged entry (it is then run again).
+  Status DamagedKeys() const { return Status(Code::kInvalidKeyFile, key_path_); }
   // Whether a key met an entry of the key file that failed its check.
   bool KeysDamaged() const;
   // The keys made again from the records, in memory (the key file is written again at
@@ -195,8 +191,6 @@ class RecordFile::Impl : public StepParticipant {
   std::vector<uint32_t> free_;
   Cursor cursor_;
   std::vector<uint8_t> scratch_;
-  Cursor saved_cursor_;                // KeyRead: where the operation started
-  std::vector<uint8_t> saved_buffer_;  // KeyRead: the buffer as it was
 
   bool in_step_ = false;
   uint32_t step_adds_ = 0;              // records added in the step so far
