@@ -197,7 +197,8 @@ Status RecordFile::Impl::Rebuild() {
   // pages, which for a large one takes a while, so that is done on a thread of its own.
   std::shared_ptr<const void> old = std::move(key_map_owner_);
   ReleaseKeyFile();
-  std::thread([old = std::move(old)]() mutable { old.reset(); }).detach();
+  if (releasing_.joinable()) releasing_.join();
+  releasing_ = std::thread([old = std::move(old)]() mutable { old.reset(); });
   keys_valid_ = false;
   s = LoadKeys();
   // A key file just written that does not load (it was changed under the program) is

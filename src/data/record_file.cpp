@@ -28,6 +28,7 @@ RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
 RecordFile::Impl::~Impl() {
   if (in_step_) dir_->impl()->Abort();  // a step cannot commit without this file's part
   if (open_) DoClose();
+  if (releasing_.joinable()) releasing_.join();
   dir_->impl()->Unregister(this);
 }
 

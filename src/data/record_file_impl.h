@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -142,7 +143,7 @@ class RecordFile::Impl : public StepParticipant {
   // be put in the keys with duplicates (where they can clash with nothing) until
   // something reads or changes such a key, or the step commits; then their entries are
   // made, sorted and put in all together, one thread per key (SettleKeys), as a rebuild
-  // would. A waiting record is neither changed nor deleted before that.
+  // would. Put and Delete settle first, so a waiting record is never changed as it waits.
   static constexpr uint32_t kDeferAfter = 1024;
   bool Deferring() const { return in_step_ && step_adds_ >= kDeferAfter; }
   // The waiting records into the indexes.
@@ -187,6 +188,8 @@ class RecordFile::Impl : public StepParticipant {
   // read instead) and what keeps it.
   const uint8_t* key_map_ = nullptr;
   std::shared_ptr<const void> key_map_owner_;
+  // Lets go of the key file a rebuild replaced (freeing its pages takes a while).
+  std::thread releasing_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;
