@@ -401,12 +401,14 @@ void MeasureKeys(const Options& o, int size, const std::string& dir) {
 }
 
 void MeasureRebuildStart(const Options& o, int size, const std::string& dir) {
-  for (const fs::directory_entry& e : fs::directory_iterator(dir))
-    if (e.path().extension() == ".key") fs::remove(e.path());
-  long peak = 0;
-  const double us = TimeStart(o, dir, &peak);
-  Record("start with the key files deleted", size, us);
-  Row("peak resident set of that start (MiB)", size).samples.push_back(peak / 1024.0);
+  for (int i = 0; i < 3; ++i) {
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+      if (e.path().extension() == ".key") fs::remove(e.path());
+    long peak = 0;
+    const double us = TimeStart(o, dir, &peak);
+    Record("start with the key files deleted", size, us);
+    Row("peak resident set of that start (MiB)", size).samples.push_back(peak / 1024.0);
+  }
 }
 
 void Print(const Options& o) {
