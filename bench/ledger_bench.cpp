@@ -12,6 +12,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "data/data_file.h"
 #include "data/dates.h"
 #include "data/env.h"
+#include "data/key_codec.h"
 #include "data/ledger.h"
 #include "postings_data.h"
 
@@ -75,6 +78,57 @@ double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
+// What a rebuild of every key cannot go below: the data file read into memory, then ten
+// threads that each encode one key's entries from every record and sort them (by their
+// first eight bytes as one number, then the rest with memcmp), nothing more: no index
+// built, no duplicates looked for, nothing written.
+void ReadAndSort(const std::string& path, const FileDef& def) {
+  PosixEnv env;
+  std::unique_ptr<File> f;
+  ByteBuffer bytes;
+  QpDir::Check(env.Open(path, OpenMode::kReadOnly, &f));
+  QpDir::Check(ReadAll(f.get(), &bytes));
+  DataHeader h;
+  QpDir::Check(DecodeHeader(bytes.data(), bytes.size(), &h));
+  std::vector<std::thread> threads;
+  std::vector<size_t> sorted(def.keys.size());
+  for (size_t k = 0; k < def.keys.size(); ++k) {
+    threads.emplace_back([&, k] {
+      const KeyCodec codec(def, static_cast<int>(k));
+      const uint32_t ew = codec.entry_width(), cw = codec.compare_width();
+      std::vector<uint8_t> entries;
+      for (uint32_t r = 1; r <= h.slot_count; ++r) {
+        const uint8_t* slot = bytes.data() + SlotOffset(h.slot_size, r);
+        if (SlotStatus(slot) != kSlotUsed || codec.IsBlank(SlotRecord(slot))) continue;
+        entries.resize(entries.size() + ew);
+        codec.EncodeEntry(SlotRecord(slot), SlotSeq(slot), r, entries.data() + entries.size() - ew);
+      }
+      struct Item {
+        uint64_t prefix;
+        uint32_t idx;
+      };
+      const uint8_t* base = entries.data();
+      std::vector<Item> items(entries.size() / ew);
+      for (uint32_t i = 0; i < items.size(); ++i) {
+        uint64_t p = 0;
+        for (uint32_t b = 0; b < 8; ++b) p = (p << 8) | (b < cw ? base[size_t{i} * ew + b] : 0);
+        items[i] = {p, i};
+      }
+      std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        if (cw > 8) {
+          const int c = std::memcmp(base + size_t{a.idx} * ew + 8, base + size_t{b.idx} * ew + 8, cw - 8);
+          if (c != 0) return c < 0;
+        }
+        return a.idx < b.idx;
+      });
+      sorted[k] = items.size();
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  benchmark::DoNotOptimize(sorted.data());
+}
+
 void Register(Context& c) {
   using benchmark::RegisterBenchmark;
   using benchmark::State;
@@ -100,6 +154,32 @@ void Register(Context& c) {
   manual(
       RegisterBenchmark("sqlite/bulk_insert_100k", bulk(std::type_identity<Lite>(), "/lite-bulk")),
       3);
+  // SQLite at its best for a bulk load: a page cache that holds the ten indexes (256 MiB),
+  // and the indexes made after the rows are in, in the same transaction, as an import
+  // into an empty table would.
+  manual(RegisterBenchmark("sqlite_cache256/bulk_insert_100k",
+                           [&c](State& st) {
+                             for (auto _ : st) {
+                               Lite d(c.root + "/lite-bulk", true, 256);
+                               auto t0 = Clock::now();
+                               d.Load(c.small);
+                               st.SetIterationTime(Seconds(t0, Clock::now()));
+                             }
+                           }),
+         3);
+  manual(RegisterBenchmark("sqlite_index_after/bulk_insert_100k",
+                           [&c](State& st) {
+                             for (auto _ : st) {
+                               Lite d(c.root + "/lite-bulk", false, 256);
+                               auto t0 = Clock::now();
+                               d.Exec("BEGIN");
+                               for (const PostitRecord& r : c.small) d.Insert(r);
+                               d.CreateIndexes();
+                               d.Exec("COMMIT");
+                               st.SetIterationTime(Seconds(t0, Clock::now()));
+                             }
+                           }),
+         3);
 
   // One 4 KiB write and fdatasync, over the same page or appended: appending changes
   // the file size, so fdatasync must write the inode as well.
@@ -225,6 +305,18 @@ void Register(Context& c) {
   manual(RegisterBenchmark("sqlite/rebuild_100k", lite_reindex(&Context::LiteSmall)), 3);
   manual(RegisterBenchmark("qp/rebuild_1m", qp_rebuild(&Context::QpLarge)), 2);
   manual(RegisterBenchmark("sqlite/rebuild_1m", lite_reindex(&Context::LiteLarge)), 1);
+  manual(RegisterBenchmark("readsort/rebuild_1m",
+                           [&c](State& st) {
+                             QpDir& d = c.QpLarge();
+                             QpDir::Check(d.ledger->dir().Checkpoint());
+                             const std::string path = d.path + "/POSTIT.dat";
+                             for (auto _ : st) {
+                               auto t0 = Clock::now();
+                               ReadAndSort(path, PostitRecord::Def());
+                               st.SetIterationTime(Seconds(t0, Clock::now()));
+                             }
+                           }),
+         3);
 
   manual(RegisterBenchmark("qp/open_1m_valid_keys",
                            [&c](State& st) {
@@ -246,37 +338,67 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     // With --benchmark_repetitions the median stands for the operation.
     for (const Run& r : runs) {
-      const std::string& name = r.run_name.function_name;
+      std::string name = r.run_name.function_name;
       bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
       if (median) medians.insert(name);
       if (median || (r.run_type == Run::RT_Iteration && !medians.count(name))) {
         times[name] = r.GetAdjustedRealTime();
       }
+      if (r.run_type == Run::RT_Iteration) each[name].push_back(r.GetAdjustedRealTime());
       units[name] = benchmark::GetTimeUnitString(r.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\n%-22s %14s %14s %10s\n", "operation", "ledger", "sqlite", "sqlite/ledger");
+    std::printf("\n%-22s %14s %-20s %14s %12s\n", "operation", "ledger", "against", "time",
+                "other/ledger");
     for (const auto& [name, t] : times) {
       if (name.rfind("qp/", 0) != 0) continue;
-      std::string op = name.substr(3);
-      auto other = times.find("sqlite/" + op);
+      const std::string op = name.substr(3);
       const std::string& unit = units.at(name);
-      if (other == times.end()) {
-        std::printf("%-22s %11.3f %-2s %14s %10s\n", op.c_str(), t, unit.c_str(), "-", "-");
-      } else {
-        std::printf("%-22s %11.3f %-2s %11.3f %-2s %9.2fx\n", op.c_str(), t, unit.c_str(),
-                    other->second, unit.c_str(), other->second / t);
+      std::printf("%-22s %11.3f %-2s", op.c_str(), t, unit.c_str());
+      // Every other program's run of the same operation ("sqlite", "sqlite_cache256",
+      // "readsort", ...), the fastest marked.
+      std::string best;
+      for (const auto& [other, u] : times) {
+        const size_t slash = other.find('/');
+        if (other.rfind("qp/", 0) == 0 || slash == std::string::npos || other.substr(slash + 1) != op)
+          continue;
+        if (best.empty() || u < times.at(best)) best = other;
       }
+      bool first = true;
+      for (const auto& [other, u] : times) {
+        const size_t slash = other.find('/');
+        if (other.rfind("qp/", 0) == 0 || slash == std::string::npos || other.substr(slash + 1) != op)
+          continue;
+        std::printf("%s %-20s %11.3f %-2s %11.2fx%s\n", first ? "" : std::string(40, ' ').c_str(),
+                    other.substr(0, slash).c_str(), u, unit.c_str(), u / t,
+                    other == best ? "  (fastest other)" : "");
+        first = false;
+      }
+      if (first) std::printf("\n");
     }
     auto sync = times.find("fdatasync/4k_write");
     auto step = times.find("qp/durable_step");
     if (sync != times.end() && step != times.end()) {
       std::printf("durable step / fdatasync: %.2fx\n", step->second / sync->second);
     }
+    // Run by run (with --benchmark_repetitions): the step against the flush and against
+    // SQLite's step of the same repetition.
+    auto per = [this](const char* name) {
+      auto it = each.find(name);
+      return it == each.end() ? std::vector<double>{} : it->second;
+    };
+    const std::vector<double> q = per("qp/durable_step"), f = per("fdatasync/4k_write"),
+                              l = per("sqlite/durable_step");
+    if (q.size() > 1 && q.size() == f.size() && q.size() == l.size()) {
+      std::printf("run by run: durable step / fdatasync, sqlite step / durable step:");
+      for (size_t i = 0; i < q.size(); ++i) std::printf("  %.2fx %.2fx", q[i] / f[i], l[i] / q[i]);
+      std::printf("\n");
+    }
   }
   std::map<std::string, double> times;
+  std::map<std::string, std::vector<double>> each;
   std::map<std::string, std::string> units;
   std::set<std::string> medians;
 };

@@ -6,10 +6,18 @@
 // (postings and balance). For comparison, `filtered_date_order` fills the first page
 // the way a list over the date order alone has to: reading past other accounts.
 //
+// Keys are pressed one at a time, as a user presses them: a key is handed over only
+// when the program waits for one, never while it looks for keys typed ahead (which it
+// would take without drawing in between), so every press is read, answered and drawn
+// before the next comes. A press lasts from the handing over of its key to the
+// program's next wait; `us_per_unit` is their mean per unit, `p50_us` and `p95_us` the
+// median and 95th percentile of single presses.
+//
 //   main_screen_bench [--dir=PATH] [benchmark flags]
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,11 +27,16 @@
 #include <random>
 #include <string>
 
-#include "app/ledger_views.h"
 #include "data/dates.h"
+#include "data/file_check.h"
 #include "data/ledger.h"
+#include "app/file_check_screen.h"
+#include "app/ledger_views.h"
+#include "app/program_clock.h"
 #include "shell/main_screen.h"
-#include "testing/headless_program.h"
+#include "testing/fake_command_runner.h"
+#include "testing/headless.h"
+#include "ui/library.h"
 
 namespace qp::shell {
 namespace {
@@ -76,26 +89,92 @@ void MakeJournal(const std::string& dir, int n) {
   Check(L->Commit());
 }
 
-// One program per journal size, opened once.
-struct Journal {
-  explicit Journal(int n) : dir(g_root + "/" + std::to_string(n)) {
-    MakeJournal(dir, n);
-    hp = std::make_unique<testing::HeadlessProgram>(dir);
-    hp->term.set_idle_limit_ms(0);
+using Clock = std::chrono::steady_clock;
+
+// A user who presses one key at a time: a key is handed over only when the program waits
+// for one (a poll with a timeout, after it has drawn), never to a poll that does not
+// wait (the look for keys typed ahead). Times what the program does between two waits:
+// a press, from handing over its key to the next wait, or the work a wait that ran out
+// set off (the locator's search after the pause).
+class OnePressTerminal : public testing::HeadlessTerminal {
+ public:
+  using HeadlessTerminal::HeadlessTerminal;
+  bool Poll(ui::InputEvent* event, int timeout_ms) override {
+    if (timeout_ms == 0) return false;
+    if (busy_) {
+      const double us = std::chrono::duration<double, std::micro>(Clock::now() - at_).count();
+      busy_us_ += us;
+      if (pressed_) presses_.push_back(us);
+    }
+    const bool got = HeadlessTerminal::Poll(event, timeout_ms);
+    pressed_ = got && event->kind == ui::InputEvent::Kind::kKey;
+    busy_ = true;
+    at_ = Clock::now();
+    return got;
   }
-  // The main screen once `account` is chosen (the account choice is not timed).
-  void Screen(app::Program& p) {
-    p.variables.ActiveAccount = account;
-    p.ledger.PO.ACTNO = account;
-    MainPostings(p, MainCommands());
+  // The times of the presses since the last call, in microseconds, and all the time the
+  // program worked in between (*busy_us).
+  std::vector<double> TakePresses(double* busy_us) {
+    std::vector<double> out;
+    out.swap(presses_);
+    *busy_us = busy_us_;
+    busy_us_ = 0;
+    busy_ = pressed_ = false;
+    return out;
+  }
+
+ private:
+  bool busy_ = false, pressed_ = false;
+  Clock::time_point at_;
+  double busy_us_ = 0;
+  std::vector<double> presses_;
+};
+
+// One program per journal size, opened once, on the one-press terminal.
+struct Journal {
+  explicit Journal(int n)
+      : dir(g_root + "/" + std::to_string(n)), p{Opened(n), con, g, v, program_clock, env,
+                                                 commands, settings, procs} {
+    settings.data_dir = dir;
+    settings.backup_dir = dir + "/backup";
+    settings.start_dir = dir;
+    ui::StartUpConsole(con);
+    app::ConsoleFileCheckScreen screen(con);
+    Check(app::StartUpFileCheck(*ledger, screen));
+    term.set_idle_limit_ms(0);
+  }
+  data::Ledger& Opened(int n) {
+    MakeJournal(dir, n);
+    Check(data::Ledger::Open(&env, dir, &ledger));
+    return *ledger;
+  }
+  // Runs the main screen until the script is used up.
+  void Run() {
+    try {
+      p.variables.ActiveAccount = account;  // the account choice is not timed
+      p.ledger.PO.ACTNO = account;
+      MainPostings(p, MainCommands());
+    } catch (const testing::ScriptEnded&) {
+    }
   }
   uint64_t Reads() {
-    return hp->p.ledger.POSTIT.file().stats().record_reads +
-           hp->p.ledger.BAL.file().stats().record_reads;
+    return p.ledger.POSTIT.file().stats().record_reads + p.ledger.BAL.file().stats().record_reads;
   }
   std::string dir;
   int16_t account = kBusy;
-  std::unique_ptr<testing::HeadlessProgram> hp;
+  data::PosixEnv env;
+  std::unique_ptr<data::Ledger> ledger;
+  testing::FakeClock clock;
+  OnePressTerminal term{&clock};
+  testing::RecordingSpeaker speaker;
+  ui::Globals g;
+  ui::Console con{term, speaker, clock, g};
+  app::ProgramVariables v;
+  app::ProgramClock program_clock{clock};
+  testing::FakeCommandRunner commands;
+  app::Settings settings;
+  app::Procedures procs;
+  app::Program p;
 };
 
 Journal& JournalOf(int n) {
@@ -106,25 +185,42 @@ Journal& JournalOf(int n) {
 }
 
 // Runs the screen with `script` queued `times` times per iteration (0: entry only);
-// reports the time and reads per unit (a key press, a search, an entry).
+// reports the time and reads per unit (a key press, a search, an entry) and the median
+// and 95th percentile of single presses.
 template <class Script>
 void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script script) {
   Journal& j = JournalOf(static_cast<int>(state.range(0)));
   j.account = state.range(1) ? kFew : kBusy;
   uint64_t reads = 0, units = 0;
   std::chrono::duration<double, std::micro> spent{0};
+  std::vector<double> presses;
   for (auto _ : state) {
-    for (int i = 0; i < times; ++i) script(j.hp->term);
+    for (int i = 0; i < times; ++i) script(j.term);
     const uint64_t before = j.Reads();
-    const auto t0 = std::chrono::steady_clock::now();
-    j.hp->Run([&j](app::Program& p) { j.Screen(p); });
-    spent += std::chrono::steady_clock::now() - t0;
+    const auto t0 = Clock::now();
+    j.Run();
+    const auto t1 = Clock::now();
+    double busy_us = 0;
+    std::vector<double> these = j.term.TakePresses(&busy_us);
     reads += j.Reads() - before;
-    units += times == 0 ? 1 : static_cast<uint64_t>(times);
+    if (times == 0) {
+      spent += t1 - t0;
+      units += 1;
+    } else {
+      spent += std::chrono::duration<double, std::micro>(busy_us);
+      units += static_cast<uint64_t>(times);
+      presses.insert(presses.end(), these.begin(), these.end());
+    }
   }
   state.counters["us_per_unit"] = spent.count() / static_cast<double>(units);
   state.counters["reads"] = static_cast<double>(reads) / static_cast<double>(units);
   state.counters["keys_per_unit"] = keys_per_unit;
+  if (!presses.empty()) {
+    std::sort(presses.begin(), presses.end());
+    auto at = [&presses](double q) { return presses[static_cast<size_t>(q * (presses.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p95_us"] = at(0.95);
+  }
 }
 
 void Entry(benchmark::State& state) {
@@ -151,7 +247,7 @@ void Locator(benchmark::State& state) {
 void FilteredDateOrder(benchmark::State& state) {
   Journal& j = JournalOf(static_cast<int>(state.range(0)));
   const int16_t account = state.range(1) ? kFew : kBusy;
-  data::Ledger& L = j.hp->p.ledger;
+  data::Ledger& L = j.p.ledger;
   app::LedgerCursor<data::PostitRecord> cursor(L.POSTIT, data::PO_BY_POSTDATE);
   uint64_t reads = 0, units = 0;
   for (auto _ : state) {

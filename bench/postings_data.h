@@ -76,11 +76,14 @@ struct QpDir {
 // --- SQLite ----------------------------------------------------------------------
 
 struct Lite {
-  explicit Lite(const std::string& dir, bool indexes = true) {
+  // `indexes`: the ten indexes exist from the start (otherwise CreateIndexes makes
+  // them); `cache_mib`: the page cache (0: SQLite's default of about 2 MiB).
+  explicit Lite(const std::string& dir, bool indexes = true, int cache_mib = 0) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     if (sqlite3_open((dir + "/ledger.db").c_str(), &db) != SQLITE_OK) std::abort();
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    if (cache_mib > 0) Exec("PRAGMA cache_size=-" + std::to_string(cache_mib * 1024));
     Exec(
         "CREATE TABLE postit(actno INTEGER, actname TEXT, postdate INTEGER, ecat TEXT,"
         " icat TEXT, payto TEXT, from_ TEXT, checkno INTEGER, clear TEXT, actmem TEXT,"

@@ -74,7 +74,7 @@ void KeyFile(const uint8_t* data, size_t size) {
   const std::string name = DataFileName(n);
   const std::string key = dir + "/" + name.substr(0, name.size() - 4) + ".key";
   if ((data[1] & kRepairChecksums) && bytes.size() >= 72) {
-    // The stamps of the data file beside it, and the checksum over all before it.
+    // The stamps of the data file beside it, and the checksums that cover them.
     const std::vector<uint8_t> dat = ReadFile(dir + "/" + name);
     data::DataHeader h;
     if (data::DecodeHeader(dat.data(), dat.size(), &h).ok()) {
@@ -82,8 +82,7 @@ void KeyFile(const uint8_t* data, size_t size) {
       data::PutU64(bytes.data() + 32, h.change_counter);
       data::PutU32(bytes.data() + 56, h.slot_count);
     }
-    const size_t body = bytes.size() - 8;
-    data::PutU64(bytes.data() + body, data::Checksum64(bytes.data(), body, 0));
+    (void)data::ResealKeyFile(&bytes);
   }
   WriteFile(key, bytes.data(), bytes.size());
   ExerciseFolder(dir, n);

@@ -10,19 +10,23 @@
 namespace qp::data {
 
 namespace {
-constexpr uint64_t kCheckpointBytes = 8u << 20;  // journal size that triggers a checkpoint
-constexpr uint64_t kMinGrowth = 64u << 10;       // the journal grows by at least this
+constexpr uint64_t kMinGrowth = 64u << 10;  // the journal grows by at least this
 
-// How far the journal is written (with zeros past the frame) when a frame ending at `end`
-// does not fit in `alloc` bytes: doubling, so that growing is rare, up to a little past
-// the size at which a checkpoint starts it again from the beginning.
-uint64_t GrownSize(uint64_t alloc, uint64_t end) {
-  uint64_t want =
-      std::min(std::max(alloc * 2, kMinGrowth), kCheckpointBytes + kCheckpointBytes / 8);
-  want = std::max(want, end);
-  return (want + kPageSize - 1) / kPageSize * kPageSize;
+uint64_t WholePages(uint64_t n) {
+  return (n + kPageSize - 1) / kPageSize * kPageSize;
 }
 }  // namespace
+
+uint64_t DataDir::Impl::UsualJournalBytes() const {
+  return WholePages(options_.checkpoint_bytes + options_.checkpoint_bytes / 8);
+}
+
+// Doubling, so that growing is rare, up to a little past the size at which a checkpoint
+// starts it again from the beginning.
+uint64_t DataDir::Impl::GrownSize(uint64_t end) const {
+  const uint64_t want = std::min(std::max(journal_alloc_ * 2, kMinGrowth), UsualJournalBytes());
+  return WholePages(std::max(want, end));
+}
 
 DataDir::DataDir() = default;
 
@@ -32,9 +36,14 @@ DataDir::~DataDir() {
 }
 
 Status DataDir::Open(Env* env, const std::string& path, std::unique_ptr<DataDir>* out) {
+  return Open(env, path, Options{}, out);
+}
+
+Status DataDir::Open(Env* env, const std::string& path, const Options& options,
+                     std::unique_ptr<DataDir>* out) {
   if (!env->IsDirectory(path)) return Status(Code::kFileNotFound, path);
   std::unique_ptr<DataDir> d(new DataDir());
-  d->impl_ = std::make_unique<Impl>(env, path);
+  d->impl_ = std::make_unique<Impl>(env, path, options);
   Status s = d->impl_->OpenJournal();
   if (!s.ok()) return s;
   *out = std::move(d);
@@ -154,7 +163,7 @@ Status DataDir::Impl::Commit() {
   // Committed. A failed write to a data file from here on is mended by the journal at
   // the next open; until then nothing more is written.
   for (StepParticipant* p : files) p->ApplyStep();
-  if (journal_size_ >= kCheckpointBytes) Checkpoint();
+  if (journal_size_ >= options_.checkpoint_bytes) Checkpoint();
   return Status::Ok();
 }
 
@@ -165,7 +174,7 @@ Status DataDir::Impl::WriteFrame(const std::vector<uint8_t>& frame) {
     // Past the written part of the file the sync would also have to write its new size:
     // zeros are written ahead, so that the commits that follow overwrite blocks only.
     // They go first: a disk that fills up stops before any of the frame is written.
-    const uint64_t grown = GrownSize(journal_alloc_, end);
+    const uint64_t grown = GrownSize(end);
     const std::vector<uint8_t> zeros(grown - end, 0);
     s = journal_->WriteAt(end, zeros.data(), zeros.size());
     if (!s.ok()) return s;
@@ -216,6 +225,12 @@ Status DataDir::Impl::RestartJournal() {
   restarted_ = true;
   journal_size_ = kJournalStart;
   journal_alloc_ = std::max(journal_alloc_, kJournalStart);
+  // Under the new salt nothing past the header counts: a journal that a large step grew
+  // past its usual size goes back to it, so that it does not keep the step's size on
+  // the disk (and in the page cache) for ever. Should that fail, it stays as large as
+  // it was, which does no harm.
+  if (journal_alloc_ > UsualJournalBytes() && journal_->Truncate(UsualJournalBytes()).ok())
+    journal_alloc_ = UsualJournalBytes();
   return s;
 }
 

@@ -36,10 +36,18 @@ class RecordFile;
 
 class DataDir {
  public:
+  struct Options {
+    // The frames that start a checkpoint when they pass this size. The journal file
+    // grows to about an eighth more than this; a step that made it larger shrinks it
+    // back at the checkpoint after it. (Small sizes are for tests.)
+    uint64_t checkpoint_bytes = uint64_t{8} << 20;
+  };
   // Opens (does not create) the directory `path`. `env` must outlive the DataDir.
   // kFileNotFound (no such directory), kSharingViolation (in use by another program),
   // kAccessDenied, kWriteFailed/kReadFailed (the journal could not be replayed).
   static Status Open(Env* env, const std::string& path, std::unique_ptr<DataDir>* out);
+  static Status Open(Env* env, const std::string& path, const Options& options,
+                     std::unique_ptr<DataDir>* out);
   ~DataDir();
 
   const std::string& path() const;

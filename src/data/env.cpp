@@ -108,11 +108,11 @@ class PosixFile : public File {
     void* region = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (region == MAP_FAILED) return FromErrno(errno, path_, Code::kReadFailed);
-    // Read-only while the pages are brought in: populating a writable private mapping
-    // would copy every page.
+    // Nothing is read here: a page is brought in (from the page cache, without a copy)
+    // when it is first touched, and copied only when it is first written.
     const uint64_t mapped = std::min(file_part, capacity);
-    void* m = ::mmap(region, mapped, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd_, 0);
-    if (m == MAP_FAILED || ::mprotect(region, mapped, PROT_READ | PROT_WRITE) != 0) {
+    void* m = ::mmap(region, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, fd_, 0);
+    if (m == MAP_FAILED) {
       int err = errno;
       ::munmap(region, capacity);
       return FromErrno(err, path_, Code::kReadFailed);

@@ -39,9 +39,10 @@ class File {
   virtual Status LockExclusive() = 0;
   // Maps the first `length` bytes of the file (1 <= length <= the size Size() gave)
   // privately at the start of a writable region of `capacity` bytes (capacity >=
-  // length); past the file's last page the region is zero. The pages are those the
-  // system already holds for the file (no copy); a page is copied on its first write,
-  // and writes to the region never reach the file. *out is the region; free it with
+  // length); past the file's last page the region is zero. Nothing is read at the call:
+  // a page is read (or taken from the pages the system already holds for the file, with
+  // no copy) when it is first touched, and copied on its first write; writes to the
+  // region never reach the file. *out is the region; free it with
   // UnmapRegion(*out, capacity). Should another program shorten the file while it is
   // mapped (the lock is only advisory), the pages lost read as zeros and
   // MappingLost(*out) tells so (mapped_regions.h). kReadFailed when the file cannot be

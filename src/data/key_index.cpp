@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "data/checksum.h"
 #include "data/env.h"
 
 namespace qp::data {
@@ -14,14 +15,22 @@ KeyIndex::Block::~Block() {
   if (data_ != nullptr) FreeLarge(data_, bytes_);
 }
 
+uint32_t KeyIndex::LeafCapacity(uint32_t entry_width) {
+  return std::max<uint32_t>(16, 4096 / entry_width);
+}
+
 KeyIndex::KeyIndex(uint32_t entry_width, uint32_t compare_width)
     : entry_width_(entry_width),
       compare_width_(compare_width),
-      leaf_capacity_(std::max<uint32_t>(16, 4096 / entry_width)) {}
+      leaf_capacity_(LeafCapacity(entry_width)) {}
 
 void KeyIndex::Clear() {
   leaves_.clear();
-  owned_.clear();
+  state_.clear();
+  sums_.clear();
+  check_ = nullptr;
+  damaged_ = false;
+  unchecked_ = 0;
   loaded_.reset();
   spare_.clear();
   blocks_.clear();
@@ -31,28 +40,11 @@ void KeyIndex::Clear() {
   ++version_;
 }
 
-namespace {
-// The sign memcmp would give, with the first 8 bytes taken as one big-endian word: most
-// comparisons of a search are decided there, without a call.
-inline int CompareKeys(const uint8_t* a, const uint8_t* b, uint32_t len) {
-  if (len < 8) return std::memcmp(a, b, len);
-  uint64_t x, y;
-  std::memcpy(&x, a, 8);
-  std::memcpy(&y, b, 8);
-  if (x == y) return std::memcmp(a + 8, b + 8, len - 8);
-  if constexpr (std::endian::native == std::endian::little) {
-    x = __builtin_bswap64(x);
-    y = __builtin_bswap64(y);
-  }
-  return x < y ? -1 : 1;
-}
-}  // namespace
-
 uint32_t KeyIndex::LeavesBelow(const uint8_t* key, uint32_t len, bool or_equal) const {
   uint32_t lo = 0, hi = static_cast<uint32_t>(leaves_.size());
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
-    int c = CompareKeys(firsts_.data() + size_t{mid} * compare_width_, key, len);
+    int c = CompareEntryBytes(firsts_.data() + size_t{mid} * compare_width_, key, len);
     if (c < 0 || (or_equal && c == 0))
       lo = mid + 1;
     else
@@ -66,7 +58,7 @@ uint32_t KeyIndex::InLeaf(uint32_t leaf, const uint8_t* key, uint32_t len, bool 
   uint32_t lo = 0, hi = counts_[leaf];
   while (lo < hi) {
     uint32_t mid = (lo + hi) / 2;
-    int c = CompareKeys(d + size_t{mid} * entry_width_, key, len);
+    int c = CompareEntryBytes(d + size_t{mid} * entry_width_, key, len);
     if (c < 0 || (upper && c == 0))
       lo = mid + 1;
     else
@@ -79,9 +71,36 @@ KeyIndex::Pos KeyIndex::Bound(const uint8_t* key, uint32_t len, bool upper) cons
   uint32_t below = LeavesBelow(key, len, upper);
   if (below == 0) return Begin();
   uint32_t leaf = below - 1;
+  Verify(leaf);
   uint32_t idx = InLeaf(leaf, key, len, upper);
-  if (idx == counts_[leaf]) return Pos{leaf + 1, 0};
+  if (idx == counts_[leaf]) {
+    if (leaf + 1 < leaves_.size()) Verify(leaf + 1);
+    return Pos{leaf + 1, 0};
+  }
   return Pos{leaf, idx};
+}
+
+void KeyIndex::Check(uint32_t leaf) const {
+  const uint8_t* d = leaves_[leaf];
+  const uint32_t n = counts_[leaf];
+  bool good = Checksum64(d, size_t{n} * entry_width_, 0) == sums_[leaf] &&
+              std::memcmp(d, firsts_.data() + size_t{leaf} * compare_width_, compare_width_) == 0;
+  for (uint32_t i = 1; good && i < n; ++i)
+    good = std::memcmp(d + size_t{i - 1} * entry_width_, d + size_t{i} * entry_width_,
+                       compare_width_) < 0;
+  // Below the next leaf's first entry, so that the order holds across leaves too.
+  if (good && leaf + 1 < leaves_.size())
+    good = std::memcmp(d + size_t{n - 1} * entry_width_,
+                       firsts_.data() + size_t{leaf + 1} * compare_width_, compare_width_) < 0;
+  if (good && check_) good = check_(d, n);
+  state_[leaf] = good ? kChecked : kDamaged;
+  --unchecked_;
+  if (!good) damaged_ = true;
+}
+
+bool KeyIndex::VerifyAll() const {
+  for (uint32_t leaf = 0; leaf < leaves_.size(); ++leaf) Verify(leaf);
+  return !damaged_;
 }
 
 uint64_t KeyIndex::Rank(Pos p) const {
@@ -93,7 +112,10 @@ uint64_t KeyIndex::Rank(Pos p) const {
 
 KeyIndex::Pos KeyIndex::Next(Pos p) const {
   if (AtEnd(p)) return p;
-  if (++p.idx >= counts_[p.leaf]) return Pos{p.leaf + 1, 0};
+  if (++p.idx >= counts_[p.leaf]) {
+    if (p.leaf + 1 < leaves_.size()) Verify(p.leaf + 1);
+    return Pos{p.leaf + 1, 0};
+  }
   return p;
 }
 
@@ -101,6 +123,7 @@ bool KeyIndex::Prev(Pos* p) const {
   if (p->leaf >= leaves_.size()) {
     if (leaves_.empty()) return false;
     *p = Pos{static_cast<uint32_t>(leaves_.size() - 1), counts_.back() - 1};
+    Verify(p->leaf);
     return true;
   }
   if (p->idx > 0) {
@@ -109,6 +132,7 @@ bool KeyIndex::Prev(Pos* p) const {
   }
   if (p->leaf == 0) return false;
   --p->leaf;
+  Verify(p->leaf);
   p->idx = counts_[p->leaf] - 1;
   return true;
 }
@@ -119,15 +143,17 @@ void KeyIndex::SetFirst(uint32_t leaf) {
 
 void KeyIndex::InsertLeaf(uint32_t at) {
   leaves_.insert(leaves_.begin() + at, NewLeaf());
-  owned_.insert(owned_.begin() + at, true);
+  state_.insert(state_.begin() + at, kOwn);
+  sums_.insert(sums_.begin() + at, 0);
   counts_.insert(counts_.begin() + at, 0);
   firsts_.insert(firsts_.begin() + size_t{at} * compare_width_, compare_width_, 0);
 }
 
 void KeyIndex::RemoveLeaf(uint32_t at) {
-  if (owned_[at]) spare_.push_back(leaves_[at]);
+  if (state_[at] == kOwn) spare_.push_back(leaves_[at]);
   leaves_.erase(leaves_.begin() + at);
-  owned_.erase(owned_.begin() + at);
+  state_.erase(state_.begin() + at);
+  sums_.erase(sums_.begin() + at);
   counts_.erase(counts_.begin() + at);
   auto f = firsts_.begin() + size_t{at} * compare_width_;
   firsts_.erase(f, f + compare_width_);
@@ -150,6 +176,7 @@ bool KeyIndex::Insert(const uint8_t* entry) {
       std::memcmp(firsts_.data() + size_t{below} * compare_width_, entry, compare_width_) == 0)
     return false;
   uint32_t leaf = below == 0 ? 0 : below - 1;
+  Verify(leaf);
   uint32_t idx = InLeaf(leaf, entry, compare_width_, false);
   if (idx < counts_[leaf] && std::memcmp(At(Pos{leaf, idx}), entry, compare_width_) == 0)
     return false;
@@ -194,6 +221,7 @@ bool KeyIndex::Erase(const uint8_t* entry) {
 
 bool KeyIndex::Append(const uint8_t* entry) {
   if (!leaves_.empty()) {
+    Verify(static_cast<uint32_t>(leaves_.size() - 1));
     const uint8_t* last = At(Pos{static_cast<uint32_t>(leaves_.size() - 1), counts_.back() - 1});
     if (std::memcmp(last, entry, compare_width_) >= 0) return false;
   }
@@ -201,7 +229,8 @@ bool KeyIndex::Append(const uint8_t* entry) {
   // Leaves are filled to three quarters, leaving room for later inserts.
   if (leaves_.empty() || counts_.back() >= leaf_capacity_ * 3 / 4) {
     leaves_.push_back(NewLeaf());
-    owned_.push_back(true);
+    state_.push_back(kOwn);
+    sums_.push_back(0);
     counts_.push_back(0);
     firsts_.insert(firsts_.end(), entry, entry + compare_width_);
   }
@@ -213,12 +242,49 @@ bool KeyIndex::Append(const uint8_t* entry) {
   return true;
 }
 
+void KeyIndex::InsertSorted(const uint8_t* entries, uint64_t n) {
+  if (n * 4 < size_) {
+    for (uint64_t i = 0; i < n; ++i) Insert(entries + i * entry_width_);
+    return;
+  }
+  KeyIndex merged(entry_width_, compare_width_);
+  Pos p = Begin();
+  uint64_t i = 0;
+  while (!AtEnd(p) || i < n) {
+    const uint8_t* next = entries + i * entry_width_;
+    if (!AtEnd(p) && (i == n || std::memcmp(At(p), next, compare_width_) < 0)) {
+      merged.Append(At(p));
+      p = Next(p);
+    } else {
+      merged.Append(next);
+      ++i;
+    }
+  }
+  // What was found damaged on the way stays told.
+  const bool damaged = damaged_;
+  const uint64_t version = version_;
+  leaves_.swap(merged.leaves_);
+  spare_.swap(merged.spare_);
+  state_.swap(merged.state_);
+  sums_.swap(merged.sums_);
+  check_ = nullptr;
+  loaded_.reset();
+  blocks_.swap(merged.blocks_);
+  counts_.swap(merged.counts_);
+  firsts_.swap(merged.firsts_);
+  size_ = merged.size_;
+  damaged_ = damaged;
+  unchecked_ = 0;
+  version_ = version + 1;
+}
+
 uint8_t* KeyIndex::LeafData(uint32_t leaf) {
-  if (!owned_[leaf]) {
+  if (state_[leaf] != kOwn) {
+    Verify(leaf);  // a damaged leaf stays damaged in memory of its own
     uint8_t* own = NewLeaf();
     std::memcpy(own, leaves_[leaf], size_t{counts_[leaf]} * entry_width_);
     leaves_[leaf] = own;
-    owned_[leaf] = true;
+    state_[leaf] = kOwn;
   }
   return leaves_[leaf];
 }
@@ -246,8 +312,34 @@ bool KeyIndex::LoadSorted(const uint8_t* entries, uint64_t n, std::shared_ptr<co
   for (uint64_t i = 0; i < n; i += leaf_capacity_) {
     leaves_.push_back(const_cast<uint8_t*>(entries + i * entry_width_));  // read only
     counts_.push_back(static_cast<uint32_t>(std::min<uint64_t>(leaf_capacity_, n - i)));
-    owned_.push_back(false);
+    state_.push_back(kChecked);
+    sums_.push_back(0);
     firsts_.insert(firsts_.end(), leaves_.back(), leaves_.back() + compare_width_);
+  }
+  size_ = n;
+  return true;
+}
+
+bool KeyIndex::LoadBlocks(const uint8_t* entries, uint64_t n, const uint64_t* sums,
+                          const uint8_t* firsts, EntryCheck check,
+                          std::shared_ptr<const void> owner) {
+  Clear();
+  const uint64_t blocks = (n + leaf_capacity_ - 1) / leaf_capacity_;
+  for (uint64_t b = 1; b < blocks; ++b)
+    if (std::memcmp(firsts + (b - 1) * compare_width_, firsts + b * compare_width_,
+                    compare_width_) >= 0)
+      return false;
+  loaded_ = std::move(owner);
+  check_ = std::move(check);
+  leaves_.resize(blocks);
+  counts_.resize(blocks);
+  state_.assign(blocks, kLoaded);
+  unchecked_ = blocks;
+  sums_.assign(sums, sums + blocks);
+  firsts_.assign(firsts, firsts + blocks * compare_width_);
+  for (uint64_t b = 0; b < blocks; ++b) {
+    leaves_[b] = const_cast<uint8_t*>(entries + b * leaf_capacity_ * entry_width_);  // read only
+    counts_[b] = static_cast<uint32_t>(std::min<uint64_t>(leaf_capacity_, n - b * leaf_capacity_));
   }
   size_ = n;
   return true;

@@ -28,6 +28,7 @@ RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
 RecordFile::Impl::~Impl() {
   if (in_step_) dir_->impl()->Abort();  // a step cannot commit without this file's part
   if (open_) DoClose();
+  if (releasing_.joinable()) releasing_.join();
   dir_->impl()->Unregister(this);
 }
 
@@ -105,6 +106,7 @@ Status RecordFile::Impl::GetKey(int key) {
   c.EncodeKey(buffer_.data(), scratch_.data());
   const KeyIndex& idx = indexes_[key];
   KeyIndex::Pos p = idx.LowerBound(scratch_.data(), c.key_width());
+  if (idx.damaged()) return DamagedKeys();
   if (idx.AtEnd(p) || std::memcmp(idx.At(p), scratch_.data(), c.key_width()) != 0)
     return Status(Code::kRecordNotFound, def_.name);
   uint32_t recno = c.EntryRecno(idx.At(p));
@@ -180,34 +182,34 @@ Status RecordFile::Get(uint32_t recno) {
   return impl_->Finish(impl_->Get(recno), true);
 }
 Status RecordFile::GetKey(int key) {
-  return impl_->Finish(impl_->GetKey(key), true);
+  return impl_->Finish(impl_->KeyRead([&] { return impl_->GetKey(key); }), true);
 }
 Status RecordFile::Set(int key) {
   return impl_->Finish(impl_->Set(key), true);
 }
 Status RecordFile::SetAt(int key, uint32_t recno) {
-  return impl_->Finish(impl_->SetAt(key, recno), true);
+  return impl_->Finish(impl_->KeyRead([&] { return impl_->SetAt(key, recno); }), true);
 }
 Status RecordFile::SetEnd(int key) {
   return impl_->Finish(impl_->SetEnd(key), true);
 }
 Status RecordFile::Next() {
-  return impl_->Finish(impl_->Next(), true);
+  return impl_->Finish(impl_->KeyRead([&] { return impl_->Next(); }), true);
 }
 Status RecordFile::Previous() {
-  return impl_->Finish(impl_->Previous(), true);
+  return impl_->Finish(impl_->KeyRead([&] { return impl_->Previous(); }), true);
 }
 Status RecordFile::NextEqual(int part) {
-  return impl_->NextEqual(part);
+  return impl_->KeyRead([&] { return impl_->NextEqual(part); });
 }
 Status RecordFile::Skip(long n) {
-  return impl_->Finish(impl_->Skip(n), true);
+  return impl_->Finish(impl_->KeyRead([&] { return impl_->Skip(n); }), true);
 }
 Status RecordFile::Rank(int key, uint32_t recno, uint64_t* before, uint64_t* entries) {
-  return impl_->Rank(key, recno, before, entries);
+  return impl_->KeyRead([&] { return impl_->Rank(key, recno, before, entries); });
 }
 Status RecordFile::RankOfBuffer(int key, uint64_t* before, uint64_t* entries) {
-  return impl_->RankOfBuffer(key, before, entries);
+  return impl_->KeyRead([&] { return impl_->RankOfBuffer(key, before, entries); });
 }
 Status RecordFile::Add() {
   return impl_->Finish(impl_->Add(), false);
@@ -219,13 +221,20 @@ Status RecordFile::Delete() {
   return impl_->Finish(impl_->Delete(), false);
 }
 bool RecordFile::Duplicate(int key) {
-  return impl_->Duplicate(key);
+  bool found = false;
+  return impl_->KeyRead([&] { return (found = impl_->Duplicate(key)), Status::Ok(); }).ok() &&
+         found;
 }
 bool RecordFile::DuplicateExcept(int key, uint32_t own_recno) {
-  return impl_->DuplicateExcept(key, own_recno);
+  bool found = false;
+  return impl_->KeyRead([&] {
+    return (found = impl_->DuplicateExcept(key, own_recno)), Status::Ok();
+  }).ok() && found;
 }
 bool RecordFile::DuplicateAny() {
-  return impl_->DuplicateAny();
+  bool found = false;
+  return impl_->KeyRead([&] { return (found = impl_->DuplicateAny()), Status::Ok(); }).ok() &&
+         found;
 }
 uint32_t RecordFile::Position() const {
   return impl_->current_;

@@ -8,6 +8,11 @@
 // blank/zero in all components of a key is left out of that key. Equal values in a key
 // that allows duplicates keep their order of entry (a reused slot counts as a new entry).
 //
+// Opening reads only the heads of the data file and its key file: a record's slot is
+// checked when the record is read, and the key file's entries when they are first read;
+// a damaged entry makes every key be built again from the records, and the operation
+// that met it then runs on the new keys.
+//
 // Every operation returns a Status; on failure the buffer is left as it was unless the
 // operation says otherwise. Any operation on a closed file (other than Open/Create/
 // Rebuild) opens it again first, so callers never have to. A record whose slot fails its

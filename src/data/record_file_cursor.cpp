@@ -32,6 +32,7 @@ Status RecordFile::Impl::SetAt(int key, uint32_t recno) {
     const KeyIndex& idx = indexes_[key];
     if (e == nullptr) return Status(Code::kRecordNotFound, def_.name);
     p = idx.LowerBound(e, codecs_[key].compare_width());
+    if (idx.damaged()) return DamagedKeys();
     if (idx.AtEnd(p) || std::memcmp(idx.At(p), e, codecs_[key].entry_width()) != 0)
       return Status(Code::kRecordNotFound, def_.name);
   }
@@ -116,7 +117,9 @@ Status RecordFile::Impl::Move(bool forward) {
   if (!s.ok()) return s;
   uint32_t recno = 0;
   KeyIndex::Pos pos;
-  if (!Step(forward, &recno, &pos)) {
+  const bool found = Step(forward, &recno, &pos);
+  if (KeysDamaged()) return DamagedKeys();
+  if (!found) {
     cursor_.mode = forward ? Cursor::kEnd : Cursor::kStart;
     return Status(Code::kRecordNotAvailable, def_.name);
   }
@@ -151,6 +154,7 @@ Status RecordFile::Impl::NextEqual(int part) {
     pos = idx.Next(pos);
     found = !idx.AtEnd(pos);
   }
+  if (idx.damaged()) return DamagedKeys();
   if (!found) {
     cursor_.mode = Cursor::kEnd;
     return Status(Code::kRecordNotAvailable, def_.name);
@@ -166,10 +170,16 @@ Status RecordFile::Impl::Skip(long n) {
   if (s.ok()) s = CheckKey(cursor_.key, true);
   if (!s.ok()) return s;
   bool forward = n >= 0;
+  const Cursor from = cursor_;  // a damaged entry met on the way sends it back here
   for (long i = 0; i < (forward ? n : -n); ++i) {
     uint32_t recno = 0;
     KeyIndex::Pos pos;
-    if (!Step(forward, &recno, &pos)) {
+    const bool found = Step(forward, &recno, &pos);
+    if (KeysDamaged()) {
+      cursor_ = from;
+      return DamagedKeys();
+    }
+    if (!found) {
       cursor_.mode = forward ? Cursor::kEnd : Cursor::kStart;
       return Status(Code::kRecordNotAvailable, def_.name);
     }

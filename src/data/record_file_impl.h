@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -20,15 +21,12 @@
 #include "data/file_image.h"
 #include "data/journal.h"
 #include "data/key_codec.h"
+#include "data/key_file.h"
 #include "data/key_index.h"
+#include "data/key_sort.h"
 #include "data/record_file.h"
 
 namespace qp::data {
-
-// Files with at least this many records load and rebuild their keys one thread per key.
-inline constexpr uint32_t kParallelRecords = 20000;
-// Runs work(0..keys-1), on one thread per key when `parallel`.
-void RunPerKey(size_t keys, bool parallel, const std::function<void(size_t)>& work);
 
 class RecordFile::Impl : public StepParticipant {
  public:
@@ -74,6 +72,26 @@ class RecordFile::Impl : public StepParticipant {
   // the directory's failure handler is to hear of (`read`: the operation reads) went to it.
   Status Finish(Status s, bool read);
 
+  // Runs `read`, an operation that reads keys. Key entries are checked as they are first
+  // read; an operation that meets a damaged one stops before it changes anything (the
+  // position, the record last read, the buffer), the keys are made again from the
+  // records (RecoverKeys) and it runs again.
+  template <class Read>
+  Status KeyRead(Read read) {
+    SettleKeys();
+    Status s = read();
+    if (!KeysDamaged()) return s;
+    if (Status r = RecoverKeys(); !r.ok()) return r;
+    return read();
+  }
+  // What a read returns when it met a damaged entry (it is then run again).
+  Status DamagedKeys() const { return Status(Code::kInvalidKeyFile, key_path_); }
+  // Whether a key met an entry of the key file that failed its check.
+  bool KeysDamaged() const;
+  // The keys made again from the records, in memory (the key file is written again at
+  // the close): kInvalidDataFile when a record is damaged.
+  Status RecoverKeys();
+
   DataDir* dir_;
   FileDef def_;
   std::vector<uint8_t> buffer_;
@@ -114,10 +132,26 @@ class RecordFile::Impl : public StepParticipant {
   bool UniqueClash(int k, const uint8_t* record, uint32_t self);
   // Open, keys usable and (needs_current) a record read: else the code to return.
   Status CheckWritable(bool needs_current);
+  // Before a change: the key entries that changing record `recno` from `old` (null: a
+  // new record) to `now` (null: deleted) will move are checked, and the keys recovered
+  // if one is damaged, so that the change meets only entries that can be trusted.
+  Status PrepareKeys(uint32_t recno, const uint8_t* old, uint64_t old_seq, const uint8_t* now,
+                     uint64_t now_seq);
   Status BeginChange(bool* implicit);
   Status EndChange(bool implicit);
   void SetSlot(uint32_t recno, uint8_t status, uint64_t seq, const uint8_t* record);
   void IndexSlot(uint32_t recno, bool insert);
+  // A large step: past its first kDeferAfter added records, the records it adds wait to
+  // be put in the keys with duplicates (where they can clash with nothing) until
+  // something reads or changes such a key, or the step commits; then their entries are
+  // made, sorted and put in all together, one thread per key (SettleKeys), as a rebuild
+  // would. Put and Delete settle first, so a waiting record is never changed as it waits.
+  static constexpr uint32_t kDeferAfter = 1024;
+  bool Deferring() const { return in_step_ && step_adds_ >= kDeferAfter; }
+  // The waiting records into the indexes.
+  void SettleKeys();
+  // The waiting records forgotten (they are gone, or indexed anew from the records).
+  void DropWaitingKeys();
   void MarkDirty(uint64_t offset, uint64_t len);
   // Free slots and live count from the status bytes; the lowest record number with an
   // impossible status (0: none).
@@ -129,8 +163,18 @@ class RecordFile::Impl : public StepParticipant {
   // Empties the keys and lets go of the key file they were read from.
   void ReleaseKeyFile();
   Status WriteKeyFile();
+  // The records made durable and the header marked clean (their keys are about to be
+  // saved).
+  Status MakeClean();
   Status VerifySlots();
-  Status RebuildKey(size_t k, std::string* listing);
+  // Every key made again from the records, after every slot was checked (kInvalidDataFile,
+  // nothing changed, when one is damaged), the records in use counted, and NAME.BLD
+  // written or removed: into `key_file` as a whole key file (not yet synced), or, when
+  // it is null, into the indexes.
+  Status SortKeys(File* key_file);
+  // Key k's `sorted` entries, their duplicates swept out, into `writer` or (null) the
+  // index; `sorted` is freed.
+  Status PutKey(size_t k, ByteBuffer* sorted, KeyFileWriter* writer, std::string* listing);
 
   std::string dat_path_, key_path_, bld_path_;
   Status declaration_;  // kInvalidKeyDeclaration: the FileDef cannot be used
@@ -146,13 +190,20 @@ class RecordFile::Impl : public StepParticipant {
   // read instead) and what keeps it.
   const uint8_t* key_map_ = nullptr;
   std::shared_ptr<const void> key_map_owner_;
+  // Lets go of the key file a rebuild replaced (freeing its pages takes a while).
+  std::thread releasing_;
   DataHeader hdr_;
   std::vector<uint32_t> free_;
   Cursor cursor_;
   std::vector<uint8_t> scratch_;
 
   bool in_step_ = false;
+  uint32_t step_adds_ = 0;              // records added in the step so far
+  std::vector<uint32_t> waiting_;       // records added but not yet in the keys with
+                                        // duplicates (Deferring), in the order added
   DataHeader hdr_before_;
+  std::vector<uint32_t> free_before_;  // the free records and
+  uint32_t live_before_ = 0;           // the records in use before the step
   std::unordered_map<uint32_t, std::vector<uint8_t>> undo_;
   std::vector<uint32_t> dirty_pages_;
   // Pages of committed steps not yet written to the data file (the journal holds them).
@@ -162,7 +213,8 @@ class RecordFile::Impl : public StepParticipant {
 // Internal: the state behind DataDir, used by the record files of the directory.
 class DataDir::Impl {
  public:
-  Impl(Env* env, std::string path) : env_(env), path_(std::move(path)) {}
+  Impl(Env* env, std::string path, const DataDir::Options& options)
+      : env_(env), path_(std::move(path)), options_(options) {}
   Status OpenJournal();
 
   void Register(StepParticipant* p) { files_.push_back(p); }
@@ -187,6 +239,7 @@ class DataDir::Impl {
 
   Env* env_;
   std::string path_;
+  DataDir::Options options_;
   std::vector<std::string> notes_;
   DataDir::FailureHandler failure_handler_;
   Status file_failure_;
@@ -195,8 +248,14 @@ class DataDir::Impl {
  private:
   // Applies the committed `frames` (decoded from `bytes`), then restarts the journal.
   Status Replay(const ByteBuffer& bytes, const std::vector<JournalFrame>& frames);
-  // Writes a fresh header with a new salt and syncs it: every frame before is void.
+  // Writes a fresh header with a new salt and syncs it: every frame before is void. A
+  // journal that a large step made longer than its usual size is then cut back to it.
   Status RestartJournal();
+  // The size the journal file grows to (and is cut back to).
+  uint64_t UsualJournalBytes() const;
+  // How far the journal is written (with zeros past the frame) when a frame ending at
+  // `end` does not fit in the bytes written so far.
+  uint64_t GrownSize(uint64_t end) const;
   // Appends `frame` after the last one and syncs the journal. On failure the frame is
   // void: it is never replayed.
   Status WriteFrame(const std::vector<uint8_t>& frame);

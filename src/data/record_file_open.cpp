@@ -37,6 +37,7 @@ void RecordFile::Impl::DropState() {
   ReleaseKeyFile();
   free_.clear();
   unwritten_.clear();
+  DropWaitingKeys();
   current_ = 0;
   cursor_ = Cursor{};
 }
@@ -73,9 +74,6 @@ Status RecordFile::Impl::Open() {
     else
       s = image_.Load(f.get(), need);
   }
-  uint32_t bad = 0;
-  if (s.ok() && (bad = DeriveFreeList()) != 0)
-    s = Status(Code::kInvalidDataFile, dat_path_ + ": record " + std::to_string(bad) + " damaged");
   if (s.ok()) s = Intact();
   if (!s.ok()) {
     DropState();
@@ -83,13 +81,21 @@ Status RecordFile::Impl::Open() {
   }
   file_ = std::move(f);
   open_ = true;
+  // With a usable key file the slots are not visited: it says which records are in use,
+  // and each slot is checked when it is read.
   s = LoadKeys();
-  if (!s.ok()) {
-    ReleaseKeyFile();
-    return Status(Code::kKeyFileMustBeRebuilt, def_.name + ": " + s.detail());
+  if (s.ok()) {
+    keys_valid_ = key_file_current_ = true;
+    return s;
   }
-  keys_valid_ = key_file_current_ = true;
-  return s;
+  ReleaseKeyFile();
+  // The keys must be rebuilt from the records: the status bytes say which are in use.
+  if (const uint32_t bad = DeriveFreeList(); bad != 0) {
+    DropState();
+    return Status(Code::kInvalidDataFile,
+                  dat_path_ + ": record " + std::to_string(bad) + " damaged");
+  }
+  return Status(Code::kKeyFileMustBeRebuilt, def_.name + ": " + s.detail());
 }
 
 Status RecordFile::Impl::LoadKeys() {
@@ -110,9 +116,13 @@ Status RecordFile::Impl::LoadKeys() {
   const uint8_t* data = nullptr;
   uint64_t size = 0;
   if (s.ok()) s = f->Size(&size);
-  // Each key holds at most one entry per record: a longer file is not this file's.
-  uint64_t most = kKeyFileOverhead;
-  for (const KeyCodec& c : codecs_) most += 8 + uint64_t{live_} * c.entry_width();
+  // Each key holds at most one entry per slot, and the head names each free slot once:
+  // a longer file is not this file's.
+  uint64_t most = KeyFileWriter::HeadBytes(codecs_.size(), hdr_.slot_count);
+  for (const KeyCodec& c : codecs_)
+    most += uint64_t{hdr_.slot_count} * c.entry_width() +
+            (uint64_t{hdr_.slot_count} / KeyIndex::LeafCapacity(c.entry_width()) + 1) *
+                (8 + c.compare_width());
   if (s.ok() && size > most) s = Status(Code::kInvalidKeyFile, "longer than its keys");
   uint8_t* region = nullptr;
   if (s.ok() && size > 0 && f->LockExclusive().ok() && f->MapPrivate(size, size, &region).ok()) {
@@ -131,47 +141,53 @@ Status RecordFile::Impl::LoadKeys() {
     owner = std::move(bytes);
   }
   std::vector<KeyFileList> lists;
+  KeyFileHead head;
   std::vector<uint32_t> widths;
   for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
-  if (s.ok()) s = DecodeKeyFile(data, size, hdr_, def_.KeySignature(), widths, &lists);
+  if (s.ok()) s = DecodeKeyFileHead(data, size, hdr_, def_.KeySignature(), widths, &head, &lists);
   if (!s.ok()) return s;
-  std::vector<Status> results(lists.size());
-  RunPerKey(lists.size(), live_ >= kParallelRecords, [&](size_t k) {
+  for (size_t k = 0; k < lists.size(); ++k) {
     const KeyCodec& c = codecs_[k];
-    const KeyFileList& l = lists[k];
-    if (l.count > live_) {
-      results[k] = Status(Code::kInvalidKeyFile, "more entries than records");
-      return;
-    }
-    for (uint32_t i = 0; i < l.count; ++i) {
-      uint32_t recno = c.EntryRecno(l.entries + size_t{i} * l.width);
-      if (recno == 0 || recno > hdr_.slot_count) {
-        results[k] = Status(Code::kInvalidKeyFile, "entry of no record");
-        return;
+    const uint32_t slots = hdr_.slot_count;
+    // Beyond their order and checksum, a block's entries must name records of the file.
+    auto names_records = [&c, slots](const uint8_t* entries, uint32_t n) {
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t recno = c.EntryRecno(entries + size_t{i} * c.entry_width());
+        if (recno == 0 || recno > slots) return false;
       }
-    }
-    indexes_[k].Clear();
-    if (!indexes_[k].LoadSorted(l.entries, l.count, owner))
-      results[k] = Status(Code::kInvalidKeyFile, "out of order");
-  });
-  for (const Status& r : results)
-    if (!r.ok()) return r;
+      return true;
+    };
+    const KeyFileList& l = lists[k];
+    if (!indexes_[k].LoadBlocks(l.entries, l.count, l.sums.data(), l.firsts, names_records,
+                                owner))
+      return Status(Code::kInvalidKeyFile, "out of order");
+  }
   if (key_map_ != nullptr && MappingLost(key_map_))
     return Status(Code::kInvalidKeyFile, "shortened while it was read");
+  live_ = head.records;
+  free_ = std::move(head.free);
   key_map_owner_ = std::move(owner);
   return s;
 }
 
 Status RecordFile::Impl::WriteKeyFile() {
-  std::vector<uint8_t> bytes;
-  BeginKeyFile(hdr_, def_.KeySignature(), static_cast<uint32_t>(codecs_.size()), &bytes);
-  for (const KeyIndex& idx : indexes_) AppendKeyList(idx, &bytes);
-  FinishKeyFile(&bytes);
+  // A damaged entry must never go into a file with a fresh checksum.
+  for (const KeyIndex& idx : indexes_)
+    if (!idx.VerifyAll()) return Status(Code::kInvalidKeyFile, key_path_ + ": damaged entries");
+  std::vector<uint32_t> widths;
+  for (const KeyCodec& c : codecs_) widths.push_back(c.entry_width());
   Env* env = dir_->env();
   std::string tmp = key_path_ + ".tmp";
   std::unique_ptr<File> f;
   Status s = env->Open(tmp, OpenMode::kCreateTruncate, &f);
-  if (s.ok()) s = f->WriteAt(0, bytes.data(), bytes.size());
+  if (s.ok()) {
+    KeyFileWriter w(f.get(), hdr_, def_.KeySignature(), widths, live_, free_);
+    for (size_t k = 0; s.ok() && k < indexes_.size(); ++k) {
+      s = w.AddKey();
+      if (s.ok()) s = w.AddIndex(indexes_[k]);
+    }
+    if (s.ok()) s = w.Finish();
+  }
   if (s.ok()) s = f->Sync();
   f.reset();
   if (s.ok()) s = env->Rename(tmp, key_path_);
@@ -180,7 +196,7 @@ Status RecordFile::Impl::WriteKeyFile() {
   return s;
 }
 
-Status RecordFile::Impl::SaveCleanState() {
+Status RecordFile::Impl::MakeClean() {
   // Nothing of a file shortened under the program is written anywhere.
   Status s = Intact();
   if (!s.ok()) {
@@ -198,12 +214,20 @@ Status RecordFile::Impl::SaveCleanState() {
       s = file_->WriteAt(at, image_.data() + at, kHeaderCopyBytes);
     }
     if (s.ok()) s = file_->Sync();
-    if (!s.ok()) {
-      dir_->impl()->MarkBroken(s);
-      return s;
-    }
+    if (!s.ok()) dir_->impl()->MarkBroken(s);
   }
-  s = WriteKeyFile();
+  return s;
+}
+
+Status RecordFile::Impl::SaveCleanState() {
+  SettleKeys();
+  Status s = MakeClean();
+  if (!s.ok()) return s;
+  // Entries never read since the key file was loaded are checked before they go into a
+  // new one with a fresh checksum; damaged ones are made again from the records.
+  for (const KeyIndex& idx : indexes_) (void)idx.VerifyAll();
+  if (KeysDamaged()) s = RecoverKeys();
+  if (s.ok()) s = WriteKeyFile();
   if (s.ok()) key_file_current_ = true;
   return s;
 }

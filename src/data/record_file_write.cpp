@@ -1,6 +1,7 @@
 // RecordFile: adding, rewriting and deleting records inside the directory's steps.
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "data/record_file_impl.h"
 
@@ -39,7 +40,10 @@ Status RecordFile::Impl::BeginChange(bool* implicit) {
   Status s = dir_->impl()->Join(this, implicit, &first);
   if (!s.ok() || !first) return s;
   in_step_ = true;
+  step_adds_ = 0;
   hdr_before_ = hdr_;
+  free_before_ = free_;
+  live_before_ = live_;
   undo_.clear();
   dirty_pages_.clear();
   ++hdr_.change_counter;
@@ -63,7 +67,10 @@ void RecordFile::Impl::MarkDirty(uint64_t offset, uint64_t len) {
 void RecordFile::Impl::IndexSlot(uint32_t recno, bool insert) {
   const uint8_t* slot = Slot(recno);
   if (SlotStatus(slot) != kSlotUsed) return;
+  const bool wait = insert && Deferring();
+  if (wait) waiting_.push_back(recno);
   for (size_t k = 0; k < codecs_.size(); ++k) {
+    if (wait && !codecs_[k].unique()) continue;
     const uint8_t* e = EntryOf(static_cast<int>(k), SlotRecord(slot), SlotSeq(slot), recno);
     if (e == nullptr) continue;
     if (insert)
@@ -71,6 +78,47 @@ void RecordFile::Impl::IndexSlot(uint32_t recno, bool insert) {
     else
       indexes_[k].Erase(e);  // absent for a duplicate left out of a unique key
   }
+}
+
+void RecordFile::Impl::SettleKeys() {
+  if (waiting_.empty()) return;
+  // One thread per key: each makes the entries of the waiting records, sorts them (they
+  // come in the order the records were added, so equal values keep it) and puts them in.
+  auto settle = [this](size_t k) {
+    const KeyCodec& c = codecs_[k];
+    const uint32_t ew = c.entry_width();
+    ByteBuffer entries;
+    entries.resize(waiting_.size() * ew);
+    uint64_t n = 0;
+    for (uint32_t recno : waiting_) {
+      const uint8_t* slot = Slot(recno);
+      if (c.IsBlank(SlotRecord(slot))) continue;
+      c.EncodeEntry(SlotRecord(slot), SlotSeq(slot), recno, entries.data() + n * ew);
+      ++n;
+    }
+    entries.resize(n * ew);
+    KeySort::SortEntries(c, &entries);
+    indexes_[k].InsertSorted(entries.data(), n);
+  };
+  std::vector<size_t> keys;
+  for (size_t k = 0; k < codecs_.size(); ++k)
+    if (!codecs_[k].unique()) keys.push_back(k);
+  // Threads only where they pay for themselves.
+  const bool parallel = KeySort::ThreadsFor(waiting_.size()) > 1;
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (parallel)
+      threads.emplace_back(settle, keys[i]);
+    else
+      settle(keys[i]);
+  }
+  if (!keys.empty()) settle(keys[0]);
+  for (std::thread& t : threads) t.join();
+  DropWaitingKeys();
+}
+
+void RecordFile::Impl::DropWaitingKeys() {
+  std::vector<uint32_t>().swap(waiting_);
 }
 
 void RecordFile::Impl::SetSlot(uint32_t recno, uint8_t status, uint64_t seq,
@@ -90,8 +138,29 @@ void RecordFile::Impl::SetSlot(uint32_t recno, uint8_t status, uint64_t seq,
   MarkDirty(SlotOffset(slot_size(), recno), slot_size());
 }
 
+Status RecordFile::Impl::PrepareKeys(uint32_t recno, const uint8_t* old, uint64_t old_seq,
+                                     const uint8_t* now, uint64_t now_seq) {
+  // A change moves entries exactly where a search for them lands: searching first checks
+  // the leaves it will touch.
+  for (size_t k = 0; k < codecs_.size(); ++k) {
+    if (indexes_[k].unchecked() == 0) continue;  // every leaf checked or in memory already
+    const uint32_t cw = codecs_[k].compare_width();
+    if (old != nullptr) {
+      if (const uint8_t* e = EntryOf(static_cast<int>(k), old, old_seq, recno))
+        (void)indexes_[k].LowerBound(e, cw);
+    }
+    // A new entry that waits (Deferring) touches no leaf now.
+    if (now != nullptr && !(old == nullptr && Deferring() && !codecs_[k].unique())) {
+      if (const uint8_t* e = EntryOf(static_cast<int>(k), now, now_seq, recno))
+        (void)indexes_[k].LowerBound(e, cw);
+    }
+  }
+  return KeysDamaged() ? RecoverKeys() : Status::Ok();
+}
+
 Status RecordFile::Impl::Add() {
   Status s = CheckWritable(false);
+  if (s.ok()) s = PrepareKeys(0, nullptr, 0, buffer_.data(), hdr_.next_seq);
   if (!s.ok()) return s;
   for (size_t k = 0; k < codecs_.size(); ++k)
     if (UniqueClash(static_cast<int>(k), buffer_.data(), 0))
@@ -111,6 +180,7 @@ Status RecordFile::Impl::Add() {
   }
   SetSlot(recno, kSlotUsed, hdr_.next_seq++, buffer_.data());
   ++live_;
+  ++step_adds_;
   current_ = recno;
   return EndChange(implicit);
 }
@@ -124,7 +194,12 @@ Status RecordFile::Impl::CheckWritable(bool needs_current) {
 }
 
 Status RecordFile::Impl::Put() {
+  SettleKeys();
   Status s = CheckWritable(true);
+  if (s.ok()) {
+    const uint8_t* slot = Slot(current_);
+    s = PrepareKeys(current_, SlotRecord(slot), SlotSeq(slot), buffer_.data(), SlotSeq(slot));
+  }
   if (!s.ok()) return s;
   for (size_t k = 0; k < codecs_.size(); ++k)
     if (UniqueClash(static_cast<int>(k), buffer_.data(), current_))
@@ -137,7 +212,12 @@ Status RecordFile::Impl::Put() {
 }
 
 Status RecordFile::Impl::Delete() {
+  SettleKeys();
   Status s = CheckWritable(true);
+  if (s.ok()) {
+    const uint8_t* slot = Slot(current_);
+    s = PrepareKeys(current_, SlotRecord(slot), SlotSeq(slot), nullptr, 0);
+  }
   if (!s.ok()) return s;
   bool implicit = false;
   s = BeginChange(&implicit);
@@ -152,6 +232,7 @@ Status RecordFile::Impl::Delete() {
 // --- steps -------------------------------------------------------------------------
 
 void RecordFile::Impl::PrepareStep(FileStep* out) {
+  SettleKeys();
   EncodeHeader(hdr_, image_.data());
   dirty_pages_.push_back(0);
   std::sort(dirty_pages_.begin(), dirty_pages_.end());
@@ -170,6 +251,7 @@ Status RecordFile::Impl::ApplyStep() {
   // checkpoint or close, off the path of the step.
   unwritten_.insert(unwritten_.end(), dirty_pages_.begin(), dirty_pages_.end());
   in_step_ = false;
+  step_adds_ = 0;
   undo_.clear();
   dirty_pages_.clear();
   key_file_current_ = false;
@@ -200,6 +282,7 @@ Status RecordFile::Impl::WriteBack() {
 }
 
 void RecordFile::Impl::AbortStep() {
+  DropWaitingKeys();  // all of the records added in the step
   for (uint32_t r = hdr_before_.slot_count + 1; r <= hdr_.slot_count; ++r) IndexSlot(r, false);
   for (auto& [recno, old] : undo_) {
     IndexSlot(recno, false);
@@ -209,11 +292,16 @@ void RecordFile::Impl::AbortStep() {
   hdr_ = hdr_before_;
   image_.Resize(kSlotsStart + uint64_t{hdr_.slot_count} * slot_size());
   EncodeHeader(hdr_, image_.data());
-  DeriveFreeList();
+  free_.swap(free_before_);
+  live_ = live_before_;
   if (!Used(current_)) current_ = 0;
   in_step_ = false;
+  step_adds_ = 0;
   undo_.clear();
   dirty_pages_.clear();
+  // The entries put back were read by the step's own changes; should one have failed
+  // its check all the same, the keys are made again from the records now restored.
+  if (KeysDamaged() && !RecoverKeys().ok()) keys_valid_ = false;
   if (closing_) DoClose();
 }
 

@@ -10,6 +10,7 @@
 #include "cli/cli_fixture.h"
 #include "data/checksum.h"
 #include "data/data_file.h"
+#include "data/key_file.h"
 #include "data/money.h"
 
 namespace qp::cli {
@@ -142,13 +143,14 @@ TEST_F(CheckTest, KeysThatDisagreeWithTheRecordsAreRebuiltOnlyByRepair) {
       {"entry of another record",
        [](const std::string& dir) {
          // The first entry of PO:BY_ACTNO names record 2 instead of record 1; the key
-         // file's own checksum is made right again, as a faulty writer would.
-         std::string k = ReadText(dir + "/POSTIT.key");
-         const uint32_t width = data::GetU32(reinterpret_cast<const uint8_t*>(&k[64]));
-         k[64 + 8 + width - 1] = 2;
-         const size_t body = k.size() - 8;
-         data::PutU64(reinterpret_cast<uint8_t*>(&k[body]), data::Checksum64(k.data(), body, 0));
-         WriteText(dir + "/POSTIT.key", k);
+         // file's own checksums are made right again, as a faulty writer would.
+         const std::string text = ReadText(dir + "/POSTIT.key");
+         std::vector<uint8_t> k(text.begin(), text.end());
+         const uint32_t width = data::GetU32(k.data() + 96);  // of the first key
+         const uint64_t entries = data::GetU64(k.data() + 96 + 16);
+         k[entries + width - 1] = 2;
+         ASSERT_TRUE(data::ResealKeyFile(&k));
+         WriteText(dir + "/POSTIT.key", std::string(k.begin(), k.end()));
        },
        "The keys of POSTIT.dat disagree with its records (PO:BY_ACTNO: 1 record not in it, 2 "
        "entries wrong)"},

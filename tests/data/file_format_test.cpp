@@ -66,12 +66,29 @@ TEST(FileFormatTest, HeaderSlotsAndKeyFileSitWhereDocumented) {
   EXPECT_EQ(GetU64(s2 + 8), 2u);  // second insertion
   EXPECT_EQ(GetU16(s2 + 16), 5);  // BS:ACTNO, little-endian as declared
 
+  // One unique SHORT key: entries of 2 + 4 bytes. The head (96 bytes, 24 for the key, no
+  // free records, its checksum), the two entries, the directory of their one block.
   std::vector<uint8_t> key = slurp("BALS.key");
-  ASSERT_EQ(key.size(), 64u + 8 + 2 * 6 + 8);  // one unique SHORT key: entries of 2 + 4 bytes
-  EXPECT_EQ(std::string(key.begin(), key.begin() + 8), "QPKEYS01");
-  EXPECT_EQ(std::vector<uint8_t>(key.begin() + 72, key.begin() + 84),
+  ASSERT_EQ(key.size(), 96u + 24 + 8 + 2 * 6 + (8 + 2));
+  EXPECT_EQ(std::string(key.begin(), key.begin() + 8), "QPKEYS02");
+  EXPECT_EQ(GetU32(key.data() + 8), 2u);
+  EXPECT_EQ(GetU32(key.data() + 56), 2u);  // slot count
+  EXPECT_EQ(GetU32(key.data() + 60), 2u);  // records in use
+  EXPECT_EQ(GetU32(key.data() + 64), 0u);  // free records
+  EXPECT_EQ(GetU64(key.data() + 72), 140u);  // the directory, to the end
+  EXPECT_EQ(GetU64(key.data() + 80), 10u);
+  EXPECT_EQ(GetU64(key.data() + 88), Checksum64(key.data() + 140, 10, 0));
+  EXPECT_EQ(GetU32(key.data() + 96), 6u);      // entry width
+  EXPECT_EQ(GetU32(key.data() + 100), 2u);     // entries
+  EXPECT_EQ(GetU32(key.data() + 104), 4096u / 6);  // entries per block
+  EXPECT_EQ(GetU64(key.data() + 112), 128u);   // where they are
+  EXPECT_EQ(GetU64(key.data() + 120), Checksum64(key.data(), 120, 0));
+  EXPECT_EQ(std::vector<uint8_t>(key.begin() + 128, key.begin() + 140),
             (std::vector<uint8_t>{0x7F, 0xFE, 0, 0, 0, 1,     // -2: sign bit flipped, record 1
                                   0x80, 0x05, 0, 0, 0, 2}));  // 5, record 2
+  EXPECT_EQ(GetU64(key.data() + 140), Checksum64(key.data() + 128, 12, 0));  // the block's
+  EXPECT_EQ(std::vector<uint8_t>(key.begin() + 148, key.end()),
+            (std::vector<uint8_t>{0x7F, 0xFE}));  // and its first compare bytes
 }
 
 TEST(FileFormatTest, JournalHeaderAndFramesSitWhereDocumented) {

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "data/checksum.h"
+
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <map>
 #include <random>
 #include <set>
@@ -121,6 +126,83 @@ TEST(KeyIndexTest, SortedLoadRefusesDisorderAndTakesLaterInserts) {
   KeyIndex bad(kWidth, 3);
   EXPECT_FALSE(bad.LoadSorted(bytes.data(), 5000, nullptr));
   EXPECT_EQ(bad.size(), 0u);
+}
+
+// Blocks read in place from a key file are checked when first read, not at the load: a
+// damaged one is told by damaged() once something reads it, and the other blocks read
+// and change as ever.
+TEST(KeyIndexTest, LoadedBlocksAreCheckedWhenFirstRead) {
+  constexpr uint32_t kEntries = 5000;
+  const uint32_t per_block = KeyIndex::LeafCapacity(kWidth);  // 64
+  const uint32_t blocks = (kEntries + per_block - 1) / per_block;
+  struct Blocks {
+    std::vector<uint8_t> bytes, firsts;
+    std::vector<uint64_t> sums;
+    uint8_t* At(uint32_t i) { return bytes.data() + size_t{i} * kWidth; }
+    void Seal(uint32_t block, uint32_t n) {  // as the writer would: checksum and first
+      sums[block] = Checksum64(At(block * n), size_t{std::min(n, kEntries - block * n)} * kWidth, 0);
+      std::memcpy(firsts.data() + size_t{block} * 3, At(block * n), 3);
+    }
+  };
+  auto good = [&] {
+    Blocks b;
+    for (uint32_t v = 0; v < kEntries; ++v) {
+      const Entry e = Make(v * 2, 1);
+      b.bytes.insert(b.bytes.end(), e.begin(), e.end());
+    }
+    b.sums.resize(blocks);
+    b.firsts.resize(size_t{blocks} * 3);
+    for (uint32_t k = 0; k < blocks; ++k) b.Seal(k, per_block);
+    return b;
+  };
+  const uint32_t third = 3 * per_block;  // the first entry of block 3
+  struct Case {
+    const char* what;
+    std::function<void(Blocks&)> damage;
+    bool refused;  // by the owner's test
+  } cases[] = {
+      {"whole", [](Blocks&) {}, false},
+      {"a byte changed", [&](Blocks& b) { b.At(third + 5)[2] ^= 1; }, false},
+      {"two entries swapped, sealed again",
+       [&](Blocks& b) {
+         std::swap_ranges(b.At(third + 5), b.At(third + 6), b.At(third + 6));
+         b.Seal(3, per_block);
+       },
+       false},
+      {"last entry not below the next block's first, sealed again",
+       [&](Blocks& b) {
+         std::memcpy(b.At(third + per_block - 1), b.At(third + per_block), 3);
+         b.Seal(3, per_block);
+       },
+       false},
+      {"refused by the owner", [](Blocks&) {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Blocks b = good();
+    c.damage(b);
+    const bool damaged = std::string(c.what) != "whole";
+    KeyIndex idx(kWidth, 3);
+    const uint8_t* refused_block = b.At(third);
+    auto check = [&](const uint8_t* entries, uint32_t) { return !c.refused || entries != refused_block; };
+    ASSERT_TRUE(idx.LoadBlocks(b.bytes.data(), kEntries, b.sums.data(), b.firsts.data(), check,
+                               nullptr));
+    EXPECT_FALSE(idx.damaged());  // nothing read yet
+    EXPECT_EQ(0, std::memcmp(idx.At(idx.Begin()), Make(0, 1).data(), 4));
+    KeyIndex::Pos p = idx.LowerBound(Make(2 * (third + per_block + 1), 0).data(), 3);  // block 4
+    EXPECT_EQ(0, std::memcmp(idx.At(p), Make(2 * (third + per_block + 1), 1).data(), 4));
+    EXPECT_FALSE(idx.damaged());
+    ASSERT_TRUE(idx.Insert(Make(1, 2).data()));  // block 0, now in memory of its own
+    (void)idx.LowerBound(Make(2 * (third + 10), 0).data(), 3);  // block 3
+    EXPECT_EQ(idx.damaged(), damaged);
+    EXPECT_EQ(idx.VerifyAll(), !damaged);
+  }
+  // The firsts of the directory must ascend.
+  Blocks b = good();
+  std::swap_ranges(b.firsts.begin(), b.firsts.begin() + 3, b.firsts.begin() + 3);
+  KeyIndex idx(kWidth, 3);
+  EXPECT_FALSE(idx.LoadBlocks(b.bytes.data(), kEntries, b.sums.data(), b.firsts.data(), nullptr,
+                              nullptr));
 }
 
 }  // namespace

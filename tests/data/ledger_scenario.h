@@ -20,8 +20,9 @@ struct Books {
 };
 
 // Opens (replaying, creating, rebuilding as needed) the books in `path`.
-inline Status OpenBooks(Env* env, const std::string& path, Books* b) {
-  Status s = DataDir::Open(env, path, &b->dir);
+inline Status OpenBooks(Env* env, const std::string& path, Books* b,
+                        const DataDir::Options& options = {}) {
+  Status s = DataDir::Open(env, path, options, &b->dir);
   if (!s.ok()) return s;
   b->bal = std::make_unique<RecordFile>(b->dir.get(), BalanceDef());
   b->post = std::make_unique<RecordFile>(b->dir.get(), PostingDef());

@@ -32,24 +32,47 @@ int32_t Session(Env* env, const std::string& path) {
   return acked;
 }
 
-void Verify(const std::string& path, int32_t acked, const std::string& what) {
+// A journal of 16 KiB frames before a checkpoint (it grows to 20 KiB), and a second step
+// of 600 postings, about 40 KiB of frame: the journal grows past its usual size for it,
+// and is cut back at the checkpoint that follows.
+const DataDir::Options kSmallJournal{16 << 10};
+int LargeSecond(int32_t step) {
+  return step == 2 ? 600 : 1;
+}
+int32_t SessionWithALargeStep(Env* env, const std::string& path) {
+  int32_t acked = 0;
+  Books b;
+  if (testing::OpenBooks(env, path, &b, kSmallJournal).ok()) {
+    for (int32_t step = 1; step <= 4; ++step) {
+      if (!testing::PostStep(b, step, LargeSecond(step)).ok()) break;
+      acked = step;
+    }
+  }
+  return acked;
+}
+
+void Verify(const std::string& path, int32_t acked, const std::string& what,
+            int (*count_of)(int32_t) = CountOf) {
   SCOPED_TRACE(what);
   PosixEnv env;
   Books b;
   Status s = testing::OpenBooks(&env, path, &b);
   ASSERT_TRUE(s.ok()) << s.ToString();
   int32_t last = 0;
-  testing::CheckBooks(b, CountOf, &last);
+  testing::CheckBooks(b, count_of, &last);
   EXPECT_GE(last, acked);
 }
 
-TEST(PowerLossTest, EveryWriteIndexLosesGarblesOrKeepsSomeUnsyncedWrites) {
+// A power loss after every write of `session` (which acknowledges 4 steps when nothing
+// fails), losing, garbling or keeping some of the writes not yet synced.
+void LoseAfterEveryWrite(int32_t (*session)(Env*, const std::string&),
+                         int (*count_of)(int32_t)) {
   PosixEnv posix;
   uint64_t total = 0;
   {
     testing::TempDir tmp;
     FaultEnv counter(&posix);
-    ASSERT_EQ(Session(&counter, tmp.path()), 4);
+    ASSERT_EQ(session(&counter, tmp.path()), 4);
     total = counter.writes();
   }
   ASSERT_GT(total, 10u);
@@ -65,11 +88,22 @@ TEST(PowerLossTest, EveryWriteIndexLosesGarblesOrKeepsSomeUnsyncedWrites) {
       testing::TempDir tmp;
       FaultEnv env(&posix, n * 8 + i);
       env.CrashAfterWrite(n == 0 ? ~0ull : n);
-      int32_t acked = Session(&env, tmp.path());
+      int32_t acked = session(&env, tmp.path());
       ASSERT_TRUE(env.LoseUnsynced(loss).ok());
-      Verify(tmp.path(), acked, "power off after write " + std::to_string(n) + ", " + how);
+      Verify(tmp.path(), acked, "power off after write " + std::to_string(n) + ", " + how,
+             count_of);
     }
   }
+}
+
+TEST(PowerLossTest, EveryWriteIndexLosesGarblesOrKeepsSomeUnsyncedWrites) {
+  LoseAfterEveryWrite(Session, CountOf);
+}
+
+// The journal cut back after a step larger than its usual size: a power loss around the
+// cut, as anywhere else, keeps every acknowledged step.
+TEST(PowerLossTest, EveryWriteIndexAroundAJournalCutBackAfterALargeStep) {
+  LoseAfterEveryWrite(SessionWithALargeStep, LargeSecond);
 }
 
 // A fault armed on the file system part way through a session.

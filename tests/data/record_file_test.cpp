@@ -303,6 +303,59 @@ TEST_F(RecordFileTest, UnworkableDeclarationsAreRefused) {
   }
 }
 
+// Past its first thousand added records a step puts the records it adds into the keys
+// with duplicates all together, when a key is next read or changed or at the commit:
+// what it reads in between, changes and gives up is as if every add had gone in at once.
+TEST_F(RecordFileTest, ALargeStepReadsChangesAndGivesUpItsOwnRecords) {
+  std::mt19937 rng(9);
+  std::multimap<std::pair<int16_t, uint32_t>, uint32_t> by_num;  // (num, entry no) -> recno
+  std::map<uint32_t, std::pair<int16_t, uint32_t>> of_recno;
+  auto expected = [&] {
+    std::vector<uint32_t> out;
+    for (const auto& [k, recno] : by_num) out.push_back(recno);
+    return out;
+  };
+  auto add = [&](uint32_t i) {
+    const int16_t num = static_cast<int16_t>(1 + rng() % 50);
+    ASSERT_TRUE(Add("a" + std::to_string(i), num, 0, 1).ok());
+    by_num.emplace(std::make_pair(num, i), file_->Position());
+    of_recno[file_->Position()] = {num, i};
+  };
+  ASSERT_TRUE(dir_->Begin().ok());
+  for (uint32_t i = 0; i < 3000; ++i) {
+    add(i);
+    if (i == 2000) {
+      EXPECT_EQ(Order(kByNum), expected());  // read inside the step
+    }
+    if (i == 2600) {
+      // A record added after the read, still waiting, changed; another one deleted.
+      const uint32_t changed = by_num.rbegin()->second, gone = std::prev(by_num.end(), 2)->second;
+      ASSERT_TRUE(file_->Get(changed).ok());
+      SetNum<int16_t>(*file_, kNum, 51);
+      ASSERT_TRUE(file_->Put().ok());
+      by_num.erase(of_recno[changed]);
+      by_num.emplace(std::make_pair(int16_t{51}, of_recno[changed].second), changed);
+      ASSERT_TRUE(file_->Get(gone).ok());
+      ASSERT_TRUE(file_->Delete().ok());
+      by_num.erase(of_recno[gone]);
+    }
+  }
+  // The unique key is kept up to date all along.
+  EXPECT_EQ(Add("a2999", 7, 0, 1).code(), Code::kDuplicateKey);
+  ASSERT_TRUE(dir_->Commit().ok());
+  EXPECT_EQ(Order(kByNum), expected());
+  EXPECT_EQ(Order(kByName).size(), by_num.size());
+  // A large step given up leaves the keys as they were.
+  ASSERT_TRUE(dir_->Begin().ok());
+  for (uint32_t i = 0; i < 2000; ++i) ASSERT_TRUE(Add("b" + std::to_string(i), 3, 0, 2).ok());
+  dir_->Abort();
+  EXPECT_EQ(Order(kByNum), expected());
+  EXPECT_EQ(Order(kByDayName).size(), by_num.size());
+  EXPECT_EQ(file_->Records(), by_num.size());
+  Reopen();
+  EXPECT_EQ(Order(kByNum), expected());
+}
+
 TEST_F(RecordFileTest, ManyRecordsKeepTheirOrderThroughKeyFileAndRebuild) {
   // Enough records for many index leaves and for loading keys on several threads.
   std::mt19937 rng(5);

@@ -148,14 +148,14 @@ TEST_F(RecoveryTest, DamagedTruncatedForeignAndGarbageFilesGiveTheirCode) {
       {"both headers", [&] { flip(0, 'x'), flip(512, 'x'); }, Code::kInvalidDataFile, Code::kOk},
       {"both header ids", [&] { flip(0 + 30, 0xAA), flip(512 + 30, 0xAA); }, Code::kInvalidDataFile,
        Code::kOk},
-      {"status byte", [&] { flip(4096 + slot * 5 + 4, 7); }, Code::kInvalidDataFile, Code::kOk},
-      // A record whose status byte says free is damage, not a record that was deleted:
-      // the keys hold more entries than the file has records, and the rebuild finds it.
-      {"record marked free", [&] { flip(4096 + slot * 5 + 4, 0); }, Code::kKeyFileMustBeRebuilt,
+      // Slots are checked when read and at a rebuild, not at open (the key file says
+      // which records are in use): a status byte that is no status, or one that says
+      // free where the record is in use, is found when that record is read.
+      {"status byte", [&] { flip(4096 + slot * 5 + 4, 7); }, Code::kOk, Code::kInvalidDataFile},
+      {"record marked free", [&] { flip(4096 + slot * 5 + 4, 0); }, Code::kOk,
        Code::kInvalidDataFile},
       {"huge tail", [&] { fs::resize_file(dat, uint64_t{1} << 40); }, Code::kInvalidDataFile,
        Code::kOk},
-      // Slots are checked when read and at a rebuild, not at open.
       {"record byte", [&] { flip(4096 + slot * 5 + 16 + 3, 0x55); }, Code::kOk,
        Code::kInvalidDataFile},
       {"garbage", [&] { std::ofstream(dat, std::ios::binary) << std::string(9000, 'Q'); },
@@ -198,11 +198,70 @@ TEST_F(RecoveryTest, ARecordWhoseStatusSaysFreeIsNotWrittenOver) {
     f.seekp(4096 + 55 + 4);  // record 2's status byte
     f.put('\0');
   }
+  // The key file says record 2 is in use: a new record goes elsewhere.
   ASSERT_EQ(OpenPosts(), Code::kOk);
   file_->Clear();
   SetNum<int32_t>(*file_, 1, 99);
-  EXPECT_EQ(file_->Add().code(), Code::kInvalidDataFile);
+  EXPECT_TRUE(file_->Add().ok());
+  EXPECT_EQ(file_->Position(), 4u);
   EXPECT_EQ(file_->Get(2).code(), Code::kInvalidDataFile);
+  // Without the key file the status bytes are believed, but a slot is checked before it
+  // is reused.
+  CloseAll();
+  fs::remove(tmp_.File("POSTS.key"));
+  ASSERT_EQ(OpenPosts(), Code::kKeyFileMustBeRebuilt);
+  EXPECT_EQ(file_->Rebuild().code(), Code::kInvalidDataFile);
+}
+
+// The key file's blocks are checked when read, not at open: a damaged one is found by
+// the read that meets it, which then gets its answer from keys made again from the
+// records; the close writes the key file whole again.
+TEST_F(RecoveryTest, ADamagedKeyBlockIsFoundWhenReadAndTheKeysAreMadeAgain) {
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  AddPostings(1, 2000);  // many blocks in every key
+  CloseAll();
+  const std::vector<uint8_t> good = Slurp(tmp_.File("POSTS.key"));
+  struct Case {
+    const char* what;
+    uint64_t at;  // the byte changed, from the start of the first key's entries (8 bytes each)
+  } cases[] = {{"first block", 7}, {"a middle block", 9000}, {"last entry", 2000 * 8 - 2}};
+  const uint64_t entries = GetU64(good.data() + 96 + 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bad = good;
+    bad[entries + c.at] ^= 0x10;
+    std::ofstream(tmp_.File("POSTS.key"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bad.data()), static_cast<std::streamsize>(bad.size()));
+    ASSERT_EQ(OpenPosts(), Code::kOk);
+    std::vector<int32_t> steps;
+    ASSERT_TRUE(ReadSteps(&steps).ok());
+    EXPECT_EQ(steps, Range(1, 2000));
+    CloseAll();
+    EXPECT_EQ(Slurp(tmp_.File("POSTS.key")), good);
+  }
+}
+
+// A step larger than the journal's usual size makes the journal grow for it; the
+// checkpoint after the step cuts the journal back, and its steps are all there.
+TEST_F(RecoveryTest, AJournalGrownByALargeStepIsCutBackAtItsCheckpoint) {
+  const DataDir::Options small{16 << 10};  // the journal grows to 20 KiB
+  ASSERT_TRUE(DataDir::Open(&env_, tmp_.path(), small, &dir_).ok());
+  file_ = std::make_unique<RecordFile>(dir_.get(), testing::PostingDef());
+  ASSERT_TRUE(file_->Create().ok());
+  AddPostings(1, 3);
+  const uint64_t usual = 20 << 10;
+  EXPECT_LE(fs::file_size(tmp_.File("JOURNAL.wal")), usual);
+  ASSERT_TRUE(dir_->Begin().ok());
+  AddPostings(4, 1000);  // about 60 KiB of frame
+  ASSERT_TRUE(dir_->Commit().ok());
+  EXPECT_EQ(fs::file_size(tmp_.File("JOURNAL.wal")), usual);
+  AddPostings(1001, 1002);
+  CloseAll();
+  EXPECT_EQ(fs::file_size(tmp_.File("JOURNAL.wal")), usual);
+  ASSERT_EQ(OpenPosts(), Code::kOk);
+  std::vector<int32_t> steps;
+  ASSERT_TRUE(ReadSteps(&steps).ok());
+  EXPECT_EQ(steps, Range(1, 1002));
 }
 
 TEST_F(RecoveryTest, AFileNeverChangedSurvivesDamageToEitherHeaderCopy) {
