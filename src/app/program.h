@@ -76,6 +76,9 @@ struct Settings {
   std::string program_dir;  // the directory of the executable (help file lookup)
   std::string start_dir;    // the current directory the program was started in: a file
                             // name the user types without a folder is taken from here
+  std::string config_dir;   // the program's configuration folder (the check shifts file):
+                            // $XDG_CONFIG_HOME/quillpurse or ~/.config/quillpurse; "" when
+                            // neither variable holds an absolute path
 };
 
 struct Program {

@@ -1,5 +1,10 @@
 #include "print/checks.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "data/layouts.h"
 #include "print/amount_in_words.h"
 #include "print/report_definition.h"
@@ -14,14 +19,109 @@ using EX = data::ExitemsRecord;
 constexpr int kFormLines = 17;
 constexpr size_t kStubWidth = 22;
 
-// A field of the payee's expense item, at its full width.
-template <size_t N>
-ContextValue PayeeField(data::FixedString<N> EX::*field) {
-  return [field](const FieldContext& c) { return std::string((c.lookups.payee.*field).view()); };
+// One field or text of a check form, and what the test form prints in its place.
+struct FormField {
+  int row;
+  Cell<PO> cell;
+  std::string test;
+};
+
+std::string Xs(size_t width) {
+  return std::string(width, 'X');
 }
 
-ContextValue AmountLine() {
-  return [](const FieldContext& c) { return c.lookups.amount_in_words; };
+template <size_t N>
+FormField TextField(int row, int column, data::FixedString<N> PO::*field) {
+  return {row, {column, Text(field)}, Xs(N)};
+}
+// The first `width` characters of a text field.
+template <size_t N>
+FormField TextField(int row, int column, data::FixedString<N> PO::*field, size_t width) {
+  return {row, {column, Text(field, width)}, Xs(width)};
+}
+// A field of the payee's expense item, at its full width.
+template <size_t N>
+FormField PayeeField(int row, int column, data::FixedString<N> EX::*field) {
+  ContextValue value = [field](const FieldContext& c) {
+    return std::string((c.lookups.payee.*field).view());
+  };
+  return {row, {column, std::move(value)}, Xs(N)};
+}
+FormField AmountLineField(int row, int column) {
+  ContextValue value = [](const FieldContext& c) { return c.lookups.amount_in_words; };
+  return {row, {column, std::move(value)}, Xs(kAmountInWordsWidth)};
+}
+FormField DateField(int row, int column) {
+  return {row, {column, Date(&PO::POSTDATE)}, "99/99/99"};
+}
+// The amount, and for the test form the largest amount its mask holds.
+FormField AmountField(int row, int column) {
+  return {row, {column, Amount(&PO::AMTPOST, kA12)}, FormatAmount(int64_t{99'999'999}, kA12)};
+}
+FormField CheckNumberField(int row, int column) {
+  return {row, {column, Whole(&PO::CHECKNO, kN4)}, FormatWhole(9999, kN4)};
+}
+FormField FixedText(int row, int column, const char* text) {
+  return {row, {column, text}, text};
+}
+
+// The fields of a style's form, row by row and left to right.
+std::vector<FormField> FormFields(CheckStyle style) {
+  if (style == CheckStyle::kStyle2) {
+    return {
+        DateField(0, 1),
+        CheckNumberField(0, 16),
+        DateField(0, 67),
+        FixedText(2, 7, "$"),
+        AmountField(2, 8),
+        TextField(2, 28, &PO::PAYTO),
+        AmountField(2, 65),
+        AmountLineField(3, 26),
+        TextField(5, 0, &PO::PAYTO, kStubWidth),
+        PayeeField(5, 30, &EX::ENAME),
+        PayeeField(6, 30, &EX::ADDRS1),
+        PayeeField(7, 30, &EX::ADDRS2),
+        TextField(8, 0, &PO::ACTMEM, kStubWidth),
+        PayeeField(8, 30, &EX::CITYSTATEZIP),
+        TextField(9, 6, &PO::ECAT),
+        TextField(9, 30, &PO::ACTMEM),
+        TextField(11, 2, &PO::ACTNAME),
+    };
+  }
+  return {
+      DateField(0, 5),
+      DateField(0, 70),
+      TextField(1, 28, &PO::PAYTO),
+      AmountField(1, 65),
+      TextField(2, 0, &PO::PAYTO, kStubWidth),
+      AmountLineField(2, 25),
+      PayeeField(4, 25, &EX::ENAME),
+      FixedText(5, 4, "$"),
+      AmountField(5, 5),
+      PayeeField(5, 25, &EX::ADDRS1),
+      PayeeField(6, 25, &EX::ADDRS2),
+      TextField(7, 0, &PO::ACTMEM, kStubWidth),
+      PayeeField(7, 25, &EX::CITYSTATEZIP),
+      TextField(9, 27, &PO::ACTMEM),
+      TextField(10, 6, &PO::ECAT),
+      TextField(11, 0, &PO::ACTNAME),
+  };
+}
+
+enum class Filling { kRecord, kTest };
+
+// A style's form of 17 lines, filled from the record or as the test form, moved by
+// `shift` (see FormShift).
+Part<PO> Form(CheckStyle style, FormShift shift, Filling filling) {
+  const int rows = std::clamp(shift.rows, 0, MaxRowShift(style));
+  const int columns = std::clamp(shift.columns, 0, kMaxShift);
+  Part<PO> form{std::vector<Line<PO>>(kFormLines), ""};
+  for (const FormField& f : FormFields(style)) {
+    Cell<PO> cell = filling == Filling::kTest ? Cell<PO>(f.cell.column, f.test) : f.cell;
+    cell.column += columns;
+    form.lines.at(static_cast<size_t>(f.row + rows)).push_back(std::move(cell));
+  }
+  return form;
 }
 
 // Prepares a posting for its form: the amount in words, then the expense item named
@@ -34,38 +134,6 @@ data::Status Prepare(data::Ledger& L, const PO& r, Lookups* out) {
   data::Status s = LookUp(L.EXITEMS, data::EX_BY_ENAME);
   if (s.ok()) out->payee = L.EX;
   return s;
-}
-
-Part<PO> Style1Form() {
-  return Rows<PO>(kFormLines,
-                  {{0, {{5, Date(&PO::POSTDATE)}, {70, Date(&PO::POSTDATE)}}},
-                   {1, {{28, Text(&PO::PAYTO)}, {65, Amount(&PO::AMTPOST, kA12)}}},
-                   {2, {{0, Text(&PO::PAYTO, kStubWidth)}, {25, AmountLine()}}},
-                   {4, {{25, PayeeField(&EX::ENAME)}}},
-                   {5, {{4, "$"}, {5, Amount(&PO::AMTPOST, kA12)}, {25, PayeeField(&EX::ADDRS1)}}},
-                   {6, {{25, PayeeField(&EX::ADDRS2)}}},
-                   {7, {{0, Text(&PO::ACTMEM, kStubWidth)}, {25, PayeeField(&EX::CITYSTATEZIP)}}},
-                   {9, {{27, Text(&PO::ACTMEM)}}},
-                   {10, {{6, Text(&PO::ECAT)}}},
-                   {11, {{0, Text(&PO::ACTNAME)}}}});
-}
-
-Part<PO> Style2Form() {
-  return Rows<PO>(
-      kFormLines,
-      {{0, {{1, Date(&PO::POSTDATE)}, {16, Whole(&PO::CHECKNO, kN4)}, {67, Date(&PO::POSTDATE)}}},
-       {2,
-        {{7, "$"},
-         {8, Amount(&PO::AMTPOST, kA12)},
-         {28, Text(&PO::PAYTO)},
-         {65, Amount(&PO::AMTPOST, kA12)}}},
-       {3, {{26, AmountLine()}}},
-       {5, {{0, Text(&PO::PAYTO, kStubWidth)}, {30, PayeeField(&EX::ENAME)}}},
-       {6, {{30, PayeeField(&EX::ADDRS1)}}},
-       {7, {{30, PayeeField(&EX::ADDRS2)}}},
-       {8, {{0, Text(&PO::ACTMEM, kStubWidth)}, {30, PayeeField(&EX::CITYSTATEZIP)}}},
-       {9, {{6, Text(&PO::ECAT)}, {30, Text(&PO::ACTMEM)}}},
-       {11, {{2, Text(&PO::ACTNAME)}}}});
 }
 
 ReportDefinition<PO> CheckRun(const CheckSelection& sel) {
@@ -88,12 +156,70 @@ ReportDefinition<PO> CheckRun(const CheckSelection& sel) {
       .body_length = kFormLines,
       .feed_empty_page = false,
       .header = CarriageReturnOnly<PO>(),
-      .detail = sel.style == CheckStyle::kStyle2 ? Style2Form() : Style1Form(),
+      .detail = Form(sel.style, sel.shift, Filling::kRecord),
       .footer = CarriageReturnOnly<PO>(),
   };
 }
 
+// The test form: one form that is selected without reading anything.
+class TestFormSource : public ReportSource {
+ public:
+  explicit TestFormSource(Part<PO> form) : form_(std::move(form)) {}
+
+  data::Status Position() override { return data::Status::Ok(); }
+  data::Status ReadNext(Read* result) override {
+    *result = given_ ? Read::kEnd : Read::kSelected;
+    given_ = true;
+    return data::Status::Ok();
+  }
+  bool NewGroup() const override { return false; }
+  data::Status Advance() override { return data::Status::Ok(); }
+  bool grouped() const override { return false; }
+  int64_t Amount() const override { return 0; }
+  int Lines(PartKind kind) const override {
+    const Part<PO>& p = PartOf(kind);
+    return p.present() ? static_cast<int>(p.lines.size()) : -1;
+  }
+  void Render(PartKind kind, const PageState& page, std::string* out) override {
+    const FieldContext ctx{lookups_, inputs_, page};
+    RenderPart(PartOf(kind), record_, ctx, &items_, out);
+  }
+  int body_length() const override { return kFormLines; }
+  bool feeds_empty_page() const override { return false; }
+
+ private:
+  const Part<PO>& PartOf(PartKind kind) const {
+    switch (kind) {
+      case PartKind::kPageHeader:
+      case PartKind::kPageFooter:
+        return carriage_return_;
+      case PartKind::kDetail:
+        return form_;
+      case PartKind::kGroupHeader:
+      case PartKind::kGroupFooter:
+      case PartKind::kTotals:
+        break;
+    }
+    return none_;
+  }
+
+  const Part<PO> form_;
+  const Part<PO> carriage_return_ = CarriageReturnOnly<PO>();
+  const Part<PO> none_;
+  const PO record_{};
+  const Lookups lookups_;
+  const ReportInputs inputs_;
+  bool given_ = false;
+  std::vector<std::pair<int, std::string>> items_;
+};
+
 }  // namespace
+
+int MaxRowShift(CheckStyle style) {
+  int last = 0;
+  for (const FormField& f : FormFields(style)) last = std::max(last, f.row);
+  return kFormLines - 1 - last;
+}
 
 std::string_view CheckRunName(CheckStyle style) {
   return style == CheckStyle::kStyle2 ? "WALLET2" : "WALLET1";
@@ -104,6 +230,11 @@ RunOutcome RunChecks(data::Ledger& ledger, const CheckSelection& selection,
   const ReportDefinition<PO> def = CheckRun(selection);
   const ReportInputs no_inputs;
   return RunDefinition(def, ledger, no_inputs, target);
+}
+
+RunOutcome RunTestForm(CheckStyle style, FormShift shift, const RunTarget& target) {
+  TestFormSource source(Form(style, shift, Filling::kTest));
+  return RunReport(source, target);
 }
 
 }  // namespace qp::print

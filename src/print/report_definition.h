@@ -200,6 +200,19 @@ data::Status LookUp(data::Table<Rec>& table, data::Key<Rec> key) {
 // The bytes of one line of a part.
 void AppendLine(std::string* out, const std::vector<std::pair<int, std::string>>& items);
 
+// Appends the bytes of `part`, its fields filled from `rec` and `ctx`; `items` is
+// work space.
+template <class Rec>
+void RenderPart(const Part<Rec>& part, const Rec& rec, const FieldContext& ctx,
+                std::vector<std::pair<int, std::string>>* items, std::string* out) {
+  for (const Line<Rec>& line : part.lines) {
+    items->clear();
+    for (const Cell<Rec>& cell : line) items->emplace_back(cell.column, cell.Value(rec, ctx));
+    AppendLine(out, *items);
+  }
+  out->append(part.end);
+}
+
 template <class Rec>
 class DefinedReport : public ReportSource {
  public:
@@ -261,15 +274,8 @@ class DefinedReport : public ReportSource {
   }
 
   void Render(PartKind kind, const PageState& page, std::string* out) override {
-    const Part<Rec>& p = PartOf(kind);
     const FieldContext ctx{current_lookups_, inputs_, page};
-    for (const Line<Rec>& line : p.lines) {
-      items_.clear();
-      for (const Cell<Rec>& cell : line)
-        items_.emplace_back(cell.column, cell.Value(current_, ctx));
-      AppendLine(out, items_);
-    }
-    out->append(p.end);
+    RenderPart(PartOf(kind), current_, ctx, &items_, out);
   }
 
  private:

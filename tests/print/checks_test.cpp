@@ -198,5 +198,88 @@ TEST_F(ChecksTest, CancelDeliversNothing) {
   EXPECT_FALSE(ReportFileExists());
 }
 
+// The text of every line (what stands before each line feed, without carriage returns).
+std::vector<std::string> TextLines(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  for (char b : bytes) {
+    if (b == '\n') {
+      lines.emplace_back();
+    } else if (b != '\r') {
+      lines.back() += b;
+    }
+  }
+  lines.pop_back();
+  return lines;
+}
+
+// The test form stands where a check prints: every line as long as the check's (the
+// fields at their full width), a mark wherever the check prints one, and only X, 9 and
+// the mask's and the form's own punctuation.
+TEST_F(ChecksTest, TheTestFormCoversEveryField) {
+  AddAccount(1, "Household Checking Acct", "0042-118877");
+  AddItem({"Corner Market Wholesalers", 400, 0, "Groceries", "", "18 Elm Row, Building C, Unit 7",
+           "Attn: Accounts Payable Office", "Mapleton, OH 44101-2290 USA"});
+  AddPosting({.account = 1,
+              .date = kDay,
+              .payto = "Corner Market Wholesalers",
+              .category = "Office Supplies",
+              .amount = 98765.43,
+              .check = 9876,
+              .memo = "invoices 2291 and 2292 x"});
+  for (CheckStyle style : {CheckStyle::kStyle1, CheckStyle::kStyle2}) {
+    SCOPED_TRACE(CheckRunName(style));
+    const PrintTest::Printed check = RunCheckForms({style, 1, kDay, 0, 9999});
+    PrintTest::Printed test;
+    test.outcome = RunTestForm(style, {}, Target(&test));
+    ASSERT_EQ(test.outcome.result, RunOutcome::Result::kCompleted);
+    EXPECT_EQ(std::count(test.bytes.begin(), test.bytes.end(), '\r'),
+              std::count(check.bytes.begin(), check.bytes.end(), '\r'));
+    const std::vector<std::string> want = TextLines(check.bytes), got = TextLines(test.bytes);
+    ASSERT_EQ(got.size(), 17u);
+    ASSERT_EQ(want.size(), 17u);
+    for (size_t row = 0; row < got.size(); ++row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      ASSERT_EQ(got[row].size(), want[row].size()) << got[row];
+      for (size_t col = 0; col < got[row].size(); ++col) {
+        EXPECT_NE(std::string(" X9$,./").find(got[row][col]), std::string::npos) << col;
+        if (want[row][col] != ' ') {
+          EXPECT_NE(got[row][col], ' ') << "column " << col;
+        }
+      }
+    }
+  }
+}
+
+// The test form takes the way of every run: delivered once when complete, nothing
+// delivered when cancelled or when the report file cannot be made, the file removed.
+TEST_F(ChecksTest, TheTestFormRunsAsTheChecksRun) {
+  struct Case {
+    const char* what;
+    bool cancel;
+    bool folder_missing;
+    RunOutcome::Result result;
+    int deliveries;
+  } cases[] = {
+      {"complete", false, false, RunOutcome::Result::kCompleted, 1},
+      {"cancelled", true, false, RunOutcome::Result::kCancelled, 0},
+      {"no report file", false, true, RunOutcome::Result::kFailed, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrintTest::Printed p;
+    RunTarget t = Target(&p);
+    int progress = 0;
+    t.progress = [&](int, int) { ++progress; };
+    if (c.cancel) t.cancel = [] { return true; };
+    if (c.folder_missing) t.path = ReportPath() + ".missing/TPM4711.TMP";
+    p.outcome = RunTestForm(CheckStyle::kStyle2, {}, t);
+    EXPECT_EQ(p.outcome.result, c.result);
+    EXPECT_EQ(p.deliveries, c.deliveries);
+    EXPECT_EQ(p.outcome.message.empty(), !c.folder_missing) << p.outcome.message;
+    EXPECT_EQ(progress, c.result == RunOutcome::Result::kCompleted ? 1 : 0);
+    EXPECT_FALSE(ReportFileExists());
+  }
+}
+
 }  // namespace
 }  // namespace qp::print
