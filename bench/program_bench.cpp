@@ -448,12 +448,12 @@ void MeasureRebuildStart(const Options& o, int size, const std::string& dir) {
 }
 
 void Print(const Options& o) {
-  std::printf("\n%-40s", "");
+  std::printf("\n%-48s", "");
   for (int n : o.sizes) std::printf(" | %8d: median      p95", n);
   if (o.sizes.size() == 2) std::printf(" | ratio: median    p95");
   std::printf("\n");
   for (const std::string& row : g_rows) {
-    std::printf("%-40s", row.c_str());
+    std::printf("%-48s", row.c_str());
     const bool mib = row.find("MiB") != std::string::npos;
     for (int n : o.sizes) {
       const Figures& f = g_figures[row][n];
