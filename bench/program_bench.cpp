@@ -11,7 +11,9 @@
 //     6 % of the postings): Up, Down, PgUp, PgDn, Home, End, opening the account list (Alt-O),
 //     Esc closing it, and the deposit form (Alt-D opens it, a character typed into a
 //     field, Enter to the next field, F7 leaving it): from the write of the key to the
-//     last byte of the answer. The answer is over when nothing more arrives for
+//     last byte of the answer. Opening the account list and Esc are timed again on a
+//     terminal that answers the progressive keyboard protocol's query (CSI ? u), with the
+//     keys as such a terminal sends them (Esc as CSI 27 u, Alt-O as CSI 111;3 u). The answer is over when nothing more arrives for
 //     --quiet-ms (the time of its last byte is what counts, not the quiet after it);
 //   - a start with the key files deleted (the keys rebuilt before the sign-on): its time
 //     and the program's peak resident set (VmHWM).
@@ -197,7 +199,9 @@ std::string Printable(std::string t) {
 
 class Program {
  public:
-  Program(const std::string& binary, const std::string& dir) {
+  // With answer_keyboard_query the terminal says it speaks the keyboard protocol.
+  Program(const std::string& binary, const std::string& dir, bool answer_keyboard_query = false)
+      : answer_keyboard_query_(answer_keyboard_query) {
     winsize ws{};
     ws.ws_row = 25;
     ws.ws_col = 80;
@@ -230,6 +234,14 @@ class Program {
     seen_ = out_.find(text, seen_) + text.size();
     Quiet(quiet_ms);
     return last_;
+  }
+
+  // Reads until `text` has come anywhere in the output; fails after `limit_ms`.
+  void AwaitAnywhere(const std::string& text, int limit_ms = 10'000) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limit_ms);
+    while (out_.find(text) == std::string::npos) {
+      if (!ReadSome(deadline)) Fail("\"" + Printable(text) + "\" never came");
+    }
   }
 
   // Writes `key` and reads its answer: the time from the write to the last byte of it,
@@ -282,6 +294,9 @@ class Program {
     if (n <= 0) return false;
     last_ = Clock::now();
     out_.append(buf, static_cast<size_t>(n));
+    if (answer_keyboard_query_ && !answered_ && out_.find(kKeyboardQuery) != std::string::npos) {
+      answered_ = write(fd_, kKeyboardAnswer, std::strlen(kKeyboardAnswer)) > 0;
+    }
     return true;
   }
   void Quiet(int quiet_ms) {
@@ -290,6 +305,9 @@ class Program {
   }
   std::string Tail() const { return Printable(out_.substr(out_.size() > 2000 ? out_.size() - 2000 : 0)); }
 
+  static constexpr char kKeyboardQuery[] = "\x1b[?u";
+  static constexpr char kKeyboardAnswer[] = "\x1b[?0u";  // spoken, no flags on yet
+  bool answer_keyboard_query_ = false, answered_ = false;
   pid_t pid_ = -1;
   int fd_ = -1;
   Clock::time_point started_, last_;
@@ -400,6 +418,24 @@ void MeasureKeys(const Options& o, int size, const std::string& dir) {
   run.End();
 }
 
+// Opening the account list and closing it with Esc on a terminal that speaks the
+// keyboard protocol: the program pushes the mode (CSI > 1 u) once it has the answer.
+void MeasureProtocolEsc(const Options& o, int size, const std::string& dir) {
+  Program run(o.binary, dir, /*answer_keyboard_query=*/true);
+  const int q = o.quiet_ms;
+  run.AwaitScreen(SignOnText(), q);
+  run.AwaitAnywhere("\x1b[>1u");
+  run.Press(kEnter, q);
+  run.Press(std::to_string(kBusy) + kEnter, q);
+  run.AwaitScreen("ystem_setup", q);
+  const std::string esc = "\x1b[27u", alt_o = "\x1b[111;3u";
+  for (int i = 0; i < o.presses; ++i) {
+    Record("account list opens (Alt-O), keyboard protocol", size, run.Press(alt_o, q));
+    Record("Esc closes the account list, keyboard protocol", size, run.Press(esc, q, 3'000));
+  }
+  run.End();
+}
+
 void MeasureRebuildStart(const Options& o, int size, const std::string& dir) {
   for (int i = 0; i < 3; ++i) {
     for (const fs::directory_entry& e : fs::directory_iterator(dir))
@@ -412,12 +448,12 @@ void MeasureRebuildStart(const Options& o, int size, const std::string& dir) {
 }
 
 void Print(const Options& o) {
-  std::printf("\n%-40s", "");
+  std::printf("\n%-48s", "");
   for (int n : o.sizes) std::printf(" | %8d: median      p95", n);
   if (o.sizes.size() == 2) std::printf(" | ratio: median    p95");
   std::printf("\n");
   for (const std::string& row : g_rows) {
-    std::printf("%-40s", row.c_str());
+    std::printf("%-48s", row.c_str());
     const bool mib = row.find("MiB") != std::string::npos;
     for (int n : o.sizes) {
       const Figures& f = g_figures[row][n];
@@ -517,6 +553,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     MeasureStarts(o, method, n, dir);
     MeasureKeys(o, n, dir);
+    MeasureProtocolEsc(o, n, dir);
     MeasureRebuildStart(o, n, dir);
   }
   getloadavg(load, 3);

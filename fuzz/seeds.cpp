@@ -92,7 +92,10 @@ void WriteSeeds(const std::string& dir) {
                          "\x1b[M !!\x1b[M#!!",
                          "\x1b\x1bx\x1b",
                          "\xc3\xa9\xe2\x94\x80\xf0\x9f\x98\x80",
-                         "\x1b[27;5;13~\x1b[13;2u\x1bOk\x1bOM"};
+                         "\x1b[27;5;13~\x1b[13;2u\x1bOk\x1bOM",
+                         // the keyboard protocol: its answer, then Esc, Alt, Ctrl, keypad
+                         "\x1b[?1u\x1b[27u\x1b[97;3u\x1b[105;5u\x1b[57414;129u",
+                         "\x1b[97:65;4:1u\x1b[27;1:3u\x1b[P\x1b[13~\x1b[57399u\x1b[57441;2u"};
   int i = 0;
   for (const char* t : typed) {
     const std::string s = t;

@@ -39,6 +39,21 @@ std::vector<long> Params(std::string_view s) {
   return out;
 }
 
+// The event type of a CSI u report (CSI code ; modifiers:type u): 1 press, 2 repeat,
+// 3 release; a press when not given.
+constexpr long kRelease = 3;
+long EventType(std::string_view params) {
+  const size_t semi = params.find(';');
+  if (semi == std::string_view::npos) return 1;
+  std::string_view mods = params.substr(semi + 1);
+  mods = mods.substr(0, mods.find(';'));
+  const size_t colon = mods.find(':');
+  if (colon == std::string_view::npos) return 1;
+  long type = 1;
+  std::from_chars(mods.data() + colon + 1, mods.data() + mods.size(), type);
+  return type;
+}
+
 // Button bits shared by SGR and X10 reports; false for reports that mean nothing.
 bool MouseFromBits(long b, int x, int y, bool pressed, InputEvent* e) {
   if (b & 64) {  // wheel
@@ -195,6 +210,10 @@ InputParser::Step InputParser::ParseCsi(bool timed_out, InputEvent* event, size_
                ? Step::kEvent
                : Step::kSkip;
   }
+  if (params.starts_with('?') && final == 'u') {  // the keyboard protocol's answer
+    keyboard_answer_ = Params(params.substr(1))[0];
+    return Step::kSkip;
+  }
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return Step::kSkip;
   if (i != params_end) return Step::kSkip;  // intermediates: not a key
   const std::vector<long> p = Params(params);
@@ -205,7 +224,14 @@ InputParser::Step InputParser::ParseCsi(bool timed_out, InputEvent* event, size_
   } else if (final == '~') {
     base = TildeKey(p[0]);
   } else if (final == 'u') {
-    base = CharacterKey(p[0]);
+    if (EventType(params) == kRelease) return Step::kSkip;
+    base = ProtocolKey(p[0]);
+    // Ctrl and a letter means what its control byte does without the protocol (Ctrl-I
+    // is Tab, Ctrl-M Enter, Ctrl-[ Esc), so screens see the same keys either way.
+    if (mods.ctrl && !mods.alt && !mods.shift && ((base >= 'a' && base <= 'z') || base == '[')) {
+      SetKey(event, AsciiKey(static_cast<uint8_t>(base & 0x1F)));
+      return Step::kEvent;
+    }
   } else if (final == 'Z') {
     SetKey(event, key::kShiftTab);
     event->shift = true;

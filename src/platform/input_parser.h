@@ -6,13 +6,17 @@
 // Understood without any set-up: control keys and UTF-8 text (typed characters become
 // their PC byte; characters without one are dropped), ESC-prefixed Alt keys, the xterm
 // cursor, editing and function key forms (CSI, SS3, with modifiers), the application
-// keypad's + - * and Enter, modifyOtherKeys reports (CSI 27;m;k ~ and CSI k;m u), SGR
+// keypad's + - * and Enter, modifyOtherKeys reports (CSI 27;m;k ~ and CSI k;m u), the
+// progressive keyboard protocol's reports (CSI code[:alternates];modifiers[:event] u,
+// with its own numbers for the keypad's keys; releases are dropped), SGR
 // mouse reports (CSI < b;x;y M/m) and the old X10 ones (CSI M and three bytes). The
 // sequences of the terminal's own description are added with AddSequence and win over
 // the built-in forms.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/terminal.h"
@@ -42,6 +46,11 @@ class InputParser {
 
   bool has_pending() const { return !buf_.empty(); }
 
+  // The terminal's answer to the progressive keyboard protocol query (CSI ? u), which
+  // is taken out of the input: the flags it reported, once, or nullopt when no answer
+  // came since the last call. The answer says the terminal speaks the protocol.
+  std::optional<long> TakeKeyboardAnswer() { return std::exchange(keyboard_answer_, std::nullopt); }
+
   // Adds a key sequence from the terminal's description; it takes precedence over
   // the built-in forms. Sequences that do not begin with ESC or have fewer than two
   // bytes are ignored (single bytes are decoded as themselves).
@@ -63,6 +72,7 @@ class InputParser {
   std::string buf_;
   std::vector<Entry> table_;
   ui::MouseButton x10_pressed_ = ui::MouseButton::kNone;  // X10 releases do not say which
+  std::optional<long> keyboard_answer_;
 };
 
 }  // namespace qp::platform

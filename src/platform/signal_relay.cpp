@@ -31,8 +31,10 @@ struct RelayState {
   std::atomic<uint64_t> pending{0};
   int pipe_read = -1, pipe_write = -1;
   int out_fd = -1;
-  char emergency[256] = {};
-  size_t emergency_len = 0;
+  // Two copies: SetEmergency fills the one not in use, then switches.
+  char emergency[2][256] = {};
+  size_t emergency_len[2] = {};
+  std::atomic<int> emergency_slot{0};
   termios tty{};
   bool has_tty = false;
   struct sigaction previous[sizeof(kSignals) / sizeof(kSignals[0])] = {};
@@ -40,8 +42,10 @@ struct RelayState {
 RelayState g_relay;  // process-wide by nature: signal handlers have no other way in
 
 void EmergencyRestore() {
-  if (g_relay.emergency_len > 0) {
-    [[maybe_unused]] ssize_t n = write(g_relay.out_fd, g_relay.emergency, g_relay.emergency_len);
+  const int slot = g_relay.emergency_slot.load();
+  if (g_relay.emergency_len[slot] > 0) {
+    [[maybe_unused]] ssize_t n =
+        write(g_relay.out_fd, g_relay.emergency[slot], g_relay.emergency_len[slot]);
   }
   if (g_relay.has_tty) tcsetattr(g_relay.out_fd, TCSANOW, &g_relay.tty);
 }
@@ -98,8 +102,9 @@ bool SignalRelay::Install(int out_fd, const std::string& emergency, const termio
   g_relay.pipe_read = fds[0], g_relay.pipe_write = fds[1];
   g_relay.pending = 0;
   g_relay.out_fd = out_fd;
-  g_relay.emergency_len = std::min(emergency.size(), sizeof(g_relay.emergency));
-  std::memcpy(g_relay.emergency, emergency.data(), g_relay.emergency_len);
+  g_relay.emergency_slot = 0;
+  g_relay.emergency_len[0] = std::min(emergency.size(), sizeof(g_relay.emergency[0]));
+  std::memcpy(g_relay.emergency[0], emergency.data(), g_relay.emergency_len[0]);
   g_relay.has_tty = tty != nullptr;
   if (tty) g_relay.tty = *tty;
   for (size_t i = 0; i < std::size(kSignals); ++i) {
@@ -111,6 +116,14 @@ bool SignalRelay::Install(int out_fd, const std::string& emergency, const termio
   }
   installed_ = true;
   return true;
+}
+
+void SignalRelay::SetEmergency(const std::string& emergency) {
+  if (!installed_) return;
+  const int next = 1 - g_relay.emergency_slot.load();
+  g_relay.emergency_len[next] = std::min(emergency.size(), sizeof(g_relay.emergency[next]));
+  std::memcpy(g_relay.emergency[next], emergency.data(), g_relay.emergency_len[next]);
+  g_relay.emergency_slot = next;
 }
 
 void SignalRelay::Uninstall() {
@@ -125,7 +138,7 @@ void SignalRelay::Uninstall() {
   close(g_relay.pipe_read);
   close(g_relay.pipe_write);
   g_relay.pipe_read = g_relay.pipe_write = -1;
-  g_relay.emergency_len = 0;
+  g_relay.emergency_len[0] = g_relay.emergency_len[1] = 0;
   g_relay.has_tty = false;
   g_relay.installed = false;
   installed_ = false;

@@ -30,6 +30,9 @@ class SignalRelay {
   // to `out_fd` and `tty` restored (when given) if the process must end inside a handler.
   // False when another relay is installed or the pipe cannot be made.
   bool Install(int out_fd, const std::string& emergency, const termios* tty);
+  // Replaces the emergency reset of an installed relay; a handler running meanwhile
+  // writes either the old one or the new one whole.
+  void SetEmergency(const std::string& emergency);
   // Puts back the handlers found at Install. Safe to call twice.
   void Uninstall();
   bool installed() const { return installed_; }

@@ -28,6 +28,13 @@ constexpr char kMouseOff[] = "\x1b[>0s\x1b[?1006l\x1b[?1002l\x1b[?1000l";
 constexpr char kOtherKeysOn[] = "\x1b[>4;1m";
 constexpr char kOtherKeysOff[] = "\x1b[>4;0m";
 constexpr char kResizeRequest[] = "\x1b[8;25;80t";
+// The progressive keyboard protocol: the query (answered CSI ? flags u by a terminal
+// that speaks it, ignored by others), and pushing "disambiguate escape codes" onto the
+// terminal's stack of modes (Esc then comes as CSI 27 u, never as a lone ESC) and popping
+// it again. The terminal keeps one stack per screen: push and pop on the program's.
+constexpr char kKeyboardQuery[] = "\x1b[?u";
+constexpr char kKeyboardPush[] = "\x1b[>1u";
+constexpr char kKeyboardPop[] = "\x1b[<u";
 
 std::string Capability(const char* name) {
   const char* s = tigetstr(name);
@@ -135,15 +142,15 @@ bool TerminalBackend::Start(std::string* error) {
   modes_on_ = Capability("smkx") + kOtherKeysOn + (has_mouse_ ? kMouseOn : "");
   modes_off_ = std::string(has_mouse_ ? kMouseOff : "") + kOtherKeysOff + Capability("rmkx");
 
+  emergency_tail_ = Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
   if (options_.install_signal_handlers) {
-    const std::string emergency =
-        modes_off_ + Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
-    if (!signals_.Install(options_.out_fd, emergency, &curses_->saved)) {
+    if (!signals_.Install(options_.out_fd, modes_off_ + emergency_tail_, &curses_->saved)) {
       return *error = "another terminal already holds the signal handlers", false;
     }
   }
   refresh();
   ModesOn();
+  WriteRaw(kKeyboardQuery);  // the answer is read with the keys (Poll)
   UpdateSize();
   if (too_small_) WriteRaw(kResizeRequest);
   return true;
@@ -180,6 +187,15 @@ void TerminalBackend::ModesOn() {
 }
 void TerminalBackend::ModesOff() {
   WriteRaw(modes_off_);
+}
+
+void TerminalBackend::UseKeyboardProtocol() {
+  if (keyboard_protocol_) return;
+  keyboard_protocol_ = true;
+  modes_on_ += kKeyboardPush;
+  modes_off_ = kKeyboardPop + modes_off_;
+  if (signals_.installed()) signals_.SetEmergency(modes_off_ + emergency_tail_);
+  if (!suspended_) WriteRaw(kKeyboardPush);
 }
 
 void TerminalBackend::UpdateSize() {
@@ -267,6 +283,7 @@ bool TerminalBackend::Poll(ui::InputEvent* event, int timeout_ms) {
     }
     const InputParser::Result r = parser_.Next(event, settle);
     settle = false;
+    if (parser_.TakeKeyboardAnswer()) UseKeyboardProtocol();
     if (r == InputParser::Result::kEvent) {
       need_more_since_ = -1;
       if (too_small_) continue;
@@ -335,6 +352,7 @@ bool TerminalBackend::HandleSignals() {
   }
   if ((sig & SignalBit(SIGCONT)) && !suspended_) {  // stopped from outside: the screen is lost
     reset_prog_mode();
+    if (keyboard_protocol_) WriteRaw(kKeyboardPop);  // pushed once, not once per stop
     ModesOn();
     UpdateSize();
     redrawn = true;

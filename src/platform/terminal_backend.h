@@ -6,7 +6,10 @@
 // What it does to the terminal while open: raw mode without echo (Ctrl-C, Ctrl-Z, Ctrl-S
 // and Ctrl-Q arrive as keys), application keypad, modifyOtherKeys, SGR mouse reports
 // with button-drag (when the terminal has a mouse), hidden cursor unless the screen
-// shows it. The 80x25 screen is centred on a larger terminal; a smaller one shows a
+// shows it. It asks whether the terminal speaks the progressive keyboard protocol and,
+// when the answer comes, turns on its disambiguated keys, so that Esc is told from the
+// start of a sequence without waiting (esc_delay_ms is then only for fragments);
+// terminals that do not answer keep the legacy keys and the wait for a lone Esc. The 80x25 screen is centred on a larger terminal; a smaller one shows a
 // notice with its size until it is made large enough. Everything is undone when the
 // backend is destroyed, around Suspend/Resume, and on the signals below.
 //
@@ -65,6 +68,8 @@ class TerminalBackend : public ui::Terminal, public ui::Speaker {
   void set_shutdown_hook(std::function<void()> hook) { options_.shutdown_hook = std::move(hook); }
   ColourMode colour_mode() const { return mode_; }
   int esc_delay_ms() const { return esc_delay_ms_; }
+  // True once the terminal answered the keyboard protocol query and the mode is on.
+  bool keyboard_protocol() const { return keyboard_protocol_; }
   bool too_small() const { return too_small_; }
 
  private:
@@ -74,6 +79,9 @@ class TerminalBackend : public ui::Terminal, public ui::Speaker {
   void WriteRaw(const std::string& bytes);
   void ModesOn();
   void ModesOff();
+  // The terminal answered the keyboard protocol query: push the mode now and after every
+  // Resume, pop it wherever the other modes are undone (the emergency reset included).
+  void UseKeyboardProtocol();
   void UpdateSize();
   void DrawAll();
   void DrawCell(int row, int col, const ui::Cell& cell);
@@ -98,11 +106,13 @@ class TerminalBackend : public ui::Terminal, public ui::Speaker {
   bool suspended_ = false;
   bool too_small_ = false;
   bool stopped_ = false;
+  bool keyboard_protocol_ = false;
   int rows_ = 0, cols_ = 0;
   int top_ = 0, left_ = 0;  // where the 80x25 screen starts on the terminal
   int esc_delay_ms_ = 25;
   int64_t need_more_since_ = -1;
   std::string modes_on_, modes_off_;
+  std::string emergency_tail_;  // after modes_off_ in the emergency reset
 };
 
 }  // namespace qp::platform

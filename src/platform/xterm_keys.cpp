@@ -48,6 +48,16 @@ constexpr KeyCode kTilde[] = {
     key::F(10), 0,          key::F(11), key::F(12),
 };
 
+// The keypad's keys in the progressive keyboard protocol, from 57399 (KP_0) on.
+constexpr KeyCode kProtocolKeypad[] = {
+    '0',       '1',           '2',       '3',         '4',       '5',       '6',
+    '7',       '8',           '9',       '.',         '/',       key::kGreyStar,
+    key::kGreyMinus, key::kGreyPlus, key::kEnter, '=', ',', key::kLeft, key::kRight,
+    key::kUp,  key::kDown,    key::kPgUp, key::kPgDn, key::kHome, key::kEnd, key::kIns,
+    key::kDel,
+};
+constexpr long kProtocolKeypadFirst = 57399;
+
 bool Find(const Pair* begin, const Pair* end, KeyCode from, KeyCode* to) {
   for (const Pair* p = begin; p != end; ++p) {
     if (p->from == from) return *to = p->to, true;
@@ -104,6 +114,15 @@ KeyCode CharacterKey(long code) {
   if (code < 128) return AsciiKey(static_cast<uint8_t>(code));
   auto pc = UnicodeToPc(static_cast<char32_t>(code));
   return pc ? *pc : 0;
+}
+
+KeyCode ProtocolKey(long code) {
+  if (code >= kProtocolKeypadFirst &&
+      code < kProtocolKeypadFirst + static_cast<long>(std::size(kProtocolKeypad))) {
+    return kProtocolKeypad[code - kProtocolKeypadFirst];
+  }
+  if (code >= 0xE000 && code <= 0xF8FF) return 0;  // the protocol's other keys
+  return CharacterKey(code);
 }
 
 KeyCode TildeKey(long n) {

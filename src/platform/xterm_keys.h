@@ -26,6 +26,12 @@ ui::KeyCode AsciiKey(uint8_t byte);
 // A key reported by its character (modifyOtherKeys, CSI u); 0 when it has no code.
 ui::KeyCode CharacterKey(long code);
 
+// A key of the progressive keyboard protocol's CSI u reports: its character, or one of
+// the numbers it gives the keypad's keys (57399 and up: digits, operators, Enter, the
+// cursor and editing keys); 0 for the keys the program has no use for (lock and media
+// keys, F13 and beyond, modifier keys on their own).
+ui::KeyCode ProtocolKey(long code);
+
 // CSI n ~ : 1/7 Home, 2 Ins, 3 Del, 4/8 End, 5 PgUp, 6 PgDn, 11-24 F1-F12; else 0.
 ui::KeyCode TildeKey(long n);
 

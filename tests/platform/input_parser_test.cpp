@@ -82,6 +82,23 @@ TEST(InputParser, DecodesKeys) {
        {key::kCtrlEnter, key::kShiftEnter, key::kCtrlBackspace, key::kCtrlEsc, key::kShiftSpace,
         key::Ctrl('A')}},
       {"\x1b[27;3;100~\x1b[27;2;233~", {key::Alt('D'), 130}},
+      // the progressive keyboard protocol: Esc, Alt and Ctrl with a letter, function keys
+      {"\x1b[27u\x1b[97;3u\x1b[111;3u\x1b[100;4u\x1b[27;5u",
+       {key::kEsc, key::Alt('A'), key::Alt('O'), key::Alt('D'), key::kCtrlEsc}},
+      // Ctrl-letters as their control bytes: Ctrl-I is Tab, Ctrl-M Enter, Ctrl-[ Esc
+      {"\x1b[99;5u\x1b[105;5u\x1b[109;5u\x1b[104;5u\x1b[91;5u\x1b[97;7u",
+       {key::Ctrl('C'), key::kTab, key::kEnter, key::kBackspace, key::kEsc, key::Ctrl('A')}},
+      {"\x1b[P\x1b[1;2Q\x1b[13~\x1b[18~\x1b[1;5S\x1b[9;2u\x1b[13;5u",
+       {key::F(1), key::ShiftF(2), key::F(3), key::F(7), key::CtrlF(4), key::kShiftTab,
+        key::kCtrlEnter}},
+      // its own numbers for the keypad, lock modifiers (Caps 64, Num 128) ignored
+      {"\x1b[57414u\x1b[57413u\x1b[57412u\x1b[57411u\x1b[57399u\x1b[57408u\x1b[57409u",
+       {key::kEnter, key::kGreyPlus, key::kGreyMinus, key::kGreyStar, '0', '9', '.'}},
+      {"\x1b[57417u\x1b[57421;129u\x1b[57426u\x1b[27;129u\x1b[97;67u",
+       {key::kLeft, key::kPgUp, key::kDel, key::kEsc, key::Alt('A')}},
+      // sub-fields: alternate keys and event types; releases and keys of no use dropped
+      {"\x1b[97:65;4u\x1b[27;1:1u\x1b[27;1:3ua\x1b[57358u\x1b[57376u\x1b[57441;2ub",
+       {key::Alt('A'), key::kEsc, 'a', 'b'}},
       // unknown or broken sequences are skipped, the keys around them kept
       {"a\x1b[99~b\x1b[?1;2cc\x1b[1;5Xd", {'a', 'b', 'c', 'd'}},
       {"\x1b[12\x01"
@@ -89,6 +106,26 @@ TEST(InputParser, DecodesKeys) {
        {key::Ctrl('A'), 'e'}},
   };
   for (const Case& c : cases) EXPECT_EQ(Keys(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+}
+
+TEST(InputParser, TakesTheKeyboardProtocolAnswerOutOfTheInput) {
+  InputParser p;
+  EXPECT_FALSE(p.TakeKeyboardAnswer());
+  // The answer split across reads, with keys typed before and after it.
+  InputEvent e;
+  p.Feed("x\x1b[?");
+  ASSERT_EQ(p.Next(&e), Result::kEvent);
+  EXPECT_EQ(p.Next(&e), Result::kNeedMore);
+  const auto events = ParseAll(p, "1u\x1b[27u");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].key, key::kEsc);
+  EXPECT_EQ(p.TakeKeyboardAnswer(), 1);
+  EXPECT_FALSE(p.TakeKeyboardAnswer());  // once
+  EXPECT_TRUE(ParseAll(p, "\x1b[?u").empty());
+  EXPECT_EQ(p.TakeKeyboardAnswer(), 0);  // flags 0: spoken, nothing on yet
+  // Other private replies (device attributes) are no answer.
+  EXPECT_TRUE(ParseAll(p, "\x1b[?62;22c\x1b[?1;2$y").empty());
+  EXPECT_FALSE(p.TakeKeyboardAnswer());
 }
 
 TEST(InputParser, TellsShiftOnModifiedKeys) {

@@ -139,6 +139,47 @@ TEST(TerminalBackend, DrawsPcBoxesAsUnicodeAndReadsKeysAndClicks) {
   // Given back: the mouse and key modes are off again.
   ASSERT_TRUE(pty.WaitFor("\x1b[?1006l", closed_at));
   EXPECT_NE(pty.Output().find("\x1b[>4;0m", closed_at), std::string::npos);
+  // The keyboard protocol was asked about; unanswered, it was never pushed or popped.
+  EXPECT_NE(pty.Output().find("\x1b[?u"), std::string::npos);
+  EXPECT_EQ(pty.Output().find("\x1b[>1u"), std::string::npos);
+  EXPECT_EQ(pty.Output().find("\x1b[<u"), std::string::npos);
+}
+
+// Where `pop` comes after `from` and before the screen the shell had is back.
+bool PoppedBeforeTheShellScreen(const std::string& out, size_t from) {
+  const size_t pop = out.find("\x1b[<u", from);
+  return pop != std::string::npos && out.find("\x1b[?1049l", pop) != std::string::npos;
+}
+
+TEST(TerminalBackend, SpeaksTheKeyboardProtocolWhereTheTerminalAnswers) {
+  Pty pty(25, 80);
+  ASSERT_TRUE(pty.ok());
+  size_t closed_at = 0;
+  {
+    auto backend = OpenOn(pty);
+    ASSERT_NE(backend, nullptr);
+    ASSERT_TRUE(pty.WaitFor("\x1b[?u"));
+    EXPECT_FALSE(backend->keyboard_protocol());
+    // The answer comes among the keys; Esc then comes as CSI 27 u, a whole key at once.
+    pty.Type("a\x1b[?0u\x1b[27u\x1b[100;3u");
+    EXPECT_EQ(Next(*backend).key, 'a');
+    EXPECT_EQ(Next(*backend).key, key::kEsc);
+    EXPECT_TRUE(backend->keyboard_protocol());
+    EXPECT_EQ(Next(*backend).key, key::Alt('D'));
+    ASSERT_TRUE(pty.WaitFor("\x1b[>1u"));
+
+    // Popped around an external program (on the program's screen), pushed again after.
+    const size_t suspended_at = pty.Output().size();
+    backend->Suspend();
+    ASSERT_TRUE(pty.WaitFor("\x1b[?1049l", suspended_at));
+    EXPECT_TRUE(PoppedBeforeTheShellScreen(pty.Output(), suspended_at));
+    const size_t resumed_at = pty.Output().size();
+    backend->Resume();
+    EXPECT_TRUE(pty.WaitFor("\x1b[>1u", resumed_at));
+    closed_at = pty.Output().size();
+  }
+  ASSERT_TRUE(pty.WaitFor("\x1b[?1049l", closed_at));
+  EXPECT_TRUE(PoppedBeforeTheShellScreen(pty.Output(), closed_at));
 }
 
 TEST(TerminalBackend, CentresOnALargeTerminalAndWaitsOnASmallOne) {
@@ -203,7 +244,7 @@ struct EndBySignal {
   std::string output;
   int status = 0;
 };
-EndBySignal RunUntilSignal(int signo) {
+EndBySignal RunUntilSignal(int signo, bool answer_keyboard_query) {
   EndBySignal end;
   int master = -1, slave = -1;
   winsize ws{};
@@ -221,29 +262,46 @@ EndBySignal RunUntilSignal(int signo) {
     std::string error;
     auto backend = TerminalBackend::Open(options, &error);
     if (!backend) _exit(100);
-    raise(signo);
     ui::InputEvent e;
+    while (answer_keyboard_query && !backend->keyboard_protocol()) {
+      if (!backend->Poll(&e, 2000) && !backend->keyboard_protocol()) _exit(102);
+    }
+    raise(signo);
     backend->Poll(&e, 2000);  // where a quit is acted on
     _exit(101);
   }
   close(slave);
   char buf[4096];
   ssize_t n;
-  while ((n = read(master, buf, sizeof buf)) > 0) end.output.append(buf, static_cast<size_t>(n));
+  bool answered = false;
+  while ((n = read(master, buf, sizeof buf)) > 0) {
+    end.output.append(buf, static_cast<size_t>(n));
+    if (answer_keyboard_query && !answered && end.output.find("\x1b[?u") != std::string::npos) {
+      answered = write(master, "\x1b[?0u", 6) == 6;
+    }
+  }
   close(master);
   waitpid(child, &end.status, 0);
   return end;
 }
 
 TEST(TerminalBackend, QuitAndFatalSignalsGiveTheTerminalBackFirst) {
-  for (int signo : {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE}) {
-    SCOPED_TRACE(strsignal(signo));
-    const EndBySignal end = RunUntilSignal(signo);
+  for (const auto& [signo, answered] :
+       {std::pair{SIGQUIT, false}, {SIGQUIT, true}, {SIGABRT, false}, {SIGABRT, true},
+        {SIGSEGV, false}, {SIGSEGV, true}, {SIGBUS, false}, {SIGBUS, true}, {SIGFPE, false},
+        {SIGFPE, true}}) {
+    SCOPED_TRACE(std::string(strsignal(signo)) + (answered ? ", keyboard protocol on" : ""));
+    const EndBySignal end = RunUntilSignal(signo, answered);
     ASSERT_NE(end.output.find("\x1b[?1000h"), std::string::npos);  // the mouse was on
     const size_t off = end.output.rfind("\x1b[?1000l");            // and is off again
     EXPECT_NE(off, std::string::npos);
     EXPECT_NE(end.output.find("\x1b[?1049l", off == std::string::npos ? 0 : off),
               std::string::npos);  // the screen the shell had is back
+    const size_t pushed = end.output.find("\x1b[>1u");
+    EXPECT_EQ(pushed != std::string::npos, answered);
+    if (answered) {
+      EXPECT_TRUE(PoppedBeforeTheShellScreen(end.output, pushed));
+    }
     if (signo == SIGQUIT) {
       EXPECT_NE(end.output.find("[closed]"), std::string::npos);  // the files were closed
       EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGQUIT);
