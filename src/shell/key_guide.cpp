@@ -224,8 +224,20 @@ std::vector<std::string> Wrap(const std::string& text, size_t width) {
   return lines;
 }
 
-std::string MarkdownCell(const std::string& text, bool code) {
+// Whether `text` is a list of key names ("Esc, Ctrl-Esc, F7").
+bool KeyNames(const std::string& text) {
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = std::min(text.find(", ", at), text.size());
+    if (ui::KeyFromName(text.substr(at, end - at)) == ui::key::kNone) return false;
+    at = end + 2;
+  }
+  return true;
+}
+
+std::string MarkdownCell(const std::string& text, bool keys) {
   if (text.empty()) return "";
+  const bool code = keys && KeyNames(text);
   std::string out;
   for (char c : text) {
     if (c == '|') out += '\\';

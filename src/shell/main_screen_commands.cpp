@@ -31,7 +31,7 @@ const std::vector<MainCommand>& MainCommands() {
        "post a withdrawal or a check"},
       {Alt('P'), 3, 49, 60, nullptr, true, 49, "Print_checks", "print checks"},
       {Alt('M'), 3, 65, 76, accounts::MemoryCheckForm, true, 65, "Memory_check",
-       "record a check written by hand"},
+       "a quick check to a payee on file, filled in from its expense item"},
       {Alt('G'), 13, 25, 38, accounts::DepositChangeForm, false, 25, "chanGe_deposit",
        "change the deposit under the bar"},
       {Alt('L'), 13, 44, 57, accounts::DepositDeleteForm, false, 44, "deLete_deposit",
