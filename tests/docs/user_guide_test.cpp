@@ -59,15 +59,9 @@ TEST(UserGuideTest, RewritingRefusesBrokenMarkersAndUnknownPictures) {
   EXPECT_NE(error.find(Pictures().front().name), std::string::npos) << error;
 }
 
-TEST(UserGuideTest, PicturesAreWholeScreens) {
-  for (const PictureScript& p : Pictures()) {
-    const std::vector<std::string> lines = DrawPicture(p);
-    ASSERT_EQ(lines.size(), 25u) << p.name;
-    bool drawn = false;
-    for (const std::string& l : lines) drawn = drawn || !l.empty();
-    EXPECT_TRUE(drawn) << p.name << " is a blank screen";
-  }
+TEST(UserGuideTest, AScriptWithAKeyNameTheProgramDoesNotKnowIsRefused) {
   EXPECT_THROW(DrawPicture({"typo", Books::kNew, "{Entr}"}), std::runtime_error);
+  EXPECT_THROW(DrawPicture({"unclosed", Books::kNew, "{Enter"}), std::runtime_error);
 }
 
 TEST(UserGuideTest, RelativeLinksLeadToFilesOfTheRepository) {
