@@ -180,7 +180,7 @@ ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
   s.fields = {date, account, name};
   AddSourceFields(p, s, 6, 17);
   s.fields.push_back(
-      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), ui::BindDollars(p.ledger.PO.AMTPOST)});
+      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)});
   ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(),
                        ui::BindText(p.variables.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
@@ -236,7 +236,7 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
     return ui::Verdict::Next();
   };
   ui::FormField amount = line("PO:AMTPOST", 10, 12, [&on_file] {
-    return AmountText(DepositAmountPicture(), on_file.AMTPOST);
+    return app::AmountText(DepositAmountPicture(), on_file.AMTPOST);
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(),

@@ -82,7 +82,7 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
       {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), app::BindField(p.ledger.PO.ACTMEM)},
       category,
       number,
-      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.ledger.PO.AMTPOST)},
+      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)},
       answer,
       {"ChangeNote", 13, 10, ui::Picture::Display(25),
        ShowText([&p] { return p.variables.ChangeNote; })}};
@@ -125,7 +125,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
   });
   number.check = [&on_file](ui::Form&) { return CheckNumberInRange(on_file.CHECKNO); };
   ui::FormField amount = line("PO:AMTPOST", 12, 9, [&on_file] {
-    return AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
+    return app::AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(),

@@ -53,4 +53,22 @@ std::string FormatCents(int64_t cents, int width) {
   return std::string(w - text.size(), ' ') + text;
 }
 
+void AppendPlainDecimal(int64_t cents, std::string* out) {
+  const bool negative = cents < 0;
+  const uint64_t c = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  char buf[32];
+  char* end = std::to_chars(buf, buf + sizeof buf, c / 100).ptr;
+  if (negative) out->push_back('-');
+  out->append(buf, end);
+  out->push_back('.');
+  out->push_back(static_cast<char>('0' + c / 10 % 10));
+  out->push_back(static_cast<char>('0' + c % 10));
+}
+
+std::string PlainDecimal(int64_t cents) {
+  std::string out;
+  AppendPlainDecimal(cents, &out);
+  return out;
+}
+
 }  // namespace qp::data
