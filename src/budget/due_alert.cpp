@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/calendar.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/dates.h"
@@ -61,7 +62,7 @@ void RunCounter(ui::Console& con) {
 int TomorrowsDay(int32_t today) {
   const data::CivilDate d = data::CivilFromDay(today);
   if (d.day == 0) return 0;
-  return d.day >= data::DaysInMonth(d.year, d.month) ? 1 : d.day + 1;
+  return d.day >= base::DaysInMonth(d.year, d.month) ? 1 : d.day + 1;
 }
 
 bool ItemsDueTomorrow(app::Program& p) {

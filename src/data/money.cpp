@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/grouping.h"
+
 namespace qp::data {
 
 int64_t ToCents(double dollars) {
@@ -33,12 +35,7 @@ double FromCents(int64_t cents) {
 
 std::string FormatCents(int64_t cents) {
   uint64_t a = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  std::string digits = std::to_string(a / 100);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
+  std::string out = base::GroupThousands(a / 100);
   out += '.';
   out += static_cast<char>('0' + a % 100 / 10);
   out += static_cast<char>('0' + a % 10);
