@@ -5,6 +5,7 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "accounts/screens.h"
 #include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
@@ -227,7 +228,7 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   ui::FormField date =
       line("PO:POSTDATE", 5, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
   date.check = [&on_file](ui::Form&) { return DateInChangeWindow(on_file.POSTDATE); };
-  ui::FormField account = line("PO:ACTNO", 6, 2, [&on_file] { return AccountText(on_file.ACTNO); });
+  ui::FormField account = line("PO:ACTNO", 6, 2, [&on_file] { return TwoDigits(on_file.ACTNO); });
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField from =
       line("PO:FROM", 8, 25, [&on_file] { return std::string(on_file.FROM.trimmed()); });

@@ -139,10 +139,4 @@ ui::Picture WithdrawalAmountPicture() {
   return ui::Picture::PositiveAmount(9);
 }
 
-std::string AccountText(int16_t account) {
-  if (account == 0) return "  ";
-  std::string s = std::to_string(account);
-  return s.size() < 2 ? " " + s : s;
-}
-
 }  // namespace qp::accounts

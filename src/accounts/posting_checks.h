@@ -91,7 +91,4 @@ ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning);
 ui::Picture DepositAmountPicture();
 ui::Picture WithdrawalAmountPicture();
 
-// An account number as the forms show it: two columns, blank for 0.
-std::string AccountText(int16_t account);
-
 }  // namespace qp::accounts

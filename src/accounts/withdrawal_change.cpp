@@ -5,6 +5,7 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "accounts/screens.h"
 #include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
@@ -110,7 +111,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
     return ShownLine(name, row, 14, width, std::move(text));
   };
   auto text = [](const auto& field) { return [&field] { return std::string(field.trimmed()); }; };
-  ui::FormField account = line("PO:ACTNO", 5, 2, [&on_file] { return AccountText(on_file.ACTNO); });
+  ui::FormField account = line("PO:ACTNO", 5, 2, [&on_file] { return TwoDigits(on_file.ACTNO); });
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField date =
       line("PO:POSTDATE", 7, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
