@@ -146,8 +146,8 @@ void ShowBarPosting(app::Program& p, const ui::Table& table) {
 ui::ScreenLayout MainScreenLayout() {
   ui::ScreenLayout layout = ui::LayoutOf(Describe());
   for (const Detail& d : Details())
-    layout.fields.push_back({d.name, {d.row, d.col, 1, d.picture.width()}});
-  layout.fields.push_back({"notice", {kNoticeRow, kNoticeCol, 1, kNoticeWidth}});
+    layout.fields.push_back({d.name, ui::Area::Sized(d.row, d.col, 1, d.picture.width())});
+  layout.fields.push_back({"notice", ui::Area::Sized(kNoticeRow, kNoticeCol, 1, kNoticeWidth)});
   return layout;
 }
 

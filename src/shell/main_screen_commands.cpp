@@ -52,7 +52,7 @@ const std::vector<ui::KeyCode>& MainInertKeys() {
 
 ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int col) {
   for (const MainCommand& c : commands)
-    if (row == c.row && col >= c.first_col && col <= c.last_col) return c.key;
+    if (ui::Area{c.row, c.first_col, c.row, c.last_col}.Contains(row, col)) return c.key;
   return ui::key::kNone;
 }
 

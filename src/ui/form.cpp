@@ -17,12 +17,12 @@ bool Contains(const std::vector<KeyCode>& keys, KeyCode k) {
 ScreenLayout LayoutOf(const FormScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
   for (const FormField& f : s.fields)
-    out.fields.push_back(
-        {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, f.row_width()}});
+    out.fields.push_back({f.name, Area::Sized(ScreenRow(s.window, f.row),
+                                              ScreenCol(s.window, f.col), f.rows, f.row_width())});
   if (s.message_row > 0)
-    out.fields.push_back({"StatusMessage",
-                          {ScreenRow(s.window, s.message_row),
-                           ScreenCol(s.window, s.message_column()), 1, kFormMessageWidth}});
+    out.fields.push_back({"StatusMessage", Area::Sized(ScreenRow(s.window, s.message_row),
+                                                       ScreenCol(s.window, s.message_column()), 1,
+                                                       kFormMessageWidth)});
   return out;
 }
 
@@ -219,9 +219,7 @@ bool Form::HandleClick(KeyCode* k) {
     leave_ = true;
     return false;
   }
-  const Area& w = screen_.window;
-  if (button == MouseButton::kLeft)
-    SelectClickedField(console_, *this, w.top, w.left, w.bottom, w.right);
+  if (button == MouseButton::kLeft) SelectClickedField(console_, *this, screen_.window);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;

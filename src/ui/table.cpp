@@ -24,13 +24,13 @@ constexpr char kLookupLegend[] =
 
 ScreenLayout LayoutOf(const TableScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
-  out.fields.push_back({"list",
-                        {ScreenRow(s.window, s.list_row), ScreenCol(s.window, s.list_col),
-                         s.page_size * s.lines_per_row, s.list_width}});
+  out.fields.push_back(
+      {"list", Area::Sized(ScreenRow(s.window, s.list_row), ScreenCol(s.window, s.list_col),
+                           s.page_size * s.lines_per_row, s.list_width)});
   if (s.locator_length > 0)
-    out.fields.push_back({"locator",
-                          {ScreenRow(s.window, s.locator_row), ScreenCol(s.window, s.locator_col),
-                           1, s.locator_length}});
+    out.fields.push_back(
+        {"locator", Area::Sized(ScreenRow(s.window, s.locator_row),
+                                ScreenCol(s.window, s.locator_col), 1, s.locator_length)});
   return out;
 }
 
