@@ -89,8 +89,9 @@ bool ActOnFunctionKeyLabel(Console& console);
 bool ActOnFunctionKeyLabel(Console& console, std::string_view word);
 
 // The message window: 5 rows by 68 columns, the text centred in 64 on its second row,
-// "Press any key to continue" below; waits for one key and closes. The key stays the
-// last key code; it is also returned.
+// "Press any key to continue" below; waits for one key and closes. A text longer than
+// 64 characters is wrapped at blanks onto as many rows as it needs, the window growing
+// downwards by one row for each. The key stays the last key code; it is also returned.
 KeyCode ShowMessage(Console& console, std::string_view text);
 inline constexpr Area kMessageRect{11, 7, 15, 74};
 inline constexpr uint8_t kMessageAttr = 0x1F;  // white on blue
@@ -102,6 +103,8 @@ struct MenuItem {
   int width = 30;        // width of the bar
   uint8_t colour = 30;
   std::string text;  // as shown, e.g. "1-Set date"
+  // Choosing it leaves the menu instead of running anything (a "Q-Quit" item).
+  bool leaves = false;
 };
 
 // Draws every item in its own colour, the first occurrence of its hot letter in the

@@ -46,6 +46,22 @@ TEST(MessageTest, AClickEndsTheMessage) {
   EXPECT_FALSE(rig.globals.WaitingForInput);  // the caller's value is back
 }
 
+// A text longer than the window's 64 columns is wrapped at blanks; the box grows down.
+TEST(MessageWindowTest, LongTextWrapsOntoMoreRows) {
+  ConsoleRig rig;
+  Screen& s = rig.console.screen();
+  const Screen before = s;
+  rig.terminal.Key(key::kEnter, 10);
+  ShowMessage(rig.console,
+              "The report file TPM4711.TMP cannot be written: the disk is full or failing. Make "
+              "room and try again.");
+  EXPECT_NE(rig.terminal.Row(12).find("cannot be written: the disk is full  "), std::string::npos);
+  EXPECT_NE(rig.terminal.Row(13).find("  or failing. Make room and try again.  "), std::string::npos);
+  EXPECT_NE(rig.terminal.Row(15).find("Press any key to continue"), std::string::npos);
+  EXPECT_EQ(static_cast<uint8_t>(rig.terminal.Row(16)[73]), 188);  // bottom-right corner
+  EXPECT_EQ(s.Image().cells, before.Image().cells);
+}
+
 TEST(MenuDrawTest, ItemsWithHotLetters) {
   ConsoleRig rig;
   const MenuItem items[] = {
