@@ -5,6 +5,7 @@
 #include "data/dates.h"
 #include "shell/account_postings.h"
 #include "shell/main_screen.h"
+#include "shell/register.h"
 #include "shell/setup.h"
 
 namespace qp::shell {
@@ -13,11 +14,11 @@ using ui::key::Alt;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
-  // Reconciliation, the reports menu and check printing are not there yet.
+  // Reconciliation and check printing are not there yet.
   static const std::vector<MainCommand> commands = {
       {Alt('O'), 1, 2, 13, accounts::AccountList, true},
       {Alt('C'), 1, 16, 32, nullptr, true},  // reconcile an account
-      {Alt('R'), 1, 34, 43, nullptr, true},  // the reports menu
+      {Alt('R'), 1, 34, 43, OpenReportsMenu, true},
       {Alt('S'), 1, 51, 62, SetupMenu, true},
       {Alt('B'), 1, 67, 77, BackupForm, true},
       {Alt('H'), 3, 2, 15, accounts::ChangeAccount, true},

@@ -304,7 +304,7 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
 }
 
 // Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for reconciliation, the reports and check printing) and the RecordAction it is
+// yet for reconciliation and check printing) and the RecordAction it is
 // called with (2, or as it was: 5 here, to tell them apart).
 using Screen = void (*)(app::Program&);
 struct CommandWord {
@@ -316,7 +316,7 @@ struct CommandWord {
 const CommandWord kCommands[] = {
     {'O', 1, 2, 13, accounts::AccountList, 2},
     {'C', 1, 16, 32, nullptr, 2},
-    {'R', 1, 34, 43, nullptr, 2},
+    {'R', 1, 34, 43, OpenReportsMenu, 2},
     {'S', 1, 51, 62, SetupMenu, 2},
     {'B', 1, 67, 77, BackupForm, 2},
     {'H', 3, 2, 15, accounts::ChangeAccount, 2},
@@ -421,6 +421,25 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
   EXPECT_TRUE(t.hp.term.Find(app::kNotAvailable, &row, &col)) << t.hp.term.Dump();
+}
+
+// Alt-R and a click on its area open the reports menu, which Esc leaves again.
+TEST(MainScreenTest, AltROpensTheReportsMenu) {
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "Alt-R");
+    MainRun t;
+    Payees(t, 1, 2);
+    if (click) {
+      t.hp.term.Click(1, 34);
+    } else {
+      t.hp.term.Key(Alt('R'));
+    }
+    t.hp.term.Wait(10).Key(kEsc);
+    EXPECT_FALSE(t.Run());
+    const std::vector<std::string> want = {"QPMAIN", "RPTSMENU", "QPMAIN"};
+    EXPECT_EQ(t.hp.screens_read(), want);
+    EXPECT_TRUE(t.hp.speaker.beeps().empty());
+  }
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
