@@ -16,8 +16,7 @@ void DeliverReport(app::Program& p, const std::string& report_file) {
   // went somewhere.
   (void)report_file;
   p.console.Beep();
-  ui::ShowMessage(p.console,
-                  "The report is ready, but printing, copying or showing it is not available yet");
+  ui::ShowMessage(p.console, "The report is ready, but it cannot be printed or shown yet");
 }
 
 void OpenReportsMenu(app::Program& p) {
