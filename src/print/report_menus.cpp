@@ -5,6 +5,7 @@
 
 #include "accounts/accounts.h"
 #include "accounts/postings.h"
+#include "app/lookups.h"
 #include "budget/budget.h"
 #include "data/layouts.h"
 #include "ui/binding.h"
@@ -232,7 +233,7 @@ ui::FormScreen PickExpenseItemScreen(app::Program& p) {
     postings.rec.PAYTO = p.variables.PayTo;
     return false;
   };
-  name.lookup.pick = [&p](ui::Form&) { app::Call(p, accounts::PayeeList); };
+  name.lookup.pick = [&p](ui::Form&) { return app::ChooseFrom(p, accounts::PayeeList); };
   name.lookup.take = [&p](ui::Form&) { p.variables.PayTo = p.ledger.PO.PAYTO.str(); };
   name.lookup.missing = [&p](ui::Form&) { return "Nothing was paid to " + p.variables.PayTo; };
   name.check = NameRequired(p.variables.PayTo, "Type the name of an expense item");

@@ -173,13 +173,13 @@ KeyCode Finish(Console& console, KeyCode k) {
   return k;
 }
 
-KeyCode Apply(Console& console, const Word& w) {
+KeyCode Apply(Console& console, const Word& w, const ClickContext& ctx) {
   Globals& g = console.globals();
   switch (w.what) {
     case Do::kKey:
       return Finish(console, w.key);
     case Do::kSave:
-      return Finish(console, g.RecordAction == 3 ? key::kEnter : key::kCtrlEnter);
+      return Finish(console, ctx.deleting ? key::kEnter : key::kCtrlEnter);
     case Do::kExit:
       g.ExitRequested = true;
       return Finish(console, key::kEsc);
@@ -253,12 +253,12 @@ KeyCode Translate(Console& console, ClickMode mode, const ClickContext& ctx) {
   if (!cw.empty()) {
     const std::span<const Word> list = form ? std::span<const Word>(kFormWords) : kTableWords;
     for (const std::string* t : {&cw.with_next, &cw.with_prev})
-      if (const Word* w = Find(list, *t)) return Apply(console, *w);
+      if (const Word* w = Find(list, *t)) return Apply(console, *w, ctx);
     if (KeyCode k = ArrowKey(mode, cw)) return Finish(console, k);
     if (!form)
       if (KeyCode k = SignKey(cw)) return Finish(console, k);
     for (const std::string* t : {&cw.word, &cw.part})
-      if (const Word* w = Find(list, *t)) return Apply(console, *w);
+      if (const Word* w = Find(list, *t)) return Apply(console, *w, ctx);
   }
   if (form) return FormNoWord(console, ctx, cw);
   if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))

@@ -54,6 +54,7 @@ enum class ClickMode { kForm, kTable };
 struct ClickContext {
   FormClicks* form = nullptr;  // form mode: the form's fields (may be null)
   std::optional<Area> list;    // table mode: the list area
+  bool deleting = false;       // form mode: the form confirms a deletion (Save is Enter)
 };
 
 // Turns the word under the last left-button press into a key, set as the last key

@@ -104,12 +104,12 @@ TEST(StartUpTest, PreparesScreenKeysTextsAndIdle) {
   EXPECT_TRUE(rig.globals.MousePresent);
   EXPECT_EQ(rig.console.keyboard().Aliases(), KeyAliases::ProgramDefaults());
   const ModeTexts& t = rig.globals.mode_texts;
-  EXPECT_EQ(t.ForAction(1), "     Adding a new record      ");
-  EXPECT_EQ(t.ForAction(2), "  Editing an existing record  ");
-  EXPECT_EQ(t.ForAction(3), "    Press ENTER to DELETE     ");
+  EXPECT_EQ(t.ForAction(RecordAction::kAdd), "     Adding a new record      ");
+  EXPECT_EQ(t.ForAction(RecordAction::kChange), "  Editing an existing record  ");
+  EXPECT_EQ(t.ForAction(RecordAction::kDelete), "    Press ENTER to DELETE     ");
   EXPECT_EQ(t.duplicate, "   This key already exists    ");
-  EXPECT_EQ(t.ForAction(4), "Press ENTER to select");
-  EXPECT_EQ(t.ForAction(0), "");
+  EXPECT_EQ(t.ForAction(RecordAction::kSelect), "Press ENTER to select");
+  EXPECT_EQ(t.ForAction(RecordAction::kNone), "");
 
   rig.globals.WaitingForInput = true;
   rig.terminal.Click(MouseButton::kLeft, 2, 2, true, 30);
