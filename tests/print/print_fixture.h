@@ -162,6 +162,10 @@ class PrintTest : public ::testing::Test {
 
   bool ReportFileExists() { return posix_.Exists(ReportPath()); }
 
+  // Closes the files, so that another ledger (a whole program) can open the directory.
+  void CloseLedger() { L_.reset(); }
+  std::string Dir() const { return dir_->path(); }
+
   data::PosixEnv posix_;
   testing::FaultEnv fault_;
 
