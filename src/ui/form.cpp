@@ -203,44 +203,49 @@ bool Form::SaveRecord() {
   return true;
 }
 
-bool Form::HandleClick(KeyCode* k) {
-  Globals& g = globals();
-  const MouseButton button = console_.LastButton();
-  if (g.ExitRequested) {  // a right-button press: the form leaves
-    g.ExitRequested = false;
+void Form::HandleClick(const Click& click) {
+  if (click.button == MouseButton::kRight) {  // the right button leaves a form
     leave_ = true;
-    return false;
+    return;
   }
-  if (button == MouseButton::kLeft) SelectClickedField(console_, *this, screen_.window);
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    return false;
+  if (click.button == MouseButton::kLeft) {
+    if (const int n = ClickedFieldIn(*this, click, screen_.window); n != 0) {
+      SelectField(n);
+      return;
+    }
   }
-  const ClickContext context{this, std::nullopt, mode_ == RecordAction::kDelete};
-  const KeyCode got =
-      button == MouseButton::kRight    ? RightClickKey(console_, ClickMode::kForm, context)
-      : button == MouseButton::kMiddle ? MiddleClickKey(console_, ClickMode::kForm, context)
-                                       : LeftClickKey(console_, ClickMode::kForm, context);
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    return false;
+  const ClickAction a =
+      FormClickAction(console_.screen(), click, this, mode_ == RecordAction::kDelete);
+  switch (a.kind) {
+    case ClickAction::Kind::kKey:
+      terminator_ = a.key;
+      Dispatch(a.key);
+      break;
+    case ClickAction::Kind::kType:
+      console_.keyboard().Press(a.key);
+      break;
+    case ClickAction::Kind::kLeave:
+      leave_ = true;
+      break;
+    case ClickAction::Kind::kHelp:
+      ShowHelp(console_);
+      break;
+    case ClickAction::Kind::kSelectField:
+      SelectField(a.field);
+      break;
+    case ClickAction::Kind::kClearField:
+      ClearCurrentField();
+      terminator_ = key::kEnter;
+      Dispatch(key::kEnter);
+      break;
+    case ClickAction::Kind::kNothing:
+    case ClickAction::Kind::kSetButton:
+      break;
   }
-  if (g.ExitRequested) {
-    g.ExitRequested = false;
-    leave_ = true;
-    return false;
-  }
-  *k = got;
-  return got != key::kNone && got != key::kMouseClick;
 }
 
 void Form::Dispatch(KeyCode k) {
   const FormField* f = Data(current_);
-  if (k == key::kMouseClick) {
-    KeyCode clicked = 0;
-    if (HandleClick(&clicked)) Dispatch(clicked);
-    return;
-  }
   if (k == key::kHelp) {
     ShowHelp(console_);
     return;
@@ -347,8 +352,15 @@ void Form::Step() {
     Complete();
     return;
   }
-  terminator_ = ReadField();
-  if (!leave_) Dispatch(terminator_);
+  const Event e = ReadField();
+  if (leave_) return;
+  if (e.is_click()) {
+    terminator_ = key::kNone;
+    HandleClick(e.click());
+  } else {
+    terminator_ = e.key();
+    Dispatch(terminator_);
+  }
 }
 
 FormEnd Form::Run(RecordAction mode) {

@@ -194,7 +194,8 @@ class Form : public FormClicks {
   // as saved when it gets there.
   void RecordWritten() { written_ = true; }
   int field() const { return current_; }
-  // The key that ended the field's input (0 during the save pass).
+  // The key that ended the field's input, or the key a click acted as (0 during the
+  // save pass).
   KeyCode terminator() const { return terminator_; }
   bool in_save_pass() const { return save_pass_; }
   void StopSavePass() { save_pass_ = false; }
@@ -220,21 +221,27 @@ class Form : public FormClicks {
   Area FieldRect(int n) const override;
   bool IsMarkField(int n) const override;
   int CurrentField() const override { return current_; }
-  void SelectField(int n) override;
-  void ClearCurrentField() override;
+
+  // A clicked field: copies the current field's screen contents into its variable,
+  // then selects `n` (not in delete mode, which only confirms).
+  void SelectField(int n);
+  // Clears the current field (screen and variable).
+  void ClearCurrentField();
 
  private:
   const FormField* Data(int n) const;
   void DrawField(int n);
   void DrawMessage();
-  // Reads keys into the current field until its input ends; returns the terminator.
-  KeyCode ReadField();
+  // Reads keys into the current field until its input ends: returns the key that
+  // ended it, or the click that did.
+  Event ReadField();
   // Copies the edited text into the variable; false when it does not fit.
   bool Commit();
   void Select(int n);
   void Back();
-  // Lets the library act on a click; true with *k set when it became a key to act on.
-  bool HandleClick(KeyCode* k);
+  // Every click the form gets: the right button leaves, a left click in the window
+  // selects the field under it, any other click does what its word asks.
+  void HandleClick(const Click& click);
   void Dispatch(KeyCode k);
   void Step();
   // Completes the current field forward: duplicate test, lookup, check.

@@ -100,7 +100,7 @@ struct TableScreen {
   // A left-button click at a screen position as a key of the table's own (kNone: none).
   std::function<KeyCode(int row, int col)> click_key;
   // Left clicks inside the window but outside the list and scroll bar are clicked
-  // words (LeftClickKey), as outside the window.
+  // words (TableClickAction), as outside the window.
   bool words_in_window = false;
 };
 
@@ -178,7 +178,9 @@ class Table {
   void Delete();
   bool EmptyTable();
   bool Dispatch(KeyCode k);
-  bool Click(KeyCode* k);
+  // Every click the table gets: false when it leaves the table; otherwise *k is the key
+  // to act on (kNone: none).
+  bool HandleClick(const Click& click, KeyCode* k);
   // A move asked for by the scroll bar: made unless the list is already at that end.
   void ScrollBarMove(KeyCode k);
   bool ActOnRow(KeyCode action, int row);
