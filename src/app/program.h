@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "app/posting_tags.h"
 #include "app/program_clock.h"
 #include "data/env.h"
 #include "data/ledger.h"
@@ -51,6 +52,8 @@ struct ProgramVariables {
   std::string PayTo;
   int64_t WithdrawAmount = 0;
   std::string CheckMemo, ExpenseCategory, PostAccountName;
+  // Reconciliation: the tagged postings, for the whole run.
+  PostingTags TagList;
   // Printing.
   int32_t PageNumber = 0, LineNumber = 0;
   std::string CopyFileName;

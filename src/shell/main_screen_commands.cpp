@@ -2,8 +2,9 @@
 
 #include "accounts/accounts.h"
 #include "accounts/postings.h"
+#include "accounts/reconcile.h"
 #include "data/dates.h"
-#include "shell/account_postings.h"
+#include "app/account_postings.h"
 #include "shell/main_screen.h"
 #include "shell/setup.h"
 
@@ -13,10 +14,10 @@ using ui::key::Alt;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
-  // Reconciliation, the reports menu and check printing are not there yet.
+  // The reports menu and check printing are not there yet.
   static const std::vector<MainCommand> commands = {
       {Alt('O'), 1, 2, 13, accounts::AccountList, true},
-      {Alt('C'), 1, 16, 32, nullptr, true},  // reconcile an account
+      {Alt('C'), 1, 16, 32, accounts::ReconcileList, true},
       {Alt('R'), 1, 34, 43, nullptr, true},  // the reports menu
       {Alt('S'), 1, 51, 62, SetupMenu, true},
       {Alt('B'), 1, 67, 77, BackupForm, true},
@@ -40,7 +41,7 @@ ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int
 }
 
 bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, ui::Table& table,
-                    AccountPostings& postings, ui::KeyCode key) {
+                    app::AccountPostings& postings, ui::KeyCode key) {
   const MainCommand* command = nullptr;
   for (const MainCommand& c : commands)
     if (c.key == key) command = &c;

@@ -188,7 +188,10 @@ bool Table::Click(KeyCode* k) {
   if (button == MouseButton::kLeft) {
     if (in_list) {
       if (rows_on_page() == 0) return true;
+      const bool on_a_row = (row - list.top) / screen_.lines_per_row < rows_on_page();
       bar_ = clicked_row;
+      if (screen_.on_shift_click && console_.mouse().press_shift && on_a_row)
+        return Apply(screen_.on_shift_click(*this));
       if (lookup_ || console_.DoubleClicked()) *k = key::kEnter;
       return true;
     }
@@ -231,23 +234,40 @@ bool Table::Click(KeyCode* k) {
   return true;
 }
 
+bool Table::Apply(TableKey own) {
+  switch (own) {
+    case TableKey::kRefill:
+      Refill();
+      break;
+    case TableKey::kRow:
+      RereadBarRow();
+      break;
+    case TableKey::kRowThenDown:
+      RereadBarRow();
+      Down();
+      break;
+    case TableKey::kLeave:
+      return false;
+    case TableKey::kNotMine:
+    case TableKey::kDone:
+      break;
+  }
+  return true;
+}
+
+void Table::RereadBarRow() {
+  if (page_.empty()) return;
+  Entry& e = page_[static_cast<size_t>(bar_ - 1)];
+  if (cursor_.Read(e.recno)) e = Capture();
+}
+
 bool Table::Dispatch(KeyCode k) {
   if (screen_.on_key) {
     const TableKey own = screen_.on_key(*this, k);
     // A key of the table's own that is not a character ends the typed locator text,
     // as every other such key does.
     if (own != TableKey::kNotMine && (k < 32 || k > 254)) locator_.clear();
-    switch (own) {
-      case TableKey::kDone:
-        return true;
-      case TableKey::kRefill:
-        Refill();
-        return true;
-      case TableKey::kLeave:
-        return false;
-      case TableKey::kNotMine:
-        break;
-    }
+    if (own != TableKey::kNotMine) return Apply(own);
   }
   switch (k) {
     case key::kNone:
@@ -319,7 +339,10 @@ void Table::Run() {
   entry_action_ = g.RecordAction;
   lookup_ = entry_action_ == 4;
 
-  const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
+  const ProcedureWindows windows(s,
+                                 !screen_.legend.empty() ? std::string_view(screen_.legend)
+                                 : lookup_               ? kLookupLegend
+                                                         : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
 
   if (lookup_)

@@ -14,6 +14,7 @@
 
 #include "accounts/accounts.h"
 #include "accounts/postings.h"
+#include "accounts/reconcile.h"
 #include "data/dates.h"
 #include "shell/register.h"
 #include "shell/setup.h"
@@ -304,7 +305,7 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
 }
 
 // Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for reconciliation, the reports and check printing) and the RecordAction it is
+// yet for the reports and check printing) and the RecordAction it is
 // called with (2, or as it was: 5 here, to tell them apart).
 using Screen = void (*)(app::Program&);
 struct CommandWord {
@@ -315,7 +316,7 @@ struct CommandWord {
 };
 const CommandWord kCommands[] = {
     {'O', 1, 2, 13, accounts::AccountList, 2},
-    {'C', 1, 16, 32, nullptr, 2},
+    {'C', 1, 16, 32, accounts::ReconcileList, 2},
     {'R', 1, 34, 43, nullptr, 2},
     {'S', 1, 51, 62, SetupMenu, 2},
     {'B', 1, 67, 77, BackupForm, 2},
@@ -421,6 +422,22 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
   EXPECT_TRUE(t.hp.term.Find(app::kNotAvailable, &row, &col)) << t.hp.term.Dump();
+}
+
+TEST(MainScreenTest, MarksMadeInTheReconciliationShowAtOnce) {
+  MainRun t;
+  t.OpenAccounts();
+  t.Post(1, DayNumber(1992, 3, 1), "P01");
+  t.Post(1, DayNumber(1992, 3, 2), "P02");
+  // Alt-C, account 1, tag the first posting, mark it, back to the main screen.
+  t.hp.term.Key(Alt('C')).Type("1").Key(kEnter).Key(kGreyPlus).Key(Alt('M')).Wait(10).Key(kEsc);
+  t.hp.term.Key(kUp);  // the bar onto that posting
+  EXPECT_FALSE(t.Run());
+  EXPECT_EQ(t.Bar(), 1);
+  EXPECT_EQ(t.hp.term.Text(16, 61, 9), "Cleared X") << t.hp.term.Dump();
+  EXPECT_FALSE(t.Run());  // anew: the bar on the newest posting, not tagged
+  EXPECT_EQ(t.Bar(), 2);
+  EXPECT_EQ(t.hp.term.Text(16, 61, 9), "Cleared  ");
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {

@@ -1,0 +1,173 @@
+// The reconciliation list: one account's postings, tagged and marked cleared.
+
+#include <string>
+#include <vector>
+
+#include "accounts/accounts.h"
+#include "accounts/posting_step.h"
+#include "accounts/reconcile.h"
+#include "accounts/screens.h"
+#include "app/account_postings.h"
+#include "budget/list_parts.h"
+#include "data/dates.h"
+#include "data/money.h"
+#include "ui/stop_box.h"
+
+namespace qp::accounts {
+
+namespace {
+
+using namespace ui::key;
+
+constexpr uint8_t kAttr = 30;     // yellow on blue
+constexpr uint8_t kHotAttr = 28;  // light red on blue
+constexpr int kListRow = 5;
+constexpr int kNameCol = 25, kBalanceCol = 60;
+constexpr int kMarkRow = 23, kMarkCol = 32;  // "Alt-M" in the second help line
+constexpr char kTagMark[] = "\xFB";          // a check mark
+
+// The record numbers of every posting of the active account, read once in list order
+// while "Working!" is shown.
+std::vector<uint32_t> AccountRecords(app::Program& p) {
+  ui::WindowSpec spec;
+  spec.rect = {11, 34, 13, 45};
+  spec.attr = kAttr;
+  ui::ScopedWindow note(p.console.screen(), spec);
+  p.console.screen().WriteText(12, 36, "Working!");
+  p.console.Present();
+  app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
+  std::vector<uint32_t> out;
+  postings.PositionStart();
+  while (postings.Next()) out.push_back(postings.RecordNumber());
+  return out;
+}
+
+// The account's name and book balance in the heading.
+void ShowHeading(app::Program& p, const ReconcileState& state) {
+  ui::Screen& s = p.console.screen();
+  s.Write(2, kNameCol, ui::Picture::Text(20).Format(state.account_name), kAttr);
+  const ui::Picture balance = ui::Picture::Amount(14);
+  s.Write(2, kBalanceCol,
+          ReadBalance(p.ledger, p.variables.ActiveAccount).ok()
+              ? balance.Format(ui::Cents{data::ToCents(p.ledger.BA.BALANCE)})
+              : std::string(static_cast<size_t>(balance.width()), ' '),
+          kAttr);
+}
+
+// The posting under the bar through the clearing form, the form over its row.
+ui::TableKey ClearBarPosting(app::Program& p, ui::Table& t) {
+  app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
+  if (!postings.Read(t.BarRecord())) return ui::TableKey::kDone;
+  return ClearingForm(p, 2, kListRow + t.bar_row() - 1) ? ui::TableKey::kRow
+                                                        : ui::TableKey::kDone;
+}
+
+ui::TableKey MarkAllTagged(app::Program& p) {
+  const MarkOutcome marked = MarkTagged(p);
+  if (!marked.status.ok()) ui::StopBoxOrEnd(p.console, marked.status.text());
+  return ui::TableKey::kRefill;
+}
+
+ui::TableKey OwnKey(app::Program& p, ui::Table& t, ui::KeyCode k) {
+  app::PostingTags& tags = p.variables.TagList;
+  const uint32_t rec = t.BarRecord();
+  if (rec == 0) return ui::TableKey::kNotMine;
+  switch (k) {
+    case kGreyPlus:
+    case '+':
+      tags.Add(rec);
+      return ui::TableKey::kRowThenDown;
+    case kGreyMinus:
+    case '-':
+      tags.Remove(rec);
+      return ui::TableKey::kRowThenDown;
+    case kGreyStar:
+    case '*':
+      tags.Toggle(rec);
+      return ui::TableKey::kRowThenDown;
+    case Alt('T'):
+      tags.AddAll(AccountRecords(p));
+      return ui::TableKey::kRefill;
+    case Alt('F'):
+      tags.ToggleAll(AccountRecords(p));
+      return ui::TableKey::kRefill;
+    case Alt('U'):
+      tags.Clear();
+      return ui::TableKey::kRefill;
+    case Alt('M'):
+      return MarkAllTagged(p);
+    case kEnter:
+    case kCtrlEnter:
+      return ClearBarPosting(p, t);
+    case kIns:
+    case kDel:
+      return ui::TableKey::kDone;
+    default:
+      return ui::TableKey::kNotMine;
+  }
+}
+
+}  // namespace
+
+std::string ReconcileRow(const data::PostitRecord& po, bool tagged) {
+  std::string from = po.FROM.str().substr(0, 22);
+  from.erase(from.find_last_not_of(' ') + 1);
+  return budget::RowText(2)
+      .At(2, data::FormatDate(po.POSTDATE))
+      .At(11, ui::Picture::Number(4).Format(int64_t{po.CHECKNO}))
+      .At(16, po.PAYTO.str())
+      .At(42, from)
+      .At(65, po.CLEAR.str())
+      .At(66, ui::Picture::Amount(12).Format(ui::Cents{data::ToCents(po.AMTPOST)}))
+      .At(78, tagged ? kTagMark : " ")
+      .str();
+}
+
+ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
+  ui::TableScreen s;
+  s.name = "RECACCT";
+  s.window = {1, 1, 24, 80};
+  s.attr = kAttr;
+  s.texts = {{1, 66, "F7 Key to"},
+             {1, 76, "Exit"},
+             {2, 5, "Reconcile Account#:"},
+             {2, 52, "Balance:"},
+             {3, 2, "Date:"},
+             {3, 11, "CkNo  Paid to:"},
+             {3, 42, "Received from:"},
+             {3, 65, "X $Amount   Tag"},
+             {22, 2, "1. Press * key to tag items(or use grey + key to mark or grey - key to unmark)"},
+             {23, 2, "2. When tagging is done press"},
+             {kMarkRow, kMarkCol, "Alt-M", kHotAttr},
+             {23, 38, "keys to auto marked tagged items in file."}};
+  s.legend = "F1=Help\xB3PgUp PgDn DN UP\xB3Grey * = Tag\xB3Grey - = Untag\xB3No Adds/Change or Deletes";
+  s.list_row = kListRow;
+  s.list_col = 2;
+  s.page_size = 16;
+  s.list_width = 77;
+  s.can_add = false;
+  s.words_in_window = true;
+  s.row_text = [&p](int) {
+    return ReconcileRow(p.ledger.PO, p.variables.TagList.Contains(p.ledger.POSTIT.Position()));
+  };
+  s.on_show = [&p, &state](ui::Table&) { ShowHeading(p, state); };
+  s.on_key = [&p](ui::Table& t, ui::KeyCode k) { return OwnKey(p, t, k); };
+  s.on_shift_click = [&p](ui::Table& t) {
+    p.variables.TagList.Toggle(t.BarRecord());
+    return ui::TableKey::kRow;
+  };
+  s.click_key = [](int row, int col) {
+    return row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5 ? Alt('M') : kNone;
+  };
+  return s;
+}
+
+void ReconcileList(app::Program& p) {
+  if (!ChooseAccount(p)) return;
+  ReconcileState state{AccountName(p.ledger, p.variables.ActiveAccount)};
+  const ui::TableScreen screen = ReconcileListScreen(p, state);
+  app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
+  ui::Table(p.console, screen, postings).Run();
+}
+
+}  // namespace qp::accounts

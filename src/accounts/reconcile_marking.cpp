@@ -1,0 +1,94 @@
+// Marking postings cleared: one through the clearing form, the tagged ones all at once.
+
+#include <string>
+
+#include "accounts/reconcile.h"
+#include "app/ledger_views.h"
+#include "data/layouts.h"
+
+namespace qp::accounts {
+
+namespace {
+
+constexpr uint8_t kFormAttr = 0x70;  // black on light grey, as the bar it covers
+constexpr int kClearCol = 65, kSaveCol = 68;
+
+// Whether Esc or F7 was typed since the last look; other keys typed are dropped.
+bool StopAsked(ui::Console& console) {
+  while (console.KeyWaiting()) {
+    const ui::KeyCode k = console.ReadKey(0);
+    if (k == ui::key::kEsc || k == ui::key::kCtrlEsc) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ui::FormScreen ClearingFormScreen(app::Program& p, int row) {
+  ui::FormScreen s;
+  s.name = "REC_UPD";
+  s.kind = ui::FormKind::kRecord;
+  s.window = {row, 1, row, 80};
+  s.attr = kFormAttr;
+  s.border = ui::Border::kNone;
+  // The posting's own row stays readable left of the field.
+  s.texts = {{1, 2, ReconcileRow(p.ledger.PO, false).substr(0, kClearCol - 3)},
+             {1, kSaveCol, "Save"}};
+  s.fields = {{"PO:CLEAR", 1, kClearCol, ui::Picture::Text(1), app::BindField(p.ledger.PO.CLEAR)}};
+  s.start_field = 2;
+  s.esc_leaves_at_start = true;
+  s.on_open = [&p](ui::Form& f) {
+    // Only a posting on file is marked: nothing is added, nothing deleted.
+    if (f.globals().RecordAction != 2) return ui::Verdict::Leave();
+    p.ledger.PO.CLEAR = "X";
+    return ui::Verdict::Next();
+  };
+  return s;
+}
+
+bool ClearingForm(app::Program& p, int record_action, int row) {
+  const ui::FormScreen screen = ClearingFormScreen(p, row);
+  app::LedgerStore<data::PostitRecord> store(p.ledger.POSTIT);
+  const int caller = p.globals.RecordAction;
+  p.globals.RecordAction = record_action;
+  const bool saved = ui::Form(p.console, screen, &store).Run() == ui::FormEnd::kSaved;
+  p.globals.RecordAction = caller;
+  return saved;
+}
+
+MarkOutcome MarkTagged(app::Program& p) {
+  data::Ledger& L = p.ledger;
+  MarkOutcome out;
+  size_t in_step = 0;  // postings written in the step not yet committed
+  auto commit = [&] {
+    out.status = L.Commit();
+    if (out.status.ok()) out.marked += in_step;
+    in_step = 0;
+    return out.status.ok();
+  };
+  if (out.status = L.Begin(); !out.status.ok()) return out;
+  for (const uint32_t recno : p.variables.TagList.entries()) {
+    if (StopAsked(p.console)) {
+      out.stopped = true;
+      break;
+    }
+    if (!L.POSTIT.Get(recno).ok()) continue;  // deleted since it was tagged
+    if (L.PO.CLEAR.str() == "X") {
+      ++out.marked;
+      continue;
+    }
+    L.PO.CLEAR = "X";
+    if (out.status = L.POSTIT.Put(); !out.status.ok()) {
+      L.Abort();
+      return out;
+    }
+    if (++in_step == kMarksPerStep) {
+      if (!commit()) return out;
+      if (out.status = L.Begin(); !out.status.ok()) return out;
+    }
+  }
+  commit();
+  return out;
+}
+
+}  // namespace qp::accounts
