@@ -41,6 +41,8 @@
 namespace qp::accounts {
 
 void ReconcileList(app::Program& p);
+// The list once the account is chosen: the postings of p.variables.ActiveAccount.
+void ReconcilePostings(app::Program& p);
 bool ClearingForm(app::Program& p, int record_action, int row);
 
 // What MarkTagged did.

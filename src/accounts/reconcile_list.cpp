@@ -163,7 +163,10 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
 }
 
 void ReconcileList(app::Program& p) {
-  if (!ChooseAccount(p)) return;
+  if (ChooseAccount(p)) ReconcilePostings(p);
+}
+
+void ReconcilePostings(app::Program& p) {
   ReconcileState state{AccountName(p.ledger, p.variables.ActiveAccount)};
   const ui::TableScreen screen = ReconcileListScreen(p, state);
   app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
