@@ -3,7 +3,8 @@
 // account (about 10 000 postings among the million) and for one with only 5; then the
 // bulk keys on the busy account: Alt-T (tag every posting of the account) as a key
 // press, and the marking of Alt-M over every tagged posting, with the records it reads
-// and writes and the syncs (durable steps) it costs.
+// and writes and the syncs (durable steps) it costs; last the same keys with the
+// statement's figures shown (after every non-statement case, which they would slow).
 //
 // The harness and its figures: screen_bench.h.
 //
@@ -38,6 +39,24 @@ void PageUpDown(benchmark::State& state) {
 void TagKey(benchmark::State& state) {
   RunScreen(state, kList, kKeys, 1, [](testing::HeadlessTerminal& t) { t.Key(kGreyStar); });
   JournalOf(static_cast<int>(state.range(0))).p.variables.TagList.Clear();
+}
+// The same with the statement's figures shown and kept up to date: entering the list
+// reads the account's postings once for them.
+void EntryWithStatement(benchmark::State& state) {
+  JournalOf(static_cast<int>(state.range(0))).p.variables.StatementBalance[state.range(1) ? kFew : kBusy] = 100;
+  RunScreen(state, kList, 0, 0, [](testing::HeadlessTerminal&) {});
+}
+void TagKeyWithStatement(benchmark::State& state) {
+  Journal& j = JournalOf(static_cast<int>(state.range(0)));
+  j.p.variables.StatementBalance[state.range(1) ? kFew : kBusy] = 100;
+  RunScreen(state, kList, kKeys, 1, [](testing::HeadlessTerminal& t) { t.Key(kGreyStar); });
+  j.p.variables.TagList.Clear();
+}
+void TagAllWithStatement(benchmark::State& state) {
+  Journal& j = JournalOf(static_cast<int>(state.range(0)));
+  j.p.variables.StatementBalance[kBusy] = 100;
+  RunScreen(state, kList, 1, 1, [](testing::HeadlessTerminal& t) { t.Key(Alt('T')); });
+  j.p.variables.TagList.Clear();
 }
 void TagAll(benchmark::State& state) {
   RunScreen(state, kList, 1, 1, [](testing::HeadlessTerminal& t) { t.Key(Alt('T')); });
@@ -98,6 +117,9 @@ BENCHMARK(PageUpDown)->Apply(Sizes);
 BENCHMARK(TagKey)->Apply(Sizes);
 BENCHMARK(TagAll)->Apply(Busy);
 BENCHMARK(MarkAll)->Apply(Busy)->Iterations(5);
+BENCHMARK(EntryWithStatement)->Apply(Sizes);
+BENCHMARK(TagKeyWithStatement)->Apply(Sizes);
+BENCHMARK(TagAllWithStatement)->Apply(Busy);
 
 }  // namespace
 }  // namespace qp::accounts

@@ -1,6 +1,7 @@
 // Marking postings cleared: one through the clearing form, the tagged ones all at once.
 
 #include <string>
+#include <vector>
 
 #include "accounts/reconcile.h"
 #include "app/ledger_views.h"
@@ -59,22 +60,27 @@ bool ClearingForm(app::Program& p, int record_action, int row) {
 MarkOutcome MarkTagged(app::Program& p) {
   data::Ledger& L = p.ledger;
   MarkOutcome out;
+  const std::vector<uint32_t>& tags = p.variables.TagList.entries();
   size_t in_step = 0;  // postings written in the step not yet committed
-  auto commit = [&] {
+  size_t kept = 0;     // postings found marked already, since the last commit
+  auto commit = [&](size_t upto) {
     out.status = L.Commit();
-    if (out.status.ok()) out.marked += in_step;
-    in_step = 0;
-    return out.status.ok();
+    if (!out.status.ok()) return false;
+    out.marked += in_step + kept;
+    out.done = upto;
+    in_step = kept = 0;
+    return true;
   };
   if (out.status = L.Begin(); !out.status.ok()) return out;
-  for (const uint32_t recno : p.variables.TagList.entries()) {
+  size_t i = 0;
+  for (; i < tags.size(); ++i) {
     if (StopAsked(p.console)) {
       out.stopped = true;
       break;
     }
-    if (!L.POSTIT.Get(recno).ok()) continue;  // deleted since it was tagged
+    if (!L.POSTIT.Get(tags[i]).ok()) continue;  // deleted since it was tagged
     if (L.PO.CLEAR.str() == "X") {
-      ++out.marked;
+      ++kept;
       continue;
     }
     L.PO.CLEAR = "X";
@@ -83,11 +89,11 @@ MarkOutcome MarkTagged(app::Program& p) {
       return out;
     }
     if (++in_step == kMarksPerStep) {
-      if (!commit()) return out;
+      if (!commit(i + 1)) return out;
       if (out.status = L.Begin(); !out.status.ok()) return out;
     }
   }
-  commit();
+  commit(i);
   return out;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "app/posting_tags.h"
@@ -52,8 +53,10 @@ struct ProgramVariables {
   std::string PayTo;
   int64_t WithdrawAmount = 0;
   std::string CheckMemo, ExpenseCategory, PostAccountName;
-  // Reconciliation: the tagged postings, for the whole run.
+  // Reconciliation: the tagged postings, and the statement's ending balance (cents) of
+  // each account it was given for, for the whole run.
   PostingTags TagList;
+  std::map<int16_t, int64_t> StatementBalance;
   // Printing.
   int32_t PageNumber = 0, LineNumber = 0;
   std::string CopyFileName;

@@ -2,6 +2,8 @@
 // and Shift-clicks, marking postings cleared one at a time and all at once, and what it
 // never does (add, delete, touch a balance).
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,89 @@ TEST_F(ReconcileTest, EscDuringALongMarkingStopsItWithEveryPostingWhole) {
   EXPECT_LT(marked, 2500u);
   EXPECT_EQ(Tags().size(), 2500u);
   EXPECT_EQ(Balance(1), 10000 - 2500 * 2501 / 2 * 100);
+}
+
+}  // namespace
+}  // namespace qp::accounts
+
+namespace qp::accounts {
+namespace {
+
+// The statement strip's figures as the screen shows them.
+struct Figures {
+  std::string cleared, tagged, once, difference;
+  bool operator==(const Figures&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Figures& f) {
+  return os << f.cleared << " | " << f.tagged << " | " << f.once << " | " << f.difference;
+}
+
+TEST_F(ReconcileTest, StatementFiguresFollowEveryTagAndMarkingToADifferenceOfNothing) {
+  Post(1, 1, "", 100, "Opening Balance");
+  Post(1, 2, "Grocer", 10.10);
+  Post(1, 3, "Power Co", 20);
+  Post(1, 4, "Garage", 30.25);
+  Post(1, 5, "", 50, "Salary");  // after the statement
+  struct Step {
+    const char* what;
+    std::function<void(testing::HeadlessTerminal&)> keys;
+    Figures after;
+  };
+  const Step steps[] = {
+      {"the statement's balance given", [](auto& t) { t.Key(Alt('S')).Type("39.65").Key(kEnter); },
+       {"0.00", "0.00", "0.00", "39.65"}},
+      {"the opening balance tagged", [](auto& t) { t.Key(kGreyPlus); },
+       {"0.00", "100.00", "100.00", "(60.35)"}},
+      {"the grocer tagged", [](auto& t) { t.Key(kGreyStar); },
+       {"0.00", "89.90", "89.90", "(50.25)"}},
+      {"and untagged again", [](auto& t) { t.Key(kUp).Key(kGreyMinus); },
+       {"0.00", "100.00", "100.00", "(60.35)"}},
+      {"all tagged", [](auto& t) { t.Key(Alt('T')); }, {"0.00", "89.65", "89.65", "(50.00)"}},
+      {"all turned round", [](auto& t) { t.Key(Alt('F')); }, {"0.00", "0.00", "0.00", "39.65"}},
+      {"the first four tagged",
+       [](auto& t) { t.Key(kHome).Key(kGreyPlus).Key(kGreyPlus).Key(kGreyPlus).Key(kGreyPlus); },
+       {"0.00", "39.65", "39.65", "0.00"}},
+      {"marked", [](auto& t) { t.Key(Alt('M')); }, {"39.65", "0.00", "39.65", "0.00"}},
+  };
+  // Each run replays the steps up to its own on the list of the account, from no tags,
+  // marks or statement.
+  const std::vector<data::PostitRecord> unmarked = Postings();
+  for (size_t n = 0; n < std::size(steps); ++n) {
+    SCOPED_TRACE(steps[n].what);
+    Tags().Clear();
+    hp.p.variables.StatementBalance.clear();
+    for (size_t r = 0; r < unmarked.size(); ++r) {
+      hp.p.ledger.PO = unmarked[r];
+      ASSERT_TRUE(hp.p.ledger.POSTIT.Get(static_cast<uint32_t>(r + 1)).ok());
+      hp.p.ledger.PO = unmarked[r];
+      ASSERT_TRUE(hp.p.ledger.POSTIT.Put().ok());
+    }
+    Open(1);
+    for (size_t i = 0; i <= n; ++i) steps[i].keys(hp.term);
+    EXPECT_FALSE(RunList());
+    auto figure = [this](int row, int col) {
+      std::string t = hp.term.Text(row, col, 14);
+      t.erase(0, t.find_first_not_of(' '));
+      t.erase(t.find_last_not_of(' ') + 1);
+      return t;
+    };
+    const Figures shown{figure(22, 11), figure(22, 51), figure(23, 15), figure(23, 66)};
+    EXPECT_EQ(shown, steps[n].after) << hp.term.Dump();
+  }
+  // Left and opened again, the figures come from the file: the same.
+  Open(1);
+  EXPECT_FALSE(RunList());
+  EXPECT_EQ(hp.term.Text(23, 54, 26), " Difference:" + std::string(9, ' ') + "0.00 ");
+  EXPECT_EQ(hp.term.Text(23, 3, 12), "Once marked:");
+}
+
+TEST_F(ReconcileTest, WithoutAStatementBalanceTheHelpLinesShow) {
+  Withdrawals(1);
+  hp.p.variables.StatementBalance[2] = 100;  // another account's
+  Open(1);
+  EXPECT_FALSE(RunList());
+  EXPECT_EQ(hp.term.Text(22, 2, 9), "1. Press ");
+  EXPECT_EQ(hp.term.Text(23, 2, 9), "2. When t");
 }
 
 }  // namespace
