@@ -51,7 +51,7 @@ namespace qp::accounts {
 void ReconcileList(app::Program& p);
 // The list once the account is chosen: the postings of p.variables.ActiveAccount.
 void ReconcilePostings(app::Program& p);
-bool ClearingForm(app::Program& p, int record_action, int row);
+bool ClearingForm(app::Program& p, ui::RecordAction mode, int row);
 bool StatementForm(app::Program& p);
 
 // What MarkTagged did.

@@ -91,7 +91,7 @@ void LoadStatement(app::Program& p, ReconcileState& state) {
 ui::TableKey ClearBarPosting(app::Program& p, ReconcileState& state, ui::Table& t) {
   app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
   const uint32_t rec = t.BarRecord();
-  if (!postings.Read(rec) || !ClearingForm(p, 2, kListRow + t.bar_row() - 1))
+  if (!postings.Read(rec) || !ClearingForm(p, ui::RecordAction::kChange, kListRow + t.bar_row() - 1))
     return ui::TableKey::kDone;
   if (state.figures)
     state.figures->Mark(rec, p.ledger.PO.CLEAR.str() == "X", p.variables.TagList.Contains(rec));

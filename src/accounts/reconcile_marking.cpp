@@ -40,21 +40,17 @@ ui::FormScreen ClearingFormScreen(app::Program& p, int row) {
   s.esc_leaves_at_start = true;
   s.on_open = [&p](ui::Form& f) {
     // Only a posting on file is marked: nothing is added, nothing deleted.
-    if (f.globals().RecordAction != 2) return ui::Verdict::Leave();
+    if (f.mode() != ui::RecordAction::kChange) return ui::Verdict::Leave();
     p.ledger.PO.CLEAR = "X";
     return ui::Verdict::Next();
   };
   return s;
 }
 
-bool ClearingForm(app::Program& p, int record_action, int row) {
+bool ClearingForm(app::Program& p, ui::RecordAction mode, int row) {
   const ui::FormScreen screen = ClearingFormScreen(p, row);
   app::LedgerStore<data::PostitRecord> store(p.ledger.POSTIT);
-  const int caller = p.globals.RecordAction;
-  p.globals.RecordAction = record_action;
-  const bool saved = ui::Form(p.console, screen, &store).Run() == ui::FormEnd::kSaved;
-  p.globals.RecordAction = caller;
-  return saved;
+  return ui::Form(p.console, screen, &store).Run(mode) == ui::FormEnd::kSaved;
 }
 
 MarkOutcome MarkTagged(app::Program& p) {

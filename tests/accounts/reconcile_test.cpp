@@ -181,10 +181,10 @@ TEST_F(ReconcileTest, TheFormOpenedToAddOrDeleteClosesAndInsAndDelChangeNothing)
   EXPECT_FALSE(RunList());
   EXPECT_EQ(Postings(), before);
   EXPECT_EQ(Bar(), 2) << hp.term.Dump();
-  for (int action : {1, 3}) {
-    SCOPED_TRACE(action);
+  for (ui::RecordAction mode : {ui::RecordAction::kAdd, ui::RecordAction::kDelete}) {
+    SCOPED_TRACE(static_cast<int>(mode));
     ASSERT_TRUE(hp.p.ledger.POSTIT.Get(1).ok());
-    EXPECT_TRUE(hp.Run([action](app::Program& p) { EXPECT_FALSE(ClearingForm(p, action, 5)); }));
+    EXPECT_TRUE(hp.Run([mode](app::Program& p) { EXPECT_FALSE(ClearingForm(p, mode, 5)); }));
     EXPECT_EQ(Postings(), before);
   }
 }
