@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
+#include "app/posting_tags.h"
 #include "app/program_clock.h"
 #include "data/env.h"
 #include "data/ledger.h"
@@ -52,6 +54,10 @@ struct ProgramVariables {
   std::string PayTo;
   int64_t WithdrawAmount = 0;
   std::string CheckMemo, ExpenseCategory, PostAccountName;
+  // Reconciliation: the tagged postings, and the statement's ending balance (cents) of
+  // each account it was given for, for the whole run.
+  PostingTags TagList;
+  std::map<int16_t, int64_t> StatementBalance;
   // Printing.
   int32_t PageNumber = 0, LineNumber = 0;
   std::string CopyFileName;

@@ -180,7 +180,10 @@ bool Table::HandleClick(const Click& click, KeyCode* k) {
   if (left) {
     if (in_list) {
       if (rows_on_page() == 0) return true;
+      const bool on_a_row = (row - list.top) / screen_.lines_per_row < rows_on_page();
       bar_ = clicked_row;
+      if (screen_.on_shift_click && click.shift && on_a_row)
+        return Apply(screen_.on_shift_click(*this));
       if (lookup_ || click.double_click) *k = key::kEnter;
       return true;
     }
@@ -232,23 +235,40 @@ bool Table::HandleClick(const Click& click, KeyCode* k) {
   return true;
 }
 
+bool Table::Apply(TableKey own) {
+  switch (own) {
+    case TableKey::kRefill:
+      Refill();
+      break;
+    case TableKey::kRow:
+      RereadBarRow();
+      break;
+    case TableKey::kRowThenDown:
+      RereadBarRow();
+      Down();
+      break;
+    case TableKey::kLeave:
+      return false;
+    case TableKey::kNotMine:
+    case TableKey::kDone:
+      break;
+  }
+  return true;
+}
+
+void Table::RereadBarRow() {
+  if (page_.empty()) return;
+  Entry& e = page_[static_cast<size_t>(bar_ - 1)];
+  if (cursor_.Read(e.recno)) e = Capture();
+}
+
 bool Table::Dispatch(KeyCode k) {
   if (screen_.on_key) {
     const TableKey own = screen_.on_key(*this, k);
     // A key of the table's own that is not a character ends the typed locator text,
     // as every other such key does.
     if (own != TableKey::kNotMine && (k < 32 || k > 254)) locator_.clear();
-    switch (own) {
-      case TableKey::kDone:
-        return true;
-      case TableKey::kRefill:
-        Refill();
-        return true;
-      case TableKey::kLeave:
-        return false;
-      case TableKey::kNotMine:
-        break;
-    }
+    if (own != TableKey::kNotMine) return Apply(own);
   }
   TableAction action = TableAction::kNothing;
   if (TableBindingOf(k, &action)) {
@@ -316,7 +336,10 @@ TableResult Table::Run(RecordAction mode) {
   lookup_ = mode == RecordAction::kSelect;
   picked_ = false;
 
-  const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
+  const ProcedureWindows windows(s,
+                                 !screen_.legend.empty() ? std::string_view(screen_.legend)
+                                 : lookup_               ? kLookupLegend
+                                                         : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
 
   if (lookup_)

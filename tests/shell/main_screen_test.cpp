@@ -14,6 +14,7 @@
 
 #include "accounts/accounts.h"
 #include "accounts/postings.h"
+#include "accounts/reconcile.h"
 #include "data/dates.h"
 #include "shell/register.h"
 #include "shell/setup.h"
@@ -304,8 +305,7 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
 }
 
 // Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for reconciliation and check printing) and the mode it is called
-// in (change, or none).
+// yet for check printing) and the mode it is called in (change, or none).
 using Screen = void (*)(app::Program&, ui::RecordAction);
 constexpr ui::RecordAction kChange = ui::RecordAction::kChange, kNoMode = ui::RecordAction::kNone;
 struct CommandWord {
@@ -316,7 +316,7 @@ struct CommandWord {
 };
 const CommandWord kCommands[] = {
     {'O', 1, 2, 13, AsCommand<accounts::AccountList>, kChange},
-    {'C', 1, 16, 32, nullptr, kChange},
+    {'C', 1, 16, 32, AsCommand<accounts::ReconcileList>, kChange},
     {'R', 1, 34, 43, AsCommand<OpenReportsMenu>, kChange},
     {'S', 1, 51, 62, AsCommand<SetupMenu>, kChange},
     {'B', 1, 67, 77, AsCommand<BackupForm>, kChange},
@@ -438,6 +438,22 @@ TEST(MainScreenTest, AltROpensTheReportsMenu) {
     EXPECT_EQ(t.hp.screens_read(), want);
     EXPECT_TRUE(t.hp.speaker.beeps().empty());
   }
+}
+
+TEST(MainScreenTest, MarksMadeInTheReconciliationShowAtOnce) {
+  MainRun t;
+  t.OpenAccounts();
+  t.Post(1, DayNumber(1992, 3, 1), "P01");
+  t.Post(1, DayNumber(1992, 3, 2), "P02");
+  // Alt-C, account 1, tag the first posting, mark it, back to the main screen.
+  t.hp.term.Key(Alt('C')).Type("1").Key(kEnter).Key(kGreyPlus).Key(Alt('M')).Wait(10).Key(kEsc);
+  t.hp.term.Key(kUp);  // the bar onto that posting
+  EXPECT_FALSE(t.Run());
+  EXPECT_EQ(t.Bar(), 1);
+  EXPECT_EQ(t.hp.term.Text(16, 61, 9), "Cleared X") << t.hp.term.Dump();
+  EXPECT_FALSE(t.Run());  // anew: the bar on the newest posting, not tagged
+  EXPECT_EQ(t.Bar(), 2);
+  EXPECT_EQ(t.hp.term.Text(16, 61, 9), "Cleared  ");
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
