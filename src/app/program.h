@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/program_clock.h"
 #include "data/env.h"
 #include "data/ledger.h"
 #include "platform/command_runner.h"
+#include "platform/environment.h"
 #include "ui/console.h"
 #include "ui/globals.h"
 
@@ -76,6 +78,15 @@ struct Settings {
   std::string program_dir;  // the directory of the executable (help file lookup)
   std::string start_dir;    // the current directory the program was started in: a file
                             // name the user types without a folder is taken from here
+  // The environment variables the program reads (HOME, DI2000_HELP_DIR, the printer
+  // ports' DI2000_LPT1 ... DI2000_COM4): the process's own, filled in by main; a table
+  // of a test's own in tests. Empty: no variable is set.
+  platform::EnvironmentLookup environment;
+
+  // The value of `name`; nullopt when it is not set (or there is no environment).
+  std::optional<std::string> Variable(const std::string& name) const {
+    return environment ? environment(name) : std::nullopt;
+  }
 };
 
 struct Program {

@@ -13,6 +13,7 @@
 #include "app/program_clock.h"
 #include "cli/verbs.h"
 #include "data/env.h"
+#include "platform/environment.h"
 #include "platform/system_clock.h"
 #include "shell/app.h"
 
@@ -36,8 +37,9 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   const std::string cwd = std::filesystem::current_path(ec).string();
-  const qp::app::Settings settings = qp::shell::ResolveSettings(
+  qp::app::Settings settings = qp::shell::ResolveSettings(
       options, cwd, std::getenv("DI2000_BACKUP_DIR"), qp::shell::ProgramDirectory(argv[0]));
+  settings.environment = qp::platform::ProcessEnvironment();
   if (options.action == AppOptions::Action::kVerb) {
     // The verbs name the data directory by its path and take other paths as given.
     qp::data::PosixEnv env;
