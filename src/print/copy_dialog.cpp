@@ -22,6 +22,7 @@ ui::FormScreen CopyDialogScreen(app::Program& p, DestinationRun& run) {
       {"CopyFileName", 3, 21, ui::Picture::Text(40), ui::BindText(p.variables.CopyFileName)}};
   for (ui::FormField& button : ui::OkCancelButtons(6, 21, 9, 34)) s.fields.push_back(button);
   s.refusal_area = {11, 3, 2, 69};
+  s.field_attr = ui::kDialogFieldAttr;
   s.mode_texts = false;
   s.start_field = kNameField;
   s.esc_leaves_at_start = true;

@@ -21,7 +21,7 @@ ui::MenuScreen DestinationMenuScreen(app::Program& p, DestinationRun& run) {
   s.items = {{'D', 12, 34, 15, kMenuAttr, "  Disk File"},
              {'P', 13, 34, 15, kMenuAttr, "  Printer"},
              {'S', 14, 34, 15, kMenuAttr, "  Screen"}};
-  s.note = {17, 3, 76, [&run] { return run.said; }};
+  s.note = {17, 5, 72, [&run] { return run.said; }};  // under the dialogs while they are open
   s.run = [&p, &run](ui::Console&, int n) {
     run.said.clear();
     if (n == 1) CopyDialog(p, run);

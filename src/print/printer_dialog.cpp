@@ -95,6 +95,7 @@ ui::FormScreen PrinterDialogScreen(app::Program& p, DestinationRun& run) {
       ports};
   for (ui::FormField& button : ui::OkCancelButtons(13, 21, 16, 34)) s.fields.push_back(button);
   s.refusal_area = {18, 3, 2, 69};
+  s.field_attr = ui::kDialogFieldAttr;
   s.mode_texts = false;
   s.start_field = kCopiesField;
   s.esc_leaves_at_start = true;

@@ -149,7 +149,6 @@ void Form::CatchUp(int from, int to, KeyCode key) {
 
 void Form::DrawRefusalArea(std::string_view text) {
   const FormScreen::TextArea& a = screen_.refusal_area;
-  const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
   for (int row = 0; row < a.rows; ++row) {
     // As much of the text as fits, broken at the last blank that lets it fit.
     std::string_view line = text.substr(0, std::min(text.size(), static_cast<size_t>(a.width)));
@@ -162,7 +161,7 @@ void Form::DrawRefusalArea(std::string_view text) {
     std::string shown(line);
     shown.resize(static_cast<size_t>(a.width), ' ');
     console_.screen().Write(ScreenRow(screen_.window, a.row + row),
-                            ScreenCol(screen_.window, a.col), shown, attr);
+                            ScreenCol(screen_.window, a.col), shown, screen_.attr);
   }
 }
 

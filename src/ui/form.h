@@ -160,6 +160,8 @@ struct FormField {
 enum class FormKind { kRecord, kMemory };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
+// The fields of a dialog, set off from its window: black on light grey.
+inline constexpr uint8_t kDialogFieldAttr = 0x70;
 // A refusal said where a form has no message field: white on red.
 inline constexpr uint8_t kRefusalAttr = 0x4F;
 // What the confirmation field of delete mode takes.
