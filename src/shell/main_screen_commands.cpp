@@ -15,20 +15,20 @@ const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
   // Reconciliation, the reports menu and check printing are not there yet.
   static const std::vector<MainCommand> commands = {
-      {Alt('O'), 1, 2, 13, accounts::AccountList, true},
+      {Alt('O'), 1, 2, 13, AsCommand<accounts::AccountList>, true},
       {Alt('C'), 1, 16, 32, nullptr, true},  // reconcile an account
       {Alt('R'), 1, 34, 43, nullptr, true},  // the reports menu
-      {Alt('S'), 1, 51, 62, SetupMenu, true},
-      {Alt('B'), 1, 67, 77, BackupForm, true},
-      {Alt('H'), 3, 2, 15, accounts::ChangeAccount, true},
-      {Alt('D'), 3, 20, 26, accounts::DepositForm, false},
-      {Alt('W'), 3, 31, 38, accounts::WithdrawalForm, false},
+      {Alt('S'), 1, 51, 62, AsCommand<SetupMenu>, true},
+      {Alt('B'), 1, 67, 77, AsCommand<BackupForm>, true},
+      {Alt('H'), 3, 2, 15, AsCommand<accounts::ChangeAccount>, true},
+      {Alt('D'), 3, 20, 26, AsCommand<accounts::DepositForm>, false},
+      {Alt('W'), 3, 31, 38, AsCommand<accounts::WithdrawalForm>, false},
       {Alt('P'), 3, 49, 60, nullptr, true},  // print checks
-      {Alt('M'), 3, 65, 76, accounts::MemoryCheckForm, true},
-      {Alt('G'), 13, 25, 38, accounts::DepositChangeForm, false},
-      {Alt('L'), 13, 44, 57, accounts::DepositDeleteForm, false},
-      {Alt('N'), 22, 25, 38, accounts::WithdrawalChangeForm, false},
-      {Alt('E'), 22, 43, 56, accounts::WithdrawalDeleteForm, false},
+      {Alt('M'), 3, 65, 76, AsCommand<accounts::MemoryCheckForm>, true},
+      {Alt('G'), 13, 25, 38, AsCommand<accounts::DepositChangeForm>, false},
+      {Alt('L'), 13, 44, 57, AsCommand<accounts::DepositDeleteForm>, false},
+      {Alt('N'), 22, 25, 38, AsCommand<accounts::WithdrawalChangeForm>, false},
+      {Alt('E'), 22, 43, 56, AsCommand<accounts::WithdrawalDeleteForm>, false},
   };
   return commands;
 }
@@ -60,10 +60,8 @@ bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, u
     p.ledger.PO.ACTNO = p.variables.ActiveAccount;
   }
 
-  const int action = p.globals.RecordAction;
-  if (command->as_change) p.globals.RecordAction = 2;
-  app::Call(p, command->run);
-  p.globals.RecordAction = action;
+  app::Call(p, command->run,
+            command->as_change ? ui::RecordAction::kChange : ui::RecordAction::kNone);
 
   table.RefillFrom(first == 0 ? 0 : postings.Relocate(first_date, first));
   return true;

@@ -102,17 +102,13 @@ bool Form::Complete() {
       return true;
     }
   }
-  if (screen_.kind == FormKind::kRecord && f->key >= 0 && store_ != nullptr && entry_action_ != 3 &&
-      store_->IsDuplicate(f->key, entry_action_ == 1 ? 0 : entry_recno_)) {
+  if (screen_.kind == FormKind::kRecord && f->key >= 0 && store_ != nullptr &&
+      mode_ != RecordAction::kDelete && store_->IsDuplicate(f->key, own_record())) {
     ApplyVerdict(Verdict::Stay(g.mode_texts.duplicate));
     return true;
   }
   if (f->lookup && !f->lookup.find(*this)) {
-    const int saved = g.RecordAction;
-    g.RecordAction = 4;
-    f->lookup.pick(*this);
-    const bool picked = g.RecordAction == 0;
-    g.RecordAction = saved;
+    const bool picked = f->lookup.pick(*this);
     if (!picked) console_.keyboard().SetLastKey(0);  // the table left Esc there
     if (!picked && !f->lookup.optional) {
       ApplyVerdict(Verdict::Stay(f->lookup.missing ? f->lookup.missing(*this) : "", false));
@@ -226,23 +222,20 @@ bool Form::SaveRecord() {
       return false;
     }
   }
-  if (screen_.kind == FormKind::kMemory) {
-    if (!screen_.on_save) g.RecordAction = 0;
-    return true;
-  }
-  if (g.RecordAction == 0 || store_ == nullptr) return true;  // the screen's checks wrote it
+  if (screen_.kind == FormKind::kMemory || written_ || store_ == nullptr) return true;
   StoreStatus st;
-  switch (entry_action_) {
-    case 1:
+  switch (mode_) {
+    case RecordAction::kAdd:
       st = store_->Add();
       break;
-    case 2:
+    case RecordAction::kChange:
       st = store_->Put(entry_recno_);
       break;
-    case 3:
+    case RecordAction::kDelete:
       st = store_->Delete(entry_recno_);
       break;
-    default:
+    case RecordAction::kNone:
+    case RecordAction::kSelect:
       break;
   }
   if (st.duplicate()) {
@@ -255,58 +248,60 @@ bool Form::SaveRecord() {
     Select(2);
     return false;
   }
-  g.RecordAction = 0;
   return true;
 }
 
-bool Form::HandleClick(KeyCode* k) {
-  Globals& g = globals();
-  const MouseButton button = console_.LastButton();
-  if (g.ExitRequested) {  // a right-button press: the form leaves
-    g.ExitRequested = false;
+void Form::HandleClick(const Click& click) {
+  if (click.button == MouseButton::kRight) {  // the right button leaves a form
     leave_ = true;
-    return false;
+    return;
   }
-  const Area& w = screen_.window;
-  if (button == MouseButton::kLeft && ChooseClickedOption()) return false;
-  // A button's label is read as a clicked word below, not taken as a field.
-  if (button == MouseButton::kLeft && !PressOnButton())
-    SelectClickedField(console_, *this, w.top, w.left, w.bottom, w.right);
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    return false;
+  if (click.button == MouseButton::kLeft) {
+    if (ChooseClickedOption(click)) return;
+    // A button's label is read as a clicked word below ("OK", "Cancel"), not taken as
+    // a field.
+    if (const int n = ClickedFieldIn(*this, click, screen_.window); n != 0 && !IsButton(n)) {
+      SelectField(n);
+      return;
+    }
   }
-  const ClickContext context{this, std::nullopt};
-  const KeyCode got =
-      button == MouseButton::kRight    ? RightClickKey(console_, ClickMode::kForm, context)
-      : button == MouseButton::kMiddle ? MiddleClickKey(console_, ClickMode::kForm, context)
-                                       : LeftClickKey(console_, ClickMode::kForm, context);
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    return false;
+  const ClickAction a =
+      FormClickAction(console_.screen(), click, this, mode_ == RecordAction::kDelete);
+  switch (a.kind) {
+    case ClickAction::Kind::kKey:
+      terminator_ = a.key;
+      Dispatch(a.key);
+      break;
+    case ClickAction::Kind::kType:
+      console_.keyboard().Press(a.key);
+      break;
+    case ClickAction::Kind::kLeave:
+      leave_ = true;
+      break;
+    case ClickAction::Kind::kHelp:
+      ShowHelp(console_);
+      break;
+    case ClickAction::Kind::kSelectField:
+      SelectField(a.field);
+      break;
+    case ClickAction::Kind::kClearField:
+      ClearCurrentField();
+      terminator_ = key::kEnter;
+      Dispatch(key::kEnter);
+      break;
+    case ClickAction::Kind::kNothing:
+    case ClickAction::Kind::kSetButton:
+      break;
   }
-  if (g.ExitRequested) {
-    g.ExitRequested = false;
-    leave_ = true;
-    return false;
-  }
-  *k = got;
-  return got != key::kNone && got != key::kMouseClick;
 }
 
 void Form::Dispatch(KeyCode k) {
-  Globals& g = globals();
   const FormField* f = Data(current_);
-  if (k == key::kMouseClick) {
-    KeyCode clicked = 0;
-    if (HandleClick(&clicked)) Dispatch(clicked);
-    return;
-  }
   if (k == key::kHelp) {
     ShowHelp(console_);
     return;
   }
-  if (k == key::kCtrlEsc || (k == key::kEsc && g.RecordAction == 3)) {
+  if (k == key::kCtrlEsc || (k == key::kEsc && mode_ == RecordAction::kDelete)) {
     leave_ = true;
     return;
   }
@@ -368,7 +363,7 @@ void Form::Step() {
     if (override_message_)
       override_message_ = false;
     else
-      g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(g.RecordAction) : std::string());
+      g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(mode_) : std::string());
   }
   DrawMessage();
   if (save_pass_ && catch_up_to_ != 0) {
@@ -393,7 +388,7 @@ void Form::Step() {
     if (leave_) end_ = FormEnd::kSaved;
     return;
   }
-  if (current_ == 1 && g.RecordAction == 3 && screen_.kind == FormKind::kRecord) {
+  if (current_ == 1 && deleting()) {
     Select(confirm_field());
     Redisplay();
     return;
@@ -410,15 +405,22 @@ void Form::Step() {
     Complete();
     return;
   }
-  terminator_ = ReadField();
-  if (!leave_) Dispatch(terminator_);
+  const Event e = ReadField();
+  if (leave_) return;
+  if (e.is_click()) {
+    terminator_ = key::kNone;
+    HandleClick(e.click());
+  } else {
+    terminator_ = e.key();
+    Dispatch(terminator_);
+  }
 }
 
-FormEnd Form::Run() {
-  Globals& g = globals();
+FormEnd Form::Run(RecordAction mode) {
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
-  entry_action_ = g.RecordAction;
+  mode_ = mode;
+  written_ = false;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
   completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
   refusal_shown_ = false;

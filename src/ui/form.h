@@ -31,10 +31,12 @@
 // changed, and the save field is not reached until every field has passed; a check
 // that refuses keeps the cursor on its field. Delete mode only confirms.
 //
-// Run() leaves RecordAction 0 after a successful save; otherwise as it was given
-// (the caller reads it to learn the outcome). It returns kSaved when the save field
-// was passed, kLeft for every other way out. When a write fails and the user chooses
-// to end the program in the stop box, Run() throws ui::ProgramEndRequested (stop_box.h).
+// Run(mode) opens the form in a mode (record_action.h): a record form adds the buffer
+// as a new record, rewrites or deletes the record it was opened on; a memory form only
+// shows the mode's text. It returns kSaved when the save field was passed (for a
+// record form: the record written), kLeft for every other way out. When a write fails
+// and the user chooses to end the program in the stop box, Run() throws
+// ui::ProgramEndRequested (stop_box.h).
 //
 // Buttons are chosen with Enter (their check does the work); Tab and Down pass them
 // (from the last field before the save field back to the first data field, so that
@@ -88,20 +90,19 @@ struct Verdict {
   static Verdict Goto(int field, std::string message = {}) {
     return {kGoto, field, std::move(message), false};
   }
-  // Closes the form (RecordAction as it stands).
+  // Closes the form without saving.
   static Verdict Leave() { return {kLeave, 0, {}, false}; }
 };
 
 using FormCheck = std::function<Verdict(Form&)>;
 
 // Looking a typed value up in another file. When find() says it is not there, the
-// engine sets RecordAction 4, runs pick() (the file's table in selection mode) and,
-// when the table answers 0, calls take() to copy the picked value into the field's
-// variable; otherwise the field stays (or, `optional`, goes on as it is). RecordAction
-// is restored afterwards.
+// engine runs pick() (the file's table for a choice) and, when it says a record was
+// chosen, calls take() to copy the picked value into the field's variable; otherwise
+// the field stays (or, `optional`, goes on as it is).
 struct FormLookup {
   std::function<bool(Form&)> find;
-  std::function<void(Form&)> pick;
+  std::function<bool(Form&)> pick;  // true: a record was chosen
   std::function<void(Form&)> take;
   // What the field says when the table was left without a choice ("Account 77 is not
   // on file"); none: nothing.
@@ -186,7 +187,7 @@ struct FormScreen {
     int row = 0, col = 0, rows = 1, width = 0;
   } refusal_area;
   // false: the message field shows only what the checks put there, never the text of
-  // the RecordAction the form was called with (a form that always adds something new).
+  // the mode the form was opened in (a form that always adds something new).
   bool mode_texts = true;
   int start_field = 1;
   // Esc on the start field leaves the form as on field 1 (a form whose one entry is that
@@ -215,13 +216,21 @@ class Form : public FormClicks {
   // memory forms. Both must outlive Run().
   Form(Console& console, const FormScreen& screen, RecordStore* store = nullptr);
 
-  FormEnd Run();
+  FormEnd Run(RecordAction mode = RecordAction::kNone);
 
   // --- for checks and hooks
   Console& console() { return console_; }
   Globals& globals() { return console_.globals(); }
+  // The mode the form was opened in.
+  RecordAction mode() const { return mode_; }
+  // The record a change or delete works on, for duplicate tests: 0 when adding.
+  uint32_t own_record() const { return mode_ == RecordAction::kAdd ? 0 : entry_recno_; }
+  // A check filed the record itself: the save field writes nothing, and the form ends
+  // as saved when it gets there.
+  void RecordWritten() { written_ = true; }
   int field() const { return current_; }
-  // The key that ended the field's input (0 during the save pass).
+  // The key that ended the field's input, or the key a click acted as (0 during the
+  // save pass).
   KeyCode terminator() const { return terminator_; }
   bool in_save_pass() const { return save_pass_; }
   void StopSavePass() { save_pass_ = false; }
@@ -238,28 +247,36 @@ class Form : public FormClicks {
     return screen_.kind == FormKind::kRecord ? confirm_field() : save_field();
   }
   // A record form called to delete: it only asks for the confirmation.
-  bool deleting() const { return screen_.kind == FormKind::kRecord && entry_action_ == 3; }
+  bool deleting() const {
+    return screen_.kind == FormKind::kRecord && mode_ == RecordAction::kDelete;
+  }
 
   // --- FormClicks
   int FieldCount() const override { return last_field(); }
   Area FieldRect(int n) const override;
   bool IsMarkField(int n) const override;
   int CurrentField() const override { return current_; }
-  void SelectField(int n) override;
-  void ClearCurrentField() override;
+
+  // A clicked field: copies the current field's screen contents into its variable,
+  // then selects `n` (not in delete mode, which only confirms).
+  void SelectField(int n);
+  // Clears the current field (screen and variable).
+  void ClearCurrentField();
 
  private:
   const FormField* Data(int n) const;
   void DrawField(int n);
   void DrawMessage();
-  // Reads keys into the current field until its input ends; returns the terminator.
-  KeyCode ReadField();
+  // Reads keys into the current field until its input ends: returns the key that
+  // ended it, or the click that did.
+  Event ReadField();
   // Copies the edited text into the variable; false when it does not fit.
   bool Commit();
   void Select(int n);
   void Back();
-  // Lets the library act on a click; true with *k set when it became a key to act on.
-  bool HandleClick(KeyCode* k);
+  // Every click the form gets: the right button leaves, a left click in the window
+  // selects the field under it, any other click does what its word asks.
+  void HandleClick(const Click& click);
   void Dispatch(KeyCode k);
   void Step();
   // Completes the current field forward: duplicate test, lookup, check.
@@ -274,10 +291,9 @@ class Form : public FormClicks {
   // `key`, the key that completed it (kNone: none).
   void CatchUp(int from, int to, KeyCode key = 0);
   // A left click on a mark of an option group: chooses it; false when it was not one.
-  bool ChooseClickedOption();
+  bool ChooseClickedOption(const Click& click);
   int ChosenOption(const FormField& f) const;
-  // Whether the last press lies on a button's label.
-  bool PressOnButton() const;
+  bool IsButton(int n) const;
   void DrawRefusalArea(std::string_view text);
   // A refusal: a beep (unless `beep` is false), and `why` in the message field (in a
   // line of its own under the window when the form has none) until the next key.
@@ -301,8 +317,9 @@ class Form : public FormClicks {
   int previous_completed_ = 0;
   KeyCode terminator_ = 0;
   KeyCode pending_ = 0;  // a character typed at field 1, for the next field
-  int entry_action_ = 0;
+  RecordAction mode_ = RecordAction::kNone;
   uint32_t entry_recno_ = 0;
+  bool written_ = false;
   bool save_pass_ = false;
   int catch_up_to_ = 0;  // a save pass that checks fields up to this one only
   KeyCode catch_up_key_ = 0;  // ... and checks that one with the key that completed it

@@ -46,8 +46,8 @@ int Form::ChosenOption(const FormField& f) const {
   return n != nullptr ? static_cast<int>(*n) : 0;
 }
 
-bool Form::ChooseClickedOption() {
-  const int row = console_.PressRow(), col = console_.PressCol();
+bool Form::ChooseClickedOption(const Click& click) {
+  const int row = click.row, col = click.col;
   for (int n = 2; n < save_field(); ++n) {
     const FormField* f = Data(n);
     if (!f->options || deleting()) continue;
@@ -66,8 +66,7 @@ bool Form::ChooseClickedOption() {
   return false;
 }
 
-bool Form::PressOnButton() const {
-  const int n = FieldAtClick(*this, console_.PressRow(), console_.PressCol());
+bool Form::IsButton(int n) const {
   const FormField* f = Data(n);
   return f != nullptr && f->picture.kind() == PictureKind::kButton;
 }
@@ -163,14 +162,14 @@ bool Form::Commit() {
   return true;
 }
 
-KeyCode Form::ReadField() {
+Event Form::ReadField() {
   Globals& g = globals();
   Screen& s = console_.screen();
   const FormField* f = Data(current_);
   const bool edits = f != nullptr && f->picture.typed();
   std::vector<KeyCode> ends = {key::kEsc,  key::kCtrlEnter, key::kCtrlEsc,
-                               key::kHelp, key::kMouseClick, key::kDown,
-                               key::kTab,  key::kShiftTab};
+                               key::kHelp, key::kDown,      key::kTab,
+                               key::kShiftTab};
   if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
   if (f != nullptr)
     ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
@@ -198,14 +197,17 @@ KeyCode Form::ReadField() {
     KeyCode k = pending_;
     pending_ = 0;
     if (k == 0) {
-      g.WaitingForInput = true;
-      k = console_.ReadKey();
-      g.WaitingForInput = false;
+      const Event e = console_.ReadEvent();
+      if (e.is_click()) {
+        ClearRefusal();  // a refusal is said until the next key or click
+        return e;
+      }
+      k = e.key();
     }
     ClearRefusal();  // a refusal is said until the next key
     if (const int n = current_; f != nullptr && f->on_key && f->on_key(*this, k)) {
       completed_[static_cast<size_t>(n)] = false;  // the field's own key may change it
-      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
+      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return Event::Key(key::kNone);
       continue;
     }
     if (f != nullptr && f->options) {
@@ -219,12 +221,13 @@ KeyCode Form::ReadField() {
         }
         continue;
       }
-      if (k == key::kEnter || (to < 0 && Contains(ends, k))) return k;
+      if (k == key::kEnter || (to < 0 && Contains(ends, k))) return Event::Key(k);
       continue;  // every other key is ignored
     }
     if (!edits) {
       // The confirmation field answers every key itself (what it does not take, it refuses).
-      if (k == key::kEnter || Contains(ends, k) || current_ == confirm_field()) return k;
+      if (k == key::kEnter || Contains(ends, k) || current_ == confirm_field())
+        return Event::Key(k);
       if (f != nullptr && f->picture.has_mark() && k == ' ') {
         f->bind.Set(
             MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
@@ -232,14 +235,14 @@ KeyCode Form::ReadField() {
         DrawField(current_);
       } else if (current_ == 1 && key::IsPrintable(k)) {
         pending_ = k;  // field 1: the character is typed into the first data field
-        return key::kEnter;
+        return Event::Key(key::kEnter);
       }
       continue;
     }
     const EditOutcome out = editor_.Key(k);
     if (out == EditOutcome::kRefused)  // no room for the character
       Refuse(f->picture.WhyFull());
-    if (out == EditOutcome::kEnded) return editor_.terminator();
+    if (out == EditOutcome::kEnded) return Event::Key(editor_.terminator());
   }
 }
 

@@ -15,12 +15,10 @@ void StartUpConsole(Console& console) {
   console.globals().mode_texts.CentreForStartUp();
   console.keyboard().RestoreAliases(KeyAliases::ProgramDefaults());
   console.HideMouseCursor();
-  console.SetIdle(MouseClickIdle, 500);
 }
 
-KeyCode ShowMessage(Console& console, std::string_view text) {
+Event ShowMessage(Console& console, std::string_view text) {
   Screen& s = console.screen();
-  Globals& g = console.globals();
   WindowSpec spec;
   spec.rect = kMessageRect;
   spec.attr = kMessageAttr;
@@ -32,14 +30,10 @@ KeyCode ShowMessage(Console& console, std::string_view text) {
   const bool was_cursor = s.CursorVisible();
   const int cursor_row = s.CursorRow(), cursor_col = s.CursorCol();
   s.HideCursor();
-  // A click counts as a key too: the idle procedure acts only while waiting for input.
-  const bool was_waiting = g.WaitingForInput;
-  g.WaitingForInput = true;
-  const KeyCode k = console.ReadKey();
-  g.WaitingForInput = was_waiting;
+  const Event e = console.ReadEvent();  // a click counts as a key too
   s.CloseWindow(w);
   if (was_cursor) s.PlaceCursor(cursor_row, cursor_col);
-  return k;
+  return e;
 }
 
 namespace {

@@ -56,13 +56,9 @@ void Menu::RunItem() {
   Draw();
 }
 
-bool Menu::HandleClick() {
-  Globals& g = console_.globals();
-  if (g.ExitRequested || console_.LastButton() == MouseButton::kRight) {
-    g.ExitRequested = false;
-    return false;
-  }
-  const int row = console_.PressRow(), col = console_.PressCol();
+bool Menu::HandleClick(const Click& click) {
+  if (click.button == MouseButton::kRight) return false;  // the right button leaves
+  const int row = click.row, col = click.col;
   for (int n = 1; n <= count(); ++n) {
     const MenuItem& m = screen_.items[n - 1];
     if (row == m.row && col >= m.col && col < m.col + m.width) {
@@ -91,8 +87,6 @@ bool Menu::HandleKey(KeyCode k) {
     case key::kHelp:
       ShowHelp(console_);
       return true;
-    case key::kMouseClick:
-      return HandleClick();
     case key::kUp:
       MoveBar(bar_ == 1 ? n : bar_ - 1);
       return true;
@@ -129,7 +123,6 @@ bool Menu::HandleKey(KeyCode k) {
 }
 
 void Menu::Run() {
-  Globals& g = console_.globals();
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
 
@@ -144,9 +137,12 @@ void Menu::Run() {
 
   int64_t idle_at = console_.clock().MonotonicMs();
   for (;;) {
-    g.WaitingForInput = true;
-    const KeyCode k = console_.ReadKey(kMenuIdleMs);
-    g.WaitingForInput = false;
+    const Event e = console_.ReadEvent(kMenuIdleMs);
+    if (e.is_click()) {
+      if (!HandleClick(e.click())) break;
+      continue;
+    }
+    const KeyCode k = e.key();
     if (k == key::kNone) {
       const int64_t now = console_.clock().MonotonicMs();
       if (screen_.idle && now - idle_at >= kMenuIdleMs) {
@@ -155,7 +151,7 @@ void Menu::Run() {
       }
       continue;
     }
-    if (count() == 0 && k != key::kEsc && k != key::kCtrlEsc && k != key::kMouseClick) continue;
+    if (count() == 0 && k != key::kEsc && k != key::kCtrlEsc) continue;
     if (!HandleKey(k)) break;
   }
 

@@ -57,7 +57,9 @@ class Menu {
   void RunItem();
   // Returns false when the menu leaves.
   bool HandleKey(KeyCode k);
-  bool HandleClick();
+  // Every click the menu gets: the right button leaves, a click on an item runs it, a
+  // help or leave word on the screen does what it says. False when the menu leaves.
+  bool HandleClick(const Click& click);
   int count() const { return static_cast<int>(screen_.items.size()); }
 
   Console& console_;

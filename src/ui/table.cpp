@@ -102,52 +102,42 @@ void Table::DrawBar(bool on) {
   console_.screen().Colour(RowArea(bar_), on ? screen_.bar_attr : screen_.attr);
 }
 
+bool Table::Update(RecordAction action) {
+  return screen_.update && screen_.update(console_, action) == FormEnd::kSaved;
+}
+
 void Table::Add() {
-  Globals& g = console_.globals();
   const uint32_t before = BarRecord();
   const int row = bar_;
-  g.RecordAction = 1;
   if (screen_.clear_for_add) screen_.clear_for_add();
-  if (screen_.update) screen_.update(console_);
-  if (g.RecordAction == 0)
+  if (Update(RecordAction::kAdd))
     FillAround(cursor_.RecordNumber(), row);
   else if (before != 0)
     FillAround(before, row);
   else
     FillFirst();
-  g.RecordAction = lookup_ ? 4 : entry_action_;
 }
 
 bool Table::Change(bool pick) {
-  Globals& g = console_.globals();
   const uint32_t rec = BarRecord();
   if (rec == 0 || !cursor_.Read(rec)) return true;
   if (pick) {
-    g.RecordAction = 0;
     picked_ = true;
     return false;
   }
-  g.RecordAction = 2;
-  if (screen_.update) screen_.update(console_);
-  if (g.RecordAction == 0) {
+  if (Update(RecordAction::kChange)) {
     if (cursor_.RecordNumber() == rec)
       Refill();
     else
       FillAround(cursor_.RecordNumber(), bar_);
   }
-  g.RecordAction = lookup_ ? 4 : entry_action_;
   return true;
 }
 
 void Table::Delete() {
-  Globals& g = console_.globals();
   const uint32_t rec = BarRecord();
   if (rec == 0 || !cursor_.Read(rec)) return;
-  g.RecordAction = 3;
-  if (screen_.update) screen_.update(console_);
-  const bool deleted = g.RecordAction == 0;
-  g.RecordAction = lookup_ ? 4 : entry_action_;
-  if (!deleted) return;
+  if (!Update(RecordAction::kDelete)) return;
   // The page is read again from its first row (the next one when the first went), so
   // the rows below the deleted one move up to the bar and the bar keeps its row; on a
   // page that became shorter than the bar row, the bar goes to its last row. A page
@@ -169,27 +159,28 @@ void Table::Delete() {
 }
 
 bool Table::EmptyTable() {
-  const KeyCode k = ShowMessage(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd);
+  const KeyCode k = ShowMessage(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd).key();
   if (!screen_.can_add || k != key::kIns) return false;
   Add();
   return !page_.empty();
 }
 
-bool Table::Click(KeyCode* k) {
+bool Table::HandleClick(const Click& click, KeyCode* k) {
   Globals& g = console_.globals();
   *k = key::kNone;
-  const MouseButton button = console_.LastButton();
-  const int row = console_.PressRow(), col = console_.PressCol();
+  const int row = click.row, col = click.col;
   const Area list = ListArea();
   const bool in_list = list.Contains(row, col);
   const int clicked_row =
       std::min((row - list.top) / screen_.lines_per_row + 1, std::max(1, rows_on_page()));
-  const ClickContext context{nullptr, list};
-  if (button == MouseButton::kLeft) {
+  const bool left = click.button == MouseButton::kLeft;
+  KeyCode* button_action = click.button == MouseButton::kRight ? &g.RightAction : &g.MidAction;
+  ClickAction a;
+  if (left) {
     if (in_list) {
       if (rows_on_page() == 0) return true;
       bar_ = clicked_row;
-      if (lookup_ || console_.DoubleClicked()) *k = key::kEnter;
+      if (lookup_ || click.double_click) *k = key::kEnter;
       return true;
     }
     if (screen_.click_key) {
@@ -207,26 +198,35 @@ bool Table::Click(KeyCode* k) {
       }
       if (!screen_.words_in_window) return true;
     }
-    *k = LeftClickKey(console_, ClickMode::kTable, context);
+    a = TableClickAction(console_.screen(), click, list);
   } else {
-    g.ExitRequested = false;  // the press's own mark: the button's action decides
-    const KeyCode action = button == MouseButton::kRight ? g.RightAction : g.MidAction;
-    if (in_list) {
-      if (action == Globals::kLeave || action == key::kCtrlEsc) return false;
-      if (action != key::kHelp) bar_ = clicked_row;
-      *k = action;
+    if (in_list) {  // the button's action on the clicked row
+      if (*button_action == Globals::kLeave || *button_action == key::kCtrlEsc) return false;
+      if (*button_action != key::kHelp) bar_ = clicked_row;
+      *k = *button_action;
       return true;
     }
-    *k = button == MouseButton::kRight ? RightClickKey(console_, ClickMode::kTable, context)
-                                       : MiddleClickKey(console_, ClickMode::kTable, context);
+    a = TableButtonAction(console_.screen(), click, *button_action);
   }
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    *k = key::kNone;
-  }
-  if (g.ExitRequested) {
-    g.ExitRequested = false;
-    return false;
+  switch (a.kind) {
+    case ClickAction::Kind::kKey:
+      *k = a.key;
+      break;
+    case ClickAction::Kind::kType:
+      console_.keyboard().Press(a.key);
+      break;
+    case ClickAction::Kind::kLeave:
+      return false;
+    case ClickAction::Kind::kHelp:
+      ShowHelp(console_);
+      break;
+    case ClickAction::Kind::kSetButton:
+      *button_action = a.key;
+      break;
+    case ClickAction::Kind::kNothing:
+    case ClickAction::Kind::kSelectField:
+    case ClickAction::Kind::kClearField:
+      break;
   }
   return true;
 }
@@ -312,12 +312,12 @@ bool Table::Dispatch(KeyCode k) {
   return true;
 }
 
-void Table::Run() {
+TableResult Table::Run(RecordAction mode) {
   Globals& g = console_.globals();
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
-  entry_action_ = g.RecordAction;
-  lookup_ = entry_action_ == 4;
+  lookup_ = mode == RecordAction::kSelect;
+  picked_ = false;
 
   const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
@@ -349,26 +349,25 @@ void Table::Run() {
     // Grey-) is shown before the next key is taken.
     if (show_marks_) console_.Present();
     show_marks_ = false;
-    g.WaitingForInput = true;
-    KeyCode k = repeat_       ? console_.ReadKey(kScrollRepeatMs)
-                : search_due_ ? console_.ReadKey(g.TypingDelay * 10)
-                              : console_.ReadKey();
-    g.WaitingForInput = false;
+    const Event e = repeat_       ? console_.ReadEvent(kScrollRepeatMs)
+                    : search_due_ ? console_.ReadEvent(g.TypingDelay * 10)
+                                  : console_.ReadEvent();
+    KeyCode k = e.key();
     DrawBar(false);
     if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
-      if (k == key::kNone && console_.MouseButtonDown()) {
+      if (e.none() && console_.MouseButtonDown()) {
         ScrollBarMove(repeat_);
         continue;
       }
       repeat_ = 0;
-      if (k == key::kNone) continue;
+      if (e.none()) continue;
     }
-    if (k == key::kNone && search_due_) {  // the user paused: look the text up
+    if (e.none() && search_due_) {  // the user paused: look the text up
       search_due_ = false;
       Search();
       continue;
     }
-    if (k == key::kMouseClick && !Click(&k)) break;
+    if (e.is_click() && !HandleClick(e.click(), &k)) break;
     if (repeat_ != 0) {
       ScrollBarMove(repeat_);
       continue;
@@ -378,14 +377,12 @@ void Table::Run() {
   }
 
   console_.ClearPress();
-  g.ExitRequested = false;
-  if (lookup_ && !picked_) {
-    g.RecordAction = 4;
-    console_.keyboard().SetLastKey(key::kEsc);
-  }
+  if (lookup_ && !picked_) console_.keyboard().SetLastKey(key::kEsc);
+  const TableResult result{picked_, picked_ ? cursor_.RecordNumber() : 0};
   cursor_.Release();
   page_.clear();
   s.HideCursor();
+  return result;
 }
 
 }  // namespace qp::ui

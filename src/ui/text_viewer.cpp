@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 #include "ui/clicked_word.h"
 #include "ui/form.h"
@@ -67,18 +66,15 @@ class Viewer {
   }
 
  private:
+  // The next key, or the key a click stands for.
   KeyCode ReadKey() {
-    Globals& g = console_.globals();
-    g.WaitingForInput = true;
-    const KeyCode k = console_.ReadKey();
-    g.WaitingForInput = false;
+    const Event e = console_.ReadEvent();
     note_.clear();
-    return k;
+    return e.is_click() ? Clicked(e.click()) : e.key();
   }
 
   // Returns false when the viewer leaves.
   bool Act(KeyCode k) {
-    if (k == key::kMouseClick) k = Clicked();
     if (k == key::kEsc || k == key::kCtrlEsc) return false;
     if (k == key::kHelp) {
       ShowHelp(console_);
@@ -95,19 +91,28 @@ class Viewer {
     return true;
   }
 
-  // The key a click stands for; Esc for the right button.
-  KeyCode Clicked() {
-    Globals& g = console_.globals();
-    if (std::exchange(g.ExitRequested, false) || console_.LastButton() == MouseButton::kRight)
-      return key::kEsc;
-    const ClickedWord cw = ReadClickedWord(console_.screen(), console_.PressRow(), console_.PressCol());
+  // The key a click stands for: the legend's words as their keys, Esc for the right
+  // button; kNone for a click on nothing the viewer knows.
+  KeyCode Clicked(const Click& click) {
+    if (click.button == MouseButton::kRight) return key::kEsc;
+    const ClickedWord cw = ReadClickedWord(console_.screen(), click.row, click.col);
     const std::string& word = cw.part.empty() ? cw.word : cw.part;
     if (word == "FIND" || word == "/") return '/';
     if (word == "NEXT" || word == "N") return 'n';
-    const KeyCode k = LeftClickKey(console_, ClickMode::kForm);
-    g.RestartRequested = false;
-    if (std::exchange(g.ExitRequested, false)) return key::kEsc;
-    return k;
+    const ClickAction a = FormClickAction(console_.screen(), click, nullptr, false);
+    switch (a.kind) {
+      case ClickAction::Kind::kKey:
+        return a.key;
+      case ClickAction::Kind::kLeave:
+        return key::kEsc;
+      case ClickAction::Kind::kHelp:
+        return key::kHelp;
+      case ClickAction::Kind::kType:
+        console_.keyboard().Press(a.key);
+        return key::kNone;
+      default:
+        return key::kNone;
+    }
   }
 
   // The search prompt over the status row; false when it was left with Esc or blank.
