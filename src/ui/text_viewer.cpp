@@ -15,7 +15,7 @@ namespace {
 constexpr int kStatusRow = kViewerRows + 1;
 constexpr char kLegend[] =
     "F1=Help\xB3\x18\x19 PgUp PgDn Home End\xB3/=Find\xB3n=Next\xB3"
-    "Esc=back";
+    "Esc=Return";
 
 using Move = PagedText::Move;
 

@@ -7,7 +7,7 @@
 // move; Left and Right move sideways over wide lines; "/" asks for a text in a small
 // prompt and searches forward for it, "n" finds its next place; Esc or F7 leave; F1
 // is help. A move that has nowhere to go beeps. The mouse: a click on a legend word
-// acts as its key ("PgUp", "Esc", "Find", "Next"), the right button leaves.
+// acts as its key ("PgUp", "Return", "Find", "Next"), the right button leaves.
 //
 // The viewer draws only what the text gives it for the rows in view, so a text of any
 // length opens at once when its source reads as the view moves.
