@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "app/posting_tags.h"
@@ -22,6 +23,7 @@
 #include "data/env.h"
 #include "data/ledger.h"
 #include "platform/command_runner.h"
+#include "platform/environment.h"
 #include "ui/console.h"
 #include "ui/globals.h"
 #include "ui/record_action.h"
@@ -88,6 +90,15 @@ struct Settings {
   std::string config_dir;   // the program's configuration folder (the check shifts file):
                             // $XDG_CONFIG_HOME/quillpurse or ~/.config/quillpurse; "" when
                             // neither variable holds an absolute path
+  // The environment variables the program reads (HOME, DI2000_HELP_DIR, the printer
+  // ports' DI2000_LPT1 ... DI2000_COM4): the process's own, filled in by main; a table
+  // of a test's own in tests. Empty: no variable is set.
+  platform::EnvironmentLookup environment;
+
+  // The value of `name`; nullopt when it is not set (or there is no environment).
+  std::optional<std::string> Variable(const std::string& name) const {
+    return environment ? environment(name) : std::nullopt;
+  }
 };
 
 struct Program {

@@ -24,6 +24,13 @@ const FormField* Form::Data(int n) const {
 Area Form::FieldRect(int n) const {
   const FormField* f = Data(n);
   if (f == nullptr) return Area{0, 0, -1, -1};
+  if (f->options) {  // the chosen mark
+    const auto& marks = f->options.marks;
+    const FormOptions::Mark& m =
+        marks[static_cast<size_t>(std::clamp(ChosenOption(*f), 0, static_cast<int>(marks.size()) - 1))];
+    const int top = ScreenRow(screen_.window, m.row), left = ScreenCol(screen_.window, m.col);
+    return Area{top, left, top, left + f->picture.width() - 1};
+  }
   const int top = screen_.window.top + f->row - 1, left = screen_.window.left + f->col - 1;
   return Area{top, left, top + f->rows - 1, left + f->row_width() - 1};
 }
@@ -31,6 +38,37 @@ Area Form::FieldRect(int n) const {
 bool Form::IsMarkField(int n) const {
   const FormField* f = Data(n);
   return f != nullptr && f->picture.has_mark();
+}
+
+int Form::ChosenOption(const FormField& f) const {
+  const Value v = f.bind.Get();
+  const auto* n = std::get_if<int64_t>(&v);
+  return n != nullptr ? static_cast<int>(*n) : 0;
+}
+
+bool Form::ChooseClickedOption(const Click& click) {
+  const int row = click.row, col = click.col;
+  for (int n = 2; n < save_field(); ++n) {
+    const FormField* f = Data(n);
+    if (!f->options || deleting()) continue;
+    for (size_t i = 0; i < f->options.marks.size(); ++i) {
+      const FormOptions::Mark& m = f->options.marks[i];
+      const int r = ScreenRow(screen_.window, m.row), c = ScreenCol(screen_.window, m.col);
+      if (row != r || (col != c && col != c + 1)) continue;
+      Commit();
+      f->bind.Set(static_cast<int64_t>(i));
+      Select(n);
+      completed_[static_cast<size_t>(n)] = false;
+      DrawField(n);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Form::IsButton(int n) const {
+  const FormField* f = Data(n);
+  return f != nullptr && f->picture.kind() == PictureKind::kButton;
 }
 
 void Form::SelectField(int n) {
@@ -69,6 +107,14 @@ void Form::DrawField(int n) {
   if (f == nullptr) return;
   const Area r = FieldRect(n);
   const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
+  if (f->options) {
+    const int chosen = ChosenOption(*f);
+    for (size_t i = 0; i < f->options.marks.size(); ++i)
+      console_.screen().Write(ScreenRow(screen_.window, f->options.marks[i].row),
+                              ScreenCol(screen_.window, f->options.marks[i].col),
+                              f->picture.Format(MarkValue(static_cast<int>(i) == chosen)), attr);
+    return;
+  }
   const bool editing = editor_field_ == n;
   const std::string shown = editing ? editor_.Display() : f->picture.Format(f->bind.Get());
   // A selected text shows in the window colours reversed.
@@ -122,7 +168,8 @@ Event Form::ReadField() {
   const FormField* f = Data(current_);
   const bool edits = f != nullptr && f->picture.typed();
   std::vector<KeyCode> ends = {key::kEsc,  key::kCtrlEnter, key::kCtrlEsc,
-                               key::kHelp, key::kDown,      key::kTab};
+                               key::kHelp, key::kDown,      key::kTab,
+                               key::kShiftTab};
   if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
   if (f != nullptr)
     ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
@@ -162,6 +209,20 @@ Event Form::ReadField() {
       completed_[static_cast<size_t>(n)] = false;  // the field's own key may change it
       if (leave_ || current_ != (f - screen_.fields.data()) + 2) return Event::Key(key::kNone);
       continue;
+    }
+    if (f != nullptr && f->options) {
+      const int from = ChosenOption(*f);
+      const int to = f->options.move ? f->options.move(from, k) : -1;
+      if (to >= 0 && to < static_cast<int>(f->options.marks.size())) {
+        if (to != from) {
+          f->bind.Set(static_cast<int64_t>(to));
+          completed_[static_cast<size_t>(current_)] = false;
+          DrawField(current_);
+        }
+        continue;
+      }
+      if (k == key::kEnter || (to < 0 && Contains(ends, k))) return Event::Key(k);
+      continue;  // every other key is ignored
     }
     if (!edits) {
       // The confirmation field answers every key itself (what it does not take, it refuses).

@@ -24,10 +24,19 @@ char Upper(int c) {
 ScreenLayout LayoutOf(const MenuScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
   for (const MenuItem& m : s.items) out.menu_items.push_back({m.text, m.bar()});
+  if (s.note.text)
+    out.fields.push_back({"note", Area::Sized(ScreenRow(s.window, s.note.row),
+                                              ScreenCol(s.window, s.note.col), 1, s.note.width)});
   return out;
 }
 
 void Menu::Draw() {
+  if (screen_.note.text) {
+    std::string text = screen_.note.text();
+    text.resize(static_cast<size_t>(std::max(0, screen_.note.width)), ' ');
+    console_.screen().Write(ScreenRow(screen_.window, screen_.note.row),
+                            ScreenCol(screen_.window, screen_.note.col), text, screen_.attr);
+  }
   DrawMenu(console_, screen_.items);
   if (count() > 0) DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.bar_attr);
 }

@@ -37,6 +37,12 @@ struct MenuScreen {
   // Called about every 60 hundredths of a second while the menu waits (a clock, an
   // alert display); may be empty.
   std::function<void(Console&)> idle;
+  // A line of the window that the menu draws with its items, so again after each item
+  // has run (what the last item did): window-relative, `width` columns. No text: none.
+  struct Note {
+    int row = 0, col = 0, width = 0;
+    std::function<std::string()> text;
+  } note;
 };
 
 ScreenLayout LayoutOf(const MenuScreen& screen);
