@@ -137,8 +137,11 @@ ui::TableKey OwnKey(app::Program& p, ReconcileState& state, ui::Table& t, ui::Ke
     case kGreyStar:
     case '*':
       return Retag(p, state, rec, &app::PostingTags::Toggle, ui::TableKey::kRowThenDown);
-    case Alt('T'):
-      return all([&] { tags.AddAll(AccountRecords(p)); });
+    case Alt('T'):  // the tags become this account's postings, every one of them
+      return all([&] {
+        tags.Clear();
+        tags.AddAll(AccountRecords(p));
+      });
     case Alt('F'):
       return all([&] { tags.ToggleAll(AccountRecords(p)); });
     case Alt('U'):

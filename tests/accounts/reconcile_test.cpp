@@ -208,7 +208,9 @@ TEST_F(ReconcileTest, TagsStayAcrossUsesAndAccountsUntilAltUForgetsThemAll) {
   EXPECT_FALSE(Tagged(1));
 }
 
-TEST_F(ReconcileTest, AltTAndAltFTagAndToggleTheAccountAndKeepOtherAccountsTags) {
+// Alt-F toggles this account's postings and keeps other accounts' tags; Alt-T makes the
+// tags this account's postings alone.
+TEST_F(ReconcileTest, AltFTogglesTheAccountAltTTagsItAlone) {
   const std::vector<uint32_t> mine = Withdrawals(3, 1);
   const std::vector<uint32_t> other = Withdrawals(2, 2);
   Tags().Add(other[1]);
@@ -222,7 +224,7 @@ TEST_F(ReconcileTest, AltTAndAltFTagAndToggleTheAccountAndKeepOtherAccountsTags)
   Open(1);
   hp.term.Key(Alt('T'));
   EXPECT_FALSE(RunList());
-  EXPECT_EQ(Tags().entries(), (std::vector<uint32_t>{mine[0], mine[1], mine[2], other[1]}));
+  EXPECT_EQ(Tags().entries(), mine);
   EXPECT_TRUE(Tagged(1));
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -438,6 +437,20 @@ TEST(MainScreenTest, AltROpensTheReportsMenu) {
     EXPECT_EQ(t.hp.screens_read(), want);
     EXPECT_TRUE(t.hp.speaker.beeps().empty());
   }
+}
+
+// A report chosen through Alt-R reaches the print destination with its finished file
+// (a report of no expense items, which reads no key while it runs).
+TEST(MainScreenTest, AReportFromAltRGoesToThePrintDestination) {
+  MainRun t;
+  t.hp.variables.TempFileName = "TPM0001.TMP";  // the start-up's choice
+  t.hp.term.Key(Alt('R')).Type("E").Type("1").Wait(10);
+  t.hp.term.Key(kEsc).Wait(10).Key(kEsc).Wait(10).Key(kEsc).Wait(10).Key(kEsc);
+  EXPECT_TRUE(t.Run());  // the last Esc leaves the main screen
+  const std::vector<std::string>& seen = t.hp.screens_read();
+  const std::vector<std::string> want = {"QPMAIN",   "RPTSMENU", "EXRPTMU", "SAAREDIR",
+                                         "EXRPTMU",  "RPTSMENU", "QPMAIN"};
+  EXPECT_EQ(seen, want);
 }
 
 TEST(MainScreenTest, MarksMadeInTheReconciliationShowAtOnce) {
