@@ -27,12 +27,12 @@
 #include <random>
 #include <string>
 
-#include "data/dates.h"
-#include "data/file_check.h"
-#include "data/ledger.h"
 #include "app/file_check_screen.h"
 #include "app/ledger_views.h"
 #include "app/program_clock.h"
+#include "data/dates.h"
+#include "data/file_check.h"
+#include "data/ledger.h"
 #include "shell/main_screen.h"
 #include "testing/fake_command_runner.h"
 #include "testing/headless.h"
@@ -133,8 +133,8 @@ class OnePressTerminal : public testing::HeadlessTerminal {
 // One program per journal size, opened once, on the one-press terminal.
 struct Journal {
   explicit Journal(int n)
-      : dir(g_root + "/" + std::to_string(n)), p{Opened(n), con, g, v, program_clock, env,
-                                                 commands, settings, procs} {
+      : dir(g_root + "/" + std::to_string(n)), p{Opened(n), con,      g,        v,    program_clock,
+                                                 env,       commands, settings, procs} {
     settings.data_dir = dir;
     settings.backup_dir = dir + "/backup";
     settings.start_dir = dir;
@@ -217,7 +217,9 @@ void RunScreen(benchmark::State& state, int times, int keys_per_unit, Script scr
   state.counters["keys_per_unit"] = keys_per_unit;
   if (!presses.empty()) {
     std::sort(presses.begin(), presses.end());
-    auto at = [&presses](double q) { return presses[static_cast<size_t>(q * (presses.size() - 1))]; };
+    auto at = [&presses](double q) {
+      return presses[static_cast<size_t>(q * (presses.size() - 1))];
+    };
     state.counters["p50_us"] = at(0.5);
     state.counters["p95_us"] = at(0.95);
   }
@@ -252,9 +254,12 @@ void FilteredDateOrder(benchmark::State& state) {
   uint64_t reads = 0, units = 0;
   for (auto _ : state) {
     const uint64_t before = j.Reads();
-    cursor.PositionEnd();
+    if (!cursor.PositionEnd().ok()) {
+      state.SkipWithError("the key cannot be positioned");
+      break;
+    }
     int found = 0;
-    while (found < 6 && cursor.Previous()) found += L.PO.ACTNO == account;
+    while (found < 6 && cursor.Previous().ok()) found += L.PO.ACTNO == account;
     benchmark::DoNotOptimize(found);
     reads += j.Reads() - before;
     ++units;

@@ -34,6 +34,11 @@ bool IsYes(const std::string& answer);
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 
+// A read a check makes, as the check decides on it: done goes on (kNext); nothing on
+// file refuses with `why`; a failed read shows the stop box and stays without a word
+// (ui::ProgramEndRequested is thrown when the user ends the program there).
+ui::Verdict ReadVerdict(app::Program& p, const data::Status& s, std::string why);
+
 // The lookups of the posting forms, each with the list it opens (app/lookups.h):
 // income sources and expense items by name, categories by name, accounts by number,
 // balances by account.

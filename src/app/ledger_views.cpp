@@ -18,9 +18,16 @@ ui::Binding BindDay(int32_t& day_number) {
       });
 }
 
+ui::CursorStatus ToCursorStatus(const data::Status& s) {
+  if (s.ok()) return ui::CursorStatus::Ok();
+  if (s.nothing_there()) return ui::CursorStatus::None();
+  return ui::CursorStatus::Failed(s.text());
+}
+
 ui::StoreStatus ToStoreStatus(const data::Status& s) {
   if (s.ok()) return ui::StoreStatus::Ok();
-  return {s.number(), s.text()};
+  if (s.code() == data::Code::kDuplicateKey) return ui::StoreStatus::Duplicate(s.text());
+  return ui::StoreStatus::Failed(s.text());
 }
 
 }  // namespace qp::app

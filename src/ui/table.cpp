@@ -120,7 +120,7 @@ void Table::Add() {
 
 bool Table::Change(bool pick) {
   const uint32_t rec = BarRecord();
-  if (rec == 0 || !cursor_.Read(rec)) return true;
+  if (rec == 0 || !Done(cursor_.Read(rec))) return true;
   if (pick) {
     picked_ = true;
     return false;
@@ -136,7 +136,7 @@ bool Table::Change(bool pick) {
 
 void Table::Delete() {
   const uint32_t rec = BarRecord();
-  if (rec == 0 || !cursor_.Read(rec)) return;
+  if (rec == 0 || !Done(cursor_.Read(rec))) return;
   if (!Update(RecordAction::kDelete)) return;
   // The page is read again from its first row (the next one when the first went), so
   // the rows below the deleted one move up to the bar and the bar keeps its row; on a
@@ -354,7 +354,8 @@ TableResult Table::Run(RecordAction mode) {
                                   : console_.ReadEvent();
     KeyCode k = e.key();
     DrawBar(false);
-    if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
+    failure_shown_ = false;  // a failed read is shown once for what this input does
+    if (repeat_ != 0) {      // a scroll-bar press repeats while the button stays down
       if (e.none() && console_.MouseButtonDown()) {
         ScrollBarMove(repeat_);
         continue;
