@@ -55,9 +55,12 @@ void FilteredDateOrder(benchmark::State& state) {
   uint64_t reads = 0, units = 0;
   for (auto _ : state) {
     const uint64_t before = j.Reads();
-    cursor.PositionEnd();
+    if (!cursor.PositionEnd().ok()) {
+      state.SkipWithError("the key cannot be positioned");
+      break;
+    }
     int found = 0;
-    while (found < 6 && cursor.Previous()) found += L.PO.ACTNO == account;
+    while (found < 6 && cursor.Previous().ok()) found += L.PO.ACTNO == account;
     benchmark::DoNotOptimize(found);
     reads += j.Reads() - before;
     ++units;

@@ -72,8 +72,8 @@ void MarkAll(benchmark::State& state) {
   p.variables.ActiveAccount = kBusy;
   std::vector<uint32_t> recnos;
   app::AccountPostings postings(L, p.variables.ActiveAccount);
-  postings.PositionStart();
-  while (postings.Next()) recnos.push_back(postings.RecordNumber());
+  ui::CursorStatus read = postings.PositionStart();
+  while (read.ok() && (read = postings.Next()).ok()) recnos.push_back(postings.RecordNumber());
   p.variables.TagList.AddAll(recnos);
   uint64_t reads = 0, writes = 0, syncs = 0, units = 0;
   for (auto _ : state) {

@@ -107,8 +107,10 @@ ui::FormScreen DepositScreen(app::Program& p) {
       [&p] { p.variables.PostAccount = p.ledger.AC.ACTNO; }, "Account");
   account.check = [&p](ui::Form&) {
     if (p.variables.PostAccount == 0) return ui::Verdict::Stay("Sys ID cannot be blank");
-    if (!ReadBalance(p.ledger, p.variables.PostAccount).ok())
-      return ui::Verdict::Stay(kOpenBalanceFirst);
+    if (ui::Verdict v =
+            ReadVerdict(p, ReadBalance(p.ledger, p.variables.PostAccount), kOpenBalanceFirst);
+        v.kind != ui::Verdict::kNext)
+      return v;
     p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
     p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
     return ui::Verdict::Next();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "accounts/accounts.h"
+#include "accounts/posting_checks.h"
 #include "accounts/screens.h"
 #include "app/ledger_views.h"
 #include "data/layouts.h"
@@ -65,16 +66,17 @@ std::string SevenPositions(int64_t cents) {
   return text.size() < 7 ? std::string(7 - text.size(), ' ') + text : text;
 }
 
-// Whether any posting of account `number` is on file. The posting buffer is left
-// as it was.
-bool HasPostings(data::Ledger& L, int16_t number) {
+// Whether any posting of account `number` is on file, in *found; the failure of a read
+// that could not tell. The posting buffer is left as it was.
+data::Status HasPostings(data::Ledger& L, int16_t number, bool* found) {
   const data::PostitRecord saved = L.PO;
   L.POSTIT.Clear();
   L.PO.ACTNO = number;
-  L.POSTIT.Set(data::PO_BY_ACTNO);
-  const bool found = L.POSTIT.Next().ok() && L.PO.ACTNO == number;
+  data::Status s = L.POSTIT.Set(data::PO_BY_ACTNO);
+  if (s.ok()) s = L.POSTIT.Next();
+  *found = s.ok() && L.PO.ACTNO == number;
   L.PO = saved;
-  return found;
+  return s.nothing_there() ? data::Status::Ok() : s;
 }
 
 // The step itself: the opening posting (built in the posting buffer) and the balance.
@@ -126,7 +128,10 @@ ui::Verdict Answer(app::Program& p, ui::Form& f) {
   ui::Console& con = f.console();
   // An account with postings but no balance cannot be opened again: its balance
   // would not agree with them.
-  if (HasPostings(p.ledger, p.variables.PostAccount)) {
+  bool has_postings = false;
+  if (!app::OkOrStopBox(p, HasPostings(p.ledger, p.variables.PostAccount, &has_postings)))
+    return ui::Verdict::Stay({}, false);
+  if (has_postings) {
     p.variables.PostAnswer.clear();
     return BackToNumber(f, kAlreadyOnFile);
   }
@@ -206,9 +211,10 @@ ui::FormScreen OpeningBalanceScreen(app::Program& p) {
     p.ledger.AC.ACTNO = p.variables.PostAccount;
     // A balance is opened only for an account on file, so that the posting and the
     // balance can never land under another account's number.
-    if (!p.ledger.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) {
+    if (ui::Verdict v = ReadVerdict(p, p.ledger.ACCTS.GetKey(data::AC_BY_ACTNO), kNoAccount);
+        v.kind != ui::Verdict::kNext) {
       p.variables.PostAccountName.clear();
-      return ui::Verdict::Stay(kNoAccount);
+      return v;
     }
     p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
     return ui::Verdict::Next();

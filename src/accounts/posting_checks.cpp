@@ -82,8 +82,17 @@ void TakeAccountName(app::Program& p, int16_t account) {
     p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
 }
 
+ui::Verdict ReadVerdict(app::Program& p, const data::Status& s, std::string why) {
+  if (s.ok()) return ui::Verdict::Next();
+  if (s.nothing_there()) return ui::Verdict::Stay(std::move(why));
+  app::OkOrStopBox(p, s);
+  return ui::Verdict::Stay({}, false);
+}
+
 ui::Verdict AccountWithBalance(app::Program& p, int16_t account) {
-  if (!ReadBalance(p.ledger, account).ok()) return ui::Verdict::Stay(kRecordNotFoundText);
+  if (ui::Verdict v = ReadVerdict(p, ReadBalance(p.ledger, account), kRecordNotFoundText);
+      v.kind != ui::Verdict::kNext)
+    return v;
   p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
   return ui::Verdict::Next();
 }

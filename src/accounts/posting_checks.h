@@ -38,6 +38,11 @@ ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 // gone its tag goes too, so that a posting filed later in its place is not tagged.
 data::Status DeleteHeldPosting(app::Program& p, const HeldPosting& held);
 
+// A read a check makes, as the check decides on it: done goes on (kNext); nothing on
+// file refuses with `why`; a failed read shows the stop box and stays without a word
+// (ui::ProgramEndRequested is thrown when the user ends the program there).
+ui::Verdict ReadVerdict(app::Program& p, const data::Status& s, std::string why);
+
 // The lookups of the posting forms, each with the list it opens (app/lookups.h):
 // income sources and expense items by name, categories by name, accounts by number,
 // balances by account.

@@ -39,8 +39,9 @@ std::vector<uint32_t> AccountRecords(app::Program& p) {
   p.console.Present();
   app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
   std::vector<uint32_t> out;
-  postings.PositionStart();
-  while (postings.Next()) out.push_back(postings.RecordNumber());
+  ui::CursorStatus read = postings.PositionStart();
+  while (read.ok() && (read = postings.Next()).ok()) out.push_back(postings.RecordNumber());
+  if (read.failed()) ui::StopBoxOrEnd(p.console, read.text);
   return out;
 }
 
@@ -84,14 +85,15 @@ void ShowStatement(app::Program& p, ReconcileState& state) {
 void LoadStatement(app::Program& p, ReconcileState& state) {
   if (!p.variables.StatementBalance.contains(p.variables.ActiveAccount)) return;
   app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
-  state.figures.emplace().Load(postings, p.ledger, p.variables.TagList);
+  const ui::CursorStatus read = state.figures.emplace().Load(postings, p.ledger, p.variables.TagList);
+  if (read.failed()) ui::StopBoxOrEnd(p.console, read.text);
 }
 
 // The posting under the bar through the clearing form, the form over its row.
 ui::TableKey ClearBarPosting(app::Program& p, ReconcileState& state, ui::Table& t) {
   app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
   const uint32_t rec = t.BarRecord();
-  if (!postings.Read(rec) || !ClearingForm(p, ui::RecordAction::kChange, kListRow + t.bar_row() - 1))
+  if (!postings.Read(rec).ok() || !ClearingForm(p, ui::RecordAction::kChange, kListRow + t.bar_row() - 1))
     return ui::TableKey::kDone;
   if (state.figures)
     state.figures->Mark(rec, p.ledger.PO.CLEAR.str() == "X", p.variables.TagList.Contains(rec));

@@ -6,12 +6,12 @@
 
 namespace qp::accounts {
 
-void StatementFigures::Load(app::AccountPostings& postings, data::Ledger& L,
-                            const app::PostingTags& tags) {
+ui::CursorStatus StatementFigures::Load(app::AccountPostings& postings, data::Ledger& L,
+                                        const app::PostingTags& tags) {
   postings_.clear();
   cleared_ = tagged_ = 0;
-  postings.PositionStart();
-  while (postings.Next()) {
+  ui::CursorStatus read = postings.PositionStart();
+  while (read.ok() && (read = postings.Next()).ok()) {
     const Posting p{postings.RecordNumber(), L.PO.CLEAR.str() == "X", SignedCents(L.PO)};
     postings_.push_back(p);
     if (p.cleared)
@@ -21,6 +21,7 @@ void StatementFigures::Load(app::AccountPostings& postings, data::Ledger& L,
   }
   std::sort(postings_.begin(), postings_.end(),
             [](const Posting& a, const Posting& b) { return a.recno < b.recno; });
+  return read.failed() ? read : ui::CursorStatus::Ok();
 }
 
 StatementFigures::Posting* StatementFigures::Find(uint32_t recno) {

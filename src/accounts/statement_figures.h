@@ -20,7 +20,9 @@ namespace qp::accounts {
 class StatementFigures {
  public:
   // Reads every posting of the account `postings` lists (one pass, through its buffer).
-  void Load(app::AccountPostings& postings, data::Ledger& L, const app::PostingTags& tags);
+  // A failed read ends the pass and is returned: the figures then hold what was read.
+  ui::CursorStatus Load(app::AccountPostings& postings, data::Ledger& L,
+                        const app::PostingTags& tags);
 
   // Posting `recno` was tagged (`on`) or untagged; nothing for a posting of another account.
   void Tag(uint32_t recno, bool on);

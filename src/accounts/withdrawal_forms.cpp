@@ -131,8 +131,10 @@ ui::FormScreen CheckScreen(app::Program& p, bool memory) {
     p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
     p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
     p.ledger.PO.ACTNO = p.variables.PostAccount;
-    if (!ReadBalance(p.ledger, p.variables.PostAccount).ok())
-      return ui::Verdict::Stay(kOpenBalanceFirst);
+    if (ui::Verdict v =
+            ReadVerdict(p, ReadBalance(p.ledger, p.variables.PostAccount), kOpenBalanceFirst);
+        v.kind != ui::Verdict::kNext)
+      return v;
     return ui::Verdict::Goto(kAnswerField);
   };
   ui::FormField name("PostAccountName", 17 + d, 33, ui::Picture::Text(20),

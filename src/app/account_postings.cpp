@@ -4,57 +4,59 @@
 
 namespace qp::app {
 
-void AccountPostings::PositionAtDate(int32_t account, int32_t date) {
+ui::CursorStatus AccountPostings::PositionAtDate(int32_t account, int32_t date) {
   const data::PostitRecord kept = L_.PO;
   L_.POSTIT.Clear();
   L_.PO.ACTNO = static_cast<int16_t>(account);
   L_.PO.POSTDATE = date;
-  L_.POSTIT.Set(data::PO_BY_ACT_DATE);
+  const data::Status s = L_.POSTIT.Set(data::PO_BY_ACT_DATE);
   L_.PO = kept;
+  return app::ToCursorStatus(s);
 }
 
-void AccountPostings::PositionAtOrAfter(std::string_view text) {
+ui::CursorStatus AccountPostings::PositionAtOrAfter(std::string_view text) {
   int32_t date = data::kNoDate;
   if (const auto v = app::DatePicture().Parse(text)) {
     if (const auto* d = std::get_if<ui::DateParts>(&*v); d && !d->empty())
       date = data::DayNumber(d->year, d->month, d->day);
   }
-  PositionAtDate(account_, date);
+  return PositionAtDate(account_, date);
 }
 
-void AccountPostings::PositionStart() {
-  PositionAtDate(account_, data::kNoDate);
+ui::CursorStatus AccountPostings::PositionStart() {
+  return PositionAtDate(account_, data::kNoDate);
 }
 
 // Before the first posting of the next account number: Previous reads this one's last.
-void AccountPostings::PositionEnd() {
-  PositionAtDate(account_ + 1, data::kNoDate);
+ui::CursorStatus AccountPostings::PositionEnd() {
+  return PositionAtDate(account_ + 1, data::kNoDate);
 }
 
-bool AccountPostings::PositionAt(uint32_t recno) {
-  return L_.POSTIT.SetAt(data::PO_BY_ACT_DATE, recno).ok();
+ui::CursorStatus AccountPostings::PositionAt(uint32_t recno) {
+  return app::ToCursorStatus(L_.POSTIT.SetAt(data::PO_BY_ACT_DATE, recno));
 }
 
-bool AccountPostings::Step(bool forward) {
+ui::CursorStatus AccountPostings::Step(bool forward) {
   const data::PostitRecord kept = L_.PO;
   const data::Status s = forward ? L_.POSTIT.Next() : L_.POSTIT.Previous();
-  if (s.ok() && L_.PO.ACTNO == account_) return true;
+  if (s.ok() && L_.PO.ACTNO == account_) return ui::CursorStatus::Ok();
   L_.PO = kept;
-  return false;
+  return s.ok() ? ui::CursorStatus::None() : app::ToCursorStatus(s);
 }
 
-bool AccountPostings::Next() {
+ui::CursorStatus AccountPostings::Next() {
   return Step(true);
 }
-bool AccountPostings::Previous() {
+ui::CursorStatus AccountPostings::Previous() {
   return Step(false);
 }
 
-bool AccountPostings::Read(uint32_t recno) {
+ui::CursorStatus AccountPostings::Read(uint32_t recno) {
   const data::PostitRecord kept = L_.PO;
-  if (L_.POSTIT.Get(recno).ok() && L_.PO.ACTNO == account_) return true;
+  const data::Status s = L_.POSTIT.Get(recno);
+  if (s.ok() && L_.PO.ACTNO == account_) return ui::CursorStatus::Ok();
   L_.PO = kept;
-  return false;
+  return s.ok() ? ui::CursorStatus::None() : app::ToCursorStatus(s);
 }
 
 bool AccountPostings::EntriesBefore(int32_t account, uint64_t* before) {
@@ -78,9 +80,9 @@ bool AccountPostings::Place(uint32_t recno, uint64_t* before, uint64_t* total) {
 }
 
 uint32_t AccountPostings::Relocate(int32_t date, uint32_t recno) {
-  if (recno != 0 && Read(recno) && L_.PO.POSTDATE == date) return recno;
-  PositionAtDate(account_, date);
-  return Next() ? RecordNumber() : 0;
+  if (recno != 0 && Read(recno).ok() && L_.PO.POSTDATE == date) return recno;
+  if (!PositionAtDate(account_, date).ok()) return 0;
+  return Next().ok() ? RecordNumber() : 0;
 }
 
 }  // namespace qp::app

@@ -6,7 +6,8 @@
 //
 // The account is taken from `account` at every positioning: a list over this cursor
 // follows a change of the active account. Reads fill p.ledger.PO; a step that meets the end
-// of the account's postings returns false and leaves the buffer as it was.
+// of the account's postings is nothing there (kNone) and leaves the buffer as it was, as
+// does a failed read, which says so.
 
 #include <cstdint>
 #include <string_view>
@@ -22,28 +23,29 @@ class AccountPostings : public ui::KeyedCursor {
 
   // `text` is a date as typed (MM/DD/YY): positions before the account's first posting
   // on or after it. Text that is no date positions at the account's first posting.
-  void PositionAtOrAfter(std::string_view text) override;
-  void PositionStart() override;
-  void PositionEnd() override;
-  bool PositionAt(uint32_t recno) override;
-  bool Next() override;
-  bool Previous() override;
-  // False also when the record belongs to another account.
-  bool Read(uint32_t recno) override;
+  ui::CursorStatus PositionAtOrAfter(std::string_view text) override;
+  ui::CursorStatus PositionStart() override;
+  ui::CursorStatus PositionEnd() override;
+  ui::CursorStatus PositionAt(uint32_t recno) override;
+  ui::CursorStatus Next() override;
+  ui::CursorStatus Previous() override;
+  // kNone also when the record belongs to another account.
+  ui::CursorStatus Read(uint32_t recno) override;
   uint32_t RecordNumber() const override { return L_.POSTIT.Position(); }
   // Among the account's postings, from the index alone.
   bool Place(uint32_t recno, uint64_t* before, uint64_t* total) override;
 
   // Where a page that began with posting `recno` dated `date` begins again: that
   // posting while it is still the account's and still on that date, otherwise the
-  // account's first posting on or after the date; 0 when there is none.
+  // account's first posting on or after the date; 0 when there is none (or a read
+  // failed).
   uint32_t Relocate(int32_t date, uint32_t recno);
 
  private:
-  void PositionAtDate(int32_t account, int32_t date);
+  ui::CursorStatus PositionAtDate(int32_t account, int32_t date);
   // The number of entries of PO_BY_ACT_DATE before the postings of `account`.
   bool EntriesBefore(int32_t account, uint64_t* before);
-  bool Step(bool forward);
+  ui::CursorStatus Step(bool forward);
 
   data::Ledger& L_;
   const int16_t& account_;

@@ -32,9 +32,16 @@ std::string AmountText(const ui::Picture& picture, double dollars) {
   return picture.Format(ui::Cents{data::ToCents(dollars)});
 }
 
+ui::CursorStatus ToCursorStatus(const data::Status& s) {
+  if (s.ok()) return ui::CursorStatus::Ok();
+  if (s.nothing_there()) return ui::CursorStatus::None();
+  return ui::CursorStatus::Failed(s.text());
+}
+
 ui::StoreStatus ToStoreStatus(const data::Status& s) {
   if (s.ok()) return ui::StoreStatus::Ok();
-  return {s.number(), s.text()};
+  if (s.code() == data::Code::kDuplicateKey) return ui::StoreStatus::Duplicate(s.text());
+  return ui::StoreStatus::Failed(s.text());
 }
 
 }  // namespace qp::app

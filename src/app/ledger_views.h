@@ -38,6 +38,11 @@ ui::Binding BindField(data::FixedString<N>& field) {
           }};
 }
 
+// A read or positioning as a table acts on it: kRecordNotAvailable (an end of the key
+// passed) and kRecordNotFound (a record gone or not in the key) are nothing there,
+// every other failure a failure with the status's text.
+ui::CursorStatus ToCursorStatus(const data::Status& s);
+
 // A table's view of one key of a file. `locate` puts the locator text into the key's
 // fields of the record buffer (digits into a number, a date into a day number); with
 // none the table has no locator.
@@ -48,23 +53,30 @@ class LedgerCursor : public ui::KeyedCursor {
   LedgerCursor(data::Table<Rec>& table, data::Key<Rec> key, Locate locate = {})
       : table_(table), key_(key), locate_(std::move(locate)) {}
 
-  void PositionAtOrAfter(std::string_view text) override {
+  ui::CursorStatus PositionAtOrAfter(std::string_view text) override {
     table_.Clear();
     if (locate_) locate_(table_.rec, text);
-    table_.Set(key_);
+    return ToCursorStatus(table_.Set(key_));
   }
-  void PositionStart() override {
+  ui::CursorStatus PositionStart() override {
     table_.Clear();
-    table_.Set(key_);
+    return ToCursorStatus(table_.Set(key_));
   }
-  bool PositionAtBuffer() override { return table_.Set(key_).ok(); }
-  void PositionEnd() override { table_.SetEnd(key_); }
-  bool PositionAt(uint32_t recno) override { return table_.SetAt(key_, recno).ok(); }
-  bool Next() override { return table_.Next().ok(); }
-  bool Previous() override { return table_.Previous().ok(); }
-  bool Read(uint32_t recno) override { return table_.Get(recno).ok(); }
+  ui::CursorStatus PositionAtBuffer() override { return ToCursorStatus(table_.Set(key_)); }
+  ui::CursorStatus PositionEnd() override { return ToCursorStatus(table_.SetEnd(key_)); }
+  ui::CursorStatus PositionAt(uint32_t recno) override {
+    return ToCursorStatus(table_.SetAt(key_, recno));
+  }
+  ui::CursorStatus Next() override { return ToCursorStatus(table_.Next()); }
+  ui::CursorStatus Previous() override { return ToCursorStatus(table_.Previous()); }
+  ui::CursorStatus Read(uint32_t recno) override { return ToCursorStatus(table_.Get(recno)); }
   uint32_t RecordNumber() const override { return table_.Position(); }
-  int HasMore(bool forward) override { return table_.Skip(forward ? 1 : -1).ok() ? 1 : 0; }
+  int HasMore(bool forward) override {
+    const data::Status s = table_.Skip(forward ? 1 : -1);
+    if (s.ok()) return 1;
+    // A failure cannot tell: the table reads to find out, and that read reports it.
+    return s.code() == data::Code::kRecordNotAvailable ? 0 : -1;
+  }
   bool Place(uint32_t recno, uint64_t* before, uint64_t* total) override {
     return table_.Rank(key_, recno, before, total).ok();
   }
@@ -75,6 +87,8 @@ class LedgerCursor : public ui::KeyedCursor {
   Locate locate_;
 };
 
+// A file operation's status as a record form acts on it: kDuplicateKey is a duplicate,
+// every other failure a failure with the status's text.
 ui::StoreStatus ToStoreStatus(const data::Status& s);
 
 // A record form's view of its file.

@@ -1,12 +1,19 @@
 #include "app/program.h"
 
 #include "ui/library.h"
+#include "ui/stop_box.h"
 
 namespace qp::app {
 
 void SayNotAvailable(Program& p) {
   p.console.Beep();
   ui::ShowMessage(p.console, kNotAvailable);
+}
+
+bool OkOrStopBox(Program& p, const data::Status& s) {
+  if (s.ok()) return true;
+  ui::StopBoxOrEnd(p.console, s.text());
+  return false;
 }
 
 void Call(Program& p, const Procedure& proc) {

@@ -22,6 +22,7 @@
 #include "app/program_clock.h"
 #include "data/env.h"
 #include "data/ledger.h"
+#include "data/status.h"
 #include "platform/command_runner.h"
 #include "platform/environment.h"
 #include "ui/console.h"
@@ -118,6 +119,12 @@ void Call(Program& p, const Procedure& proc);
 void Call(Program& p, const ModeProcedure& proc, ui::RecordAction mode);
 // A beep, and kNotAvailable in the message window: a procedure that is not there yet.
 void SayNotAvailable(Program& p);
+
+// A file failure a screen meets on its own (a read or a close outside a form's save):
+// true when `s` is ok; otherwise the stop box shows its text, as the forms show a failed
+// write, and false once the user goes on. Throws ui::ProgramEndRequested when the user
+// ends the program there.
+bool OkOrStopBox(Program& p, const data::Status& s);
 inline constexpr char kNotAvailable[] = "This command is not available yet";
 
 }  // namespace qp::app

@@ -33,15 +33,29 @@ std::vector<ui::FormText> AlertTexts() {
           {23, 20, "DONE"}};
 }
 
-// The items whose due day is `day`, in due-day key order, at most kAlertItems.
+// The items whose due day is `day`, in due-day key order, at most kAlertItems. A failed
+// read shows the stop box (the items read before it are kept).
 std::vector<data::ExitemsRecord> ItemsDueOn(app::Program& p, int day) {
   std::vector<data::ExitemsRecord> items;
   data::Table<data::ExitemsRecord>& t = p.ledger.EXITEMS;
   t.Clear();
   t.rec.DUEDATE = static_cast<int16_t>(day);
-  if (!t.Set(data::EX_BY_DUEDATE).ok()) return items;
-  while (static_cast<int>(items.size()) < kAlertItems && t.Next().ok() && t.rec.DUEDATE == day)
+  data::Status s = t.Set(data::EX_BY_DUEDATE);
+  while (s.ok() && static_cast<int>(items.size()) < kAlertItems) {
+    s = t.Next();
+    if (!s.ok() || t.rec.DUEDATE != day) break;
     items.push_back(t.rec);
+  }
+  if (!s.nothing_there()) app::OkOrStopBox(p, s);
+  return items;
+}
+
+// The items due tomorrow (none when tomorrow has no day number), EXITEMS closed after.
+std::vector<data::ExitemsRecord> ItemsDueTomorrowOnFile(app::Program& p) {
+  const int day = TomorrowsDay(p.clock.Today());
+  std::vector<data::ExitemsRecord> items;
+  if (day > 0) items = ItemsDueOn(p, day);
+  app::OkOrStopBox(p, p.ledger.EXITEMS.Close());
   return items;
 }
 
@@ -66,10 +80,7 @@ int TomorrowsDay(int32_t today) {
 }
 
 bool ItemsDueTomorrow(app::Program& p) {
-  const int day = TomorrowsDay(p.clock.Today());
-  const bool due = day > 0 && !ItemsDueOn(p, day).empty();
-  p.ledger.EXITEMS.Close();
-  return due;
+  return !ItemsDueTomorrowOnFile(p).empty();
 }
 
 ui::ScreenLayout DueAlertLayout() {
@@ -88,12 +99,10 @@ ui::ScreenLayout DueAlertLayout() {
 void DueDateAlert(app::Program& p) {
   ui::Console& con = p.console;
   const ui::ProcedureScope scope(p.globals, "DOALERT");
-  const int day = TomorrowsDay(p.clock.Today());
   con.Beep(100, 25);
   con.Beep(200, 25);
   con.Beep(300, 25);
-  const std::vector<data::ExitemsRecord> items = day > 0 ? ItemsDueOn(p, day) : decltype(items){};
-  p.ledger.EXITEMS.Close();
+  const std::vector<data::ExitemsRecord> items = ItemsDueTomorrowOnFile(p);
   if (items.empty()) {
     ui::ShowMessage(con, ui::kEmptyNoAdd);
     return;

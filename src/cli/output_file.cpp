@@ -9,7 +9,7 @@ constexpr size_t kPiece = 4u << 20;
 OutputFile::~OutputFile() {
   if (file_ != nullptr && !finished_) {
     file_.reset();
-    env_.Remove(path_ + ".tmp");
+    data::RemoveLeftover(env_, path_ + ".tmp");  // an output never finished
   }
 }
 
@@ -30,8 +30,10 @@ data::Status OutputFile::Finish() {
   data::Status s = Flush(true);
   file_.reset();
   if (s.ok()) s = env_.Rename(path_ + ".tmp", path_);
-  if (s.ok()) finished_ = true;
-  else env_.Remove(path_ + ".tmp");
+  if (s.ok())
+    finished_ = true;
+  else
+    data::RemoveLeftover(env_, path_ + ".tmp");
   return s;
 }
 

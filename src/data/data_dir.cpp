@@ -32,7 +32,9 @@ DataDir::DataDir() = default;
 
 DataDir::~DataDir() {
   if (impl_->in_step()) impl_->Abort();
-  impl_->Checkpoint();
+  // Nobody is left to hear of a failure: the steps stay in the journal, which the next
+  // open applies.
+  static_cast<void>(impl_->Checkpoint());
 }
 
 Status DataDir::Open(Env* env, const std::string& path, std::unique_ptr<DataDir>* out) {
@@ -163,7 +165,9 @@ Status DataDir::Impl::Commit() {
   // Committed. A failed write to a data file from here on is mended by the journal at
   // the next open; until then nothing more is written.
   for (StepParticipant* p : files) p->ApplyStep();
-  if (journal_size_ >= options_.checkpoint_bytes) Checkpoint();
+  // The step is durable in the journal whatever the checkpoint does; a failed one has
+  // stopped all writing (MarkBroken), and the next change reports it.
+  if (journal_size_ >= options_.checkpoint_bytes) static_cast<void>(Checkpoint());
   return Status::Ok();
 }
 

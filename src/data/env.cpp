@@ -261,4 +261,8 @@ Status ReadAll(File* file, ByteBuffer* out) {
   return Status::Ok();
 }
 
+void RemoveLeftover(Env& env, const std::string& path) {
+  static_cast<void>(env.Remove(path));  // see the contract: the operation's failure counts
+}
+
 }  // namespace qp::data

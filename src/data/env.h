@@ -82,6 +82,11 @@ class Env {
 };
 
 // The real file system (POSIX calls). Stateless; create one per program and pass it on.
+// Removes what a failed operation left behind (its temporary file) and says nothing of
+// a failure to do so: the caller hears of the operation's own failure, and the next
+// attempt makes the file anew.
+void RemoveLeftover(Env& env, const std::string& path);
+
 class PosixEnv : public Env {
  public:
   Status Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* out) override;

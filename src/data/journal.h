@@ -43,7 +43,7 @@ struct FileStep {
 };
 
 inline constexpr uint64_t kJournalStart = 4096;  // offset of the first frame
-inline constexpr size_t kFrameHeadBytes = 32;     // magic, zero, salt, length, checksum
+inline constexpr size_t kFrameHeadBytes = 32;    // magic, zero, salt, length, checksum
 
 // The header page of a journal whose frames carry `salt` (kJournalStart bytes).
 void EncodeJournalHeader(uint64_t salt, std::vector<uint8_t>* out);
@@ -90,8 +90,9 @@ class StepParticipant {
   // Describes this file's changes of the step about to be written to the journal.
   virtual void PrepareStep(FileStep* out) = 0;
   // The step is in the journal: its pages are to reach the data file, at the latest
-  // when SyncData is called.
-  virtual Status ApplyStep() = 0;
+  // when SyncData is called. Cannot fail: what is still to be written is written, or
+  // its failure reported, by SyncData.
+  virtual void ApplyStep() = 0;
   // The step is given up: restore the state from before it, in memory.
   virtual void AbortStep() = 0;
   // Writes the pages of the steps so far to the data file and makes it durable

@@ -35,7 +35,9 @@ Ledger::Ledger(std::unique_ptr<DataDir> dir)
       XM(XQP.rec) {}
 
 Ledger::~Ledger() {
-  CloseAll();
+  // Nobody is left to hear of a failure; the program closes with CloseAll first and
+  // reports what it returns (each file's destructor would close it the same way).
+  static_cast<void>(CloseAll());
 }
 
 RecordFile& Ledger::File(int order) {

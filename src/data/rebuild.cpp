@@ -146,8 +146,9 @@ Status RecordFile::Impl::SortKeys(File* key_file) {
     listing += l;
   }
   Env* env = dir_->env();
+  Status listed;  // the listing written, or an earlier rebuild's listing removed
   if (listing.empty()) {
-    if (env->Exists(bld_path_)) env->Remove(bld_path_);
+    if (env->Exists(bld_path_)) listed = env->Remove(bld_path_);
   } else {
     std::unique_ptr<File> f;
     Status s = env->Open(bld_path_, OpenMode::kCreateTruncate, &f);
@@ -160,7 +161,7 @@ Status RecordFile::Impl::SortKeys(File* key_file) {
     keys_valid_ = true;
   }
   ++stats_.key_rebuilds;
-  return Status::Ok();
+  return listed;  // a listing of duplicates that are gone must not stay behind unsaid
 }
 
 Status RecordFile::Impl::Rebuild() {
@@ -190,7 +191,7 @@ Status RecordFile::Impl::Rebuild() {
   if (s.ok()) s = env->Rename(tmp, key_path_);
   if (s.ok()) s = env->SyncDir(dir_->path());
   if (!s.ok()) {
-    env->Remove(tmp);
+    RemoveLeftover(*env, tmp);
     return s;
   }
   // The key file read before is gone from the directory now: letting go of it frees its

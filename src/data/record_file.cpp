@@ -27,7 +27,7 @@ RecordFile::Impl::Impl(DataDir* dir, const FileDef& def)
 
 RecordFile::Impl::~Impl() {
   if (in_step_) dir_->impl()->Abort();  // a step cannot commit without this file's part
-  if (open_) DoClose();
+  if (open_) FinishClose();
   if (releasing_.joinable()) releasing_.join();
   dir_->impl()->Unregister(this);
 }
@@ -227,9 +227,11 @@ bool RecordFile::Duplicate(int key) {
 }
 bool RecordFile::DuplicateExcept(int key, uint32_t own_recno) {
   bool found = false;
-  return impl_->KeyRead([&] {
-    return (found = impl_->DuplicateExcept(key, own_recno)), Status::Ok();
-  }).ok() && found;
+  return impl_
+             ->KeyRead(
+                 [&] { return (found = impl_->DuplicateExcept(key, own_recno)), Status::Ok(); })
+             .ok() &&
+         found;
 }
 bool RecordFile::DuplicateAny() {
   bool found = false;

@@ -62,7 +62,7 @@ class RecordFile::Impl : public StepParticipant {
   bool DuplicateExcept(int key, uint32_t own_recno);
 
   void PrepareStep(FileStep* out) override;
-  Status ApplyStep() override;
+  void ApplyStep() override;
   void AbortStep() override;
   Status SyncData() override;
   Status Intact() const override;
@@ -158,6 +158,9 @@ class RecordFile::Impl : public StepParticipant {
   uint32_t DeriveFreeList();
   void DropState();
   Status DoClose();
+  // DoClose where nobody can be told of its failure (a close put off until a step ended,
+  // the file destroyed).
+  void FinishClose();
   Status SaveCleanState();
   Status LoadKeys();
   // Empties the keys and lets go of the key file they were read from.
@@ -198,9 +201,9 @@ class RecordFile::Impl : public StepParticipant {
   std::vector<uint8_t> scratch_;
 
   bool in_step_ = false;
-  uint32_t step_adds_ = 0;              // records added in the step so far
-  std::vector<uint32_t> waiting_;       // records added but not yet in the keys with
-                                        // duplicates (Deferring), in the order added
+  uint32_t step_adds_ = 0;         // records added in the step so far
+  std::vector<uint32_t> waiting_;  // records added but not yet in the keys with
+                                   // duplicates (Deferring), in the order added
   DataHeader hdr_before_;
   std::vector<uint32_t> free_before_;  // the free records and
   uint32_t live_before_ = 0;           // the records in use before the step

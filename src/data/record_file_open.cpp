@@ -158,8 +158,7 @@ Status RecordFile::Impl::LoadKeys() {
       return true;
     };
     const KeyFileList& l = lists[k];
-    if (!indexes_[k].LoadBlocks(l.entries, l.count, l.sums.data(), l.firsts, names_records,
-                                owner))
+    if (!indexes_[k].LoadBlocks(l.entries, l.count, l.sums.data(), l.firsts, names_records, owner))
       return Status(Code::kInvalidKeyFile, "out of order");
   }
   if (key_map_ != nullptr && MappingLost(key_map_))
@@ -192,7 +191,7 @@ Status RecordFile::Impl::WriteKeyFile() {
   f.reset();
   if (s.ok()) s = env->Rename(tmp, key_path_);
   if (s.ok()) s = env->SyncDir(dir_->path());
-  if (!s.ok()) env->Remove(tmp);
+  if (!s.ok()) RemoveLeftover(*env, tmp);
   return s;
 }
 
@@ -247,6 +246,13 @@ Status RecordFile::Impl::DoClose() {
   return s;
 }
 
+void RecordFile::Impl::FinishClose() {
+  // Nobody is left to hear of a failure: a failed sync of the data has stopped all
+  // writing (the directory is broken, the journal keeps the steps for the next open),
+  // and a key file that could not be saved is built again at the next open.
+  static_cast<void>(DoClose());
+}
+
 Status RecordFile::Impl::Close() {
   if (!open_) return Status::Ok();
   if (in_step_) {  // finished when the step commits or is given up
@@ -284,7 +290,7 @@ Status RecordFile::Impl::Create() {
   if (s.ok()) s = env->SyncDir(dir_->path());
   if (!s.ok()) {
     f.reset();
-    env->Remove(tmp);
+    RemoveLeftover(*env, tmp);
     DropState();
     return s;
   }
@@ -293,7 +299,9 @@ Status RecordFile::Impl::Create() {
   key_file_current_ = false;
   for (KeyIndex& idx : indexes_) idx.Clear();
   DeriveFreeList();
-  env->Remove(bld_path_);
+  // A listing of duplicates of an earlier file of this name is not about the new one;
+  // one that cannot be removed is replaced or removed by the next rebuild, which says so.
+  RemoveLeftover(*env, bld_path_);
   return s;
 }
 

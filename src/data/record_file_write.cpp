@@ -246,7 +246,7 @@ void RecordFile::Impl::PrepareStep(FileStep* out) {
   out->pages = dirty_pages_;
 }
 
-Status RecordFile::Impl::ApplyStep() {
+void RecordFile::Impl::ApplyStep() {
   // The pages are in the journal, which is synced: they reach the data file at the next
   // checkpoint or close, off the path of the step.
   unwritten_.insert(unwritten_.end(), dirty_pages_.begin(), dirty_pages_.end());
@@ -255,8 +255,7 @@ Status RecordFile::Impl::ApplyStep() {
   undo_.clear();
   dirty_pages_.clear();
   key_file_current_ = false;
-  if (closing_) DoClose();
-  return Status::Ok();
+  if (closing_) FinishClose();
 }
 
 Status RecordFile::Impl::WriteBack() {
@@ -302,7 +301,7 @@ void RecordFile::Impl::AbortStep() {
   // The entries put back were read by the step's own changes; should one have failed
   // its check all the same, the keys are made again from the records now restored.
   if (KeysDamaged() && !RecoverKeys().ok()) keys_valid_ = false;
-  if (closing_) DoClose();
+  if (closing_) FinishClose();
 }
 
 Status RecordFile::Impl::SyncData() {

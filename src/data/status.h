@@ -30,13 +30,18 @@ enum class Code : int {
 // The upper-case text shown for a code; "UNKNOWN ERROR" for codes not listed above.
 const char* ErrorText(Code code);
 
-class Status {
+class [[nodiscard]] Status {
  public:
   Status() = default;
   explicit Status(Code code, std::string detail = {}) : code_(code), detail_(std::move(detail)) {}
   static Status Ok() { return Status(); }
 
   bool ok() const { return code_ == Code::kOk; }
+  // The end of a key passed (kRecordNotAvailable) or no such record (kRecordNotFound):
+  // an answer "none", not a failure.
+  bool nothing_there() const {
+    return code_ == Code::kRecordNotAvailable || code_ == Code::kRecordNotFound;
+  }
   Code code() const { return code_; }
   int number() const { return static_cast<int>(code_); }
   // The text the user sees, e.g. "ACCESS DENIED".

@@ -80,7 +80,9 @@ RunOutcome RunReport(ReportSource& source, const RunTarget& target) {
   RunOutcome outcome;
 
   auto stop = [&](RunOutcome::Result result, const data::Status& s, std::string message) {
-    out.Discard();
+    // The run's own failure is what the user hears of; a report file left behind is
+    // emptied by the next run's Reset and taken away at the end of the program.
+    static_cast<void>(out.Discard());
     outcome.result = result;
     outcome.status = s;
     outcome.message = std::move(message);
@@ -150,7 +152,9 @@ RunOutcome RunReport(ReportSource& source, const RunTarget& target) {
   if (!s.ok()) return file_failed(s);
 
   if (target.deliver) target.deliver(target.path);
-  out.Discard();
+  // Delivered: a report file that cannot be taken away now is emptied by the next run's
+  // Reset and taken away at the end of the program, which says so when it cannot.
+  static_cast<void>(out.Discard());
   outcome.pages = pages.state().page;
   return outcome;
 }

@@ -177,9 +177,11 @@ int RunProgram(const app::Settings& given) {
     return 1;
   }
 
+  // A run ended by a signal still leaves every data file closed cleanly. Nobody is left
+  // to hear of a failure there: what could not be closed is mended at the next open.
+  const auto close_on_signal = [&ledger] { static_cast<void>(ledger->CloseAll()); };
   platform::TerminalOptions options;
-  // A run ended by a signal still leaves every data file closed cleanly.
-  options.shutdown_hook = [&ledger] { ledger->CloseAll(); };
+  options.shutdown_hook = close_on_signal;
   std::string error;
   std::unique_ptr<platform::TerminalBackend> terminal =
       platform::TerminalBackend::Open(std::move(options), &error);
@@ -196,10 +198,10 @@ int RunProgram(const app::Settings& given) {
     ui::Console console(*terminal, *terminal, clock, globals);
     app::ProgramVariables variables;
     // A run ended by a signal also takes its report file away, as a normal end does.
-    terminal->set_shutdown_hook([&ledger, &env, &variables, &settings] {
+    terminal->set_shutdown_hook([&close_on_signal, &env, &variables, &settings] {
       if (!variables.TempFileName.empty())
-        env.Remove(data::JoinPath(settings.data_dir, variables.TempFileName));
-      ledger->CloseAll();
+        data::RemoveLeftover(env, data::JoinPath(settings.data_dir, variables.TempFileName));
+      close_on_signal();
     });
     app::ProgramClock program_clock(clock);
     platform::PosixCommandRunner commands(settings.environment);
@@ -208,7 +210,7 @@ int RunProgram(const app::Settings& given) {
     app::Program p{*ledger, console,  globals,  variables, program_clock,
                    env,     commands, settings, procedures};
     status = RunSession(p);
-    terminal->set_shutdown_hook([&ledger] { ledger->CloseAll(); });
+    terminal->set_shutdown_hook(close_on_signal);
     closed = ledger->CloseAll();
   }
   terminal.reset();  // the terminal is itself again before anything is printed

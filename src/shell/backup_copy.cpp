@@ -1,10 +1,10 @@
 #include "shell/backup_copy.h"
 
-#include "cli/imported_ids.h"
-
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include "cli/imported_ids.h"
 
 namespace qp::shell {
 namespace {
@@ -77,8 +77,10 @@ BackupResult PrepareTarget(data::Env& fs, const std::string& data_dir, const std
   return {};
 }
 
+// The partial copies of a backup that failed (whose failure is reported).
 void RemoveCopies(data::Env& fs, const std::string& target, const std::vector<std::string>& names) {
-  for (const std::string& n : names) fs.Remove(data::JoinPath(target, n + kCopyingSuffix));
+  for (const std::string& n : names)
+    data::RemoveLeftover(fs, data::JoinPath(target, n + kCopyingSuffix));
 }
 
 }  // namespace

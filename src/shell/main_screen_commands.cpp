@@ -8,6 +8,7 @@
 #include "shell/main_screen.h"
 #include "shell/register.h"
 #include "shell/setup.h"
+#include "ui/stop_box.h"
 
 namespace qp::shell {
 
@@ -68,12 +69,16 @@ bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, u
   // Where the page begins, to find it again afterwards.
   const uint32_t first = table.FirstRecord();
   int32_t first_date = data::kNoDate;
-  if (first != 0 && postings.Read(first)) first_date = p.ledger.PO.POSTDATE;
+  if (first != 0 && postings.Read(first).ok()) first_date = p.ledger.PO.POSTDATE;
   // The posting under the bar goes into the buffer for the procedure to act on. With
   // nothing listed the buffer is emptied, so that no change or delete form takes up a
   // posting of another account left there; it keeps the active account's number.
   if (const uint32_t bar = table.BarRecord(); bar != 0) {
-    postings.Read(bar);
+    // A posting that fails to read is none to act on: the command does not run.
+    if (const ui::CursorStatus s = postings.Read(bar); s.failed()) {
+      ui::StopBoxOrEnd(p.console, s.text);
+      return true;
+    }
   } else {
     p.ledger.POSTIT.Clear();
     p.ledger.PO.ACTNO = p.variables.ActiveAccount;

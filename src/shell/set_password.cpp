@@ -8,6 +8,7 @@
 #include "platform/password.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
+#include "shell/sign_on.h"
 #include "ui/stop_box.h"
 
 namespace qp::shell {
@@ -15,15 +16,6 @@ namespace {
 
 constexpr int kCurrentField = 2;
 constexpr int kNewField = 3;
-
-// The first record of PW.dat in key order; "" when the file has none.
-std::string ReadStoredPassword(data::Ledger& L) {
-  L.PWD.Clear();
-  L.PWD.Set(data::PW_BY_PW1);
-  std::string stored = L.PWD.Next().ok() ? L.PW.PW1.str() : std::string();
-  L.PWD.Close();
-  return stored;
-}
 
 // Makes `stored` the only record of PW.dat, in one step: the first record is
 // rewritten (or one is added to an empty file) and any others are deleted.
@@ -54,9 +46,7 @@ data::Status WriteStoredPassword(data::Ledger& L, const std::string& stored) {
     L.Abort();
     return s;
   }
-  s = L.Commit();
-  L.PWD.Close();
-  return s;
+  return L.Commit();
 }
 
 constexpr char kBlankPassword[] = "New password cannot be blank";
@@ -108,13 +98,16 @@ ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted) {
       return ui::Verdict::Goto(kNewField);
     }
     p.variables.StoredPassword = *hashed;
+    app::OkOrStopBox(p, p.ledger.PWD.Close());  // the password is on file already
     return ui::Verdict::Next();
   };
   return s;
 }
 
 void SetPasswordForm(app::Program& p) {
-  p.variables.StoredPassword = ReadStoredPassword(p.ledger);
+  // A password that cannot be read is not taken for none: the form does not open.
+  if (!ReadStoredPassword(p)) return;
+  app::OkOrStopBox(p, p.ledger.PWD.Close());
   p.console.Beep();
   p.variables.NewPassword.clear();
   p.variables.TypedPassword.clear();

@@ -41,16 +41,25 @@ data::Status ReadFirst(data::Table<Rec>& table, data::Key<Rec> key) {
   return s.ok() ? table.Next() : s;
 }
 
-void ReadFamilySettings(app::Program& p) {
-  data::Ledger& L = p.ledger;
-  p.variables.FamilyName = ReadFirst(L.FNAM, data::FN_BY_FNAME).ok() ? L.FN.FNAME.str() : "";
-  L.FNAM.Close();
-  p.variables.AlertSwitch = ReadFirst(L.FNAM, data::FN_BY_ALERT).ok() ? L.FN.ALERT.str() : "";
+// The first record's `field` in `key` order; "" when the file has none, or when the read
+// fails (after the stop box).
+template <class Field>
+std::string FirstValue(app::Program& p, data::Key<data::FnamRecord> key, const Field& field) {
+  const data::Status s = ReadFirst(p.ledger.FNAM, key);
+  if (s.ok()) return field.str();
+  if (!s.nothing_there()) app::OkOrStopBox(p, s);
+  return "";
 }
 
-// The stored password into p.variables.StoredPassword. An empty file means no password; a
-// file that cannot be read lets nobody in: the stop box shows why, Enter reads again,
-// Esc gives up (false).
+void ReadFamilySettings(app::Program& p) {
+  data::Ledger& L = p.ledger;
+  p.variables.FamilyName = FirstValue(p, data::FN_BY_FNAME, L.FN.FNAME);
+  app::OkOrStopBox(p, L.FNAM.Close());
+  p.variables.AlertSwitch = FirstValue(p, data::FN_BY_ALERT, L.FN.ALERT);
+}
+
+}  // namespace
+
 bool ReadStoredPassword(app::Program& p) {
   for (;;) {
     data::Status s = ReadFirst(p.ledger.PWD, data::PW_BY_PW1);
@@ -63,8 +72,6 @@ bool ReadStoredPassword(app::Program& p) {
       return false;
   }
 }
-
-}  // namespace
 
 ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on) {
   ui::FormScreen s;
@@ -116,7 +123,7 @@ void SignOn(app::Program& p, const app::Procedure& signed_on) {
   if (p.variables.AlertSwitch == "1" && budget::ItemsDueTomorrow(p)) budget::DueDateAlert(p);
   const bool readable = ReadStoredPassword(p);
   p.console.Beep();
-  p.ledger.PWD.Close();
+  app::OkOrStopBox(p, p.ledger.PWD.Close());
   p.globals.StatusMessage.clear();
   if (!readable) return;
 

@@ -18,6 +18,11 @@ void SignOn(app::Program& p, const app::Procedure& signed_on);
 // `signed_on` when they match.
 ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on);
 
+// The stored password into p.variables.StoredPassword. An empty file means no password; a file that
+// cannot be read lets nobody in: the stop box shows why, Enter reads again, Esc gives up (false,
+// StoredPassword untouched).
+bool ReadStoredPassword(app::Program& p);
+
 // The message shown after a wrong password.
 inline constexpr char kWrongPassword[] = "WRONG PASSWORD, TRY AGAIN!";
 

@@ -163,8 +163,12 @@ int RunSession(app::Program& p, app::FileCheckScreen& files, const app::Procedur
     }
   }
 
-  // The report file was made for this run only.
-  p.file_system.Remove(data::JoinPath(p.settings.data_dir, p.variables.TempFileName));
+  // The report file was made for this run only (a report that was delivered took it
+  // away already).
+  const data::Status removed =
+      p.file_system.Remove(data::JoinPath(p.settings.data_dir, p.variables.TempFileName));
+  if (!removed.ok() && removed.code() != data::Code::kFileNotFound)
+    static_cast<void>(ui::StopBox(p.console, removed.text()));  // the run ends either way
   p.console.SetHelpFile(nullptr);
   return file_failures.stopped() ? 1 : 0;
 }

@@ -84,7 +84,8 @@ bool HeadlessProgram::Run(const std::function<void(app::Program&)>& procedure) {
 void HeadlessProgram::Reopen() {
   // The Program refers to this ledger object, so its files are closed and checked
   // again in place, as at the next start.
-  ledger->CloseAll();
+  if (data::Status closed = ledger->CloseAll(); !closed.ok())
+    throw std::runtime_error("closing failed: " + closed.ToString());
   app::ConsoleFileCheckScreen screen(console);
   data::Status s = app::StartUpFileCheck(*ledger, screen);
   if (!s.ok()) throw std::runtime_error("reopen failed: " + s.ToString());

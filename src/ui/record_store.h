@@ -9,19 +9,20 @@
 
 namespace qp::ui {
 
-// The outcome of a file operation: the file layer's error number and its text
-// ("CREATES DUPLICATE KEY"); code 0 is success.
-struct StoreStatus {
-  int code = 0;
+// The outcome of a file operation as a form acts on it: done, refused because it would
+// duplicate a unique key (the form says so and stays), or failed (the stop box shows
+// `text`, the file layer's words for it: "DISK WRITE FAILED"). The data side maps its
+// own codes onto these (app/ledger_views.h).
+struct [[nodiscard]] StoreStatus {
+  enum class Outcome : uint8_t { kOk, kDuplicate, kFailed };
+  Outcome outcome = Outcome::kOk;
   std::string text;
 
   static StoreStatus Ok() { return {}; }
-  bool ok() const { return code == 0; }
-  // A duplicate in a unique key: 40, or 105 as some file layers report it.
-  bool duplicate() const { return code == kDuplicateKey || code == kDuplicateKeyOther; }
-
-  static constexpr int kDuplicateKey = 40;
-  static constexpr int kDuplicateKeyOther = 105;
+  static StoreStatus Duplicate(std::string text) { return {Outcome::kDuplicate, std::move(text)}; }
+  static StoreStatus Failed(std::string text) { return {Outcome::kFailed, std::move(text)}; }
+  bool ok() const { return outcome == Outcome::kOk; }
+  bool duplicate() const { return outcome == Outcome::kDuplicate; }
 };
 
 class RecordStore {

@@ -121,7 +121,7 @@ void Table::Add() {
 
 bool Table::Change(bool pick) {
   const uint32_t rec = BarRecord();
-  if (rec == 0 || !cursor_.Read(rec)) return true;
+  if (rec == 0 || !Done(cursor_.Read(rec))) return true;
   if (pick) {
     picked_ = true;
     return false;
@@ -137,7 +137,7 @@ bool Table::Change(bool pick) {
 
 void Table::Delete() {
   const uint32_t rec = BarRecord();
-  if (rec == 0 || !cursor_.Read(rec)) return;
+  if (rec == 0 || !Done(cursor_.Read(rec))) return;
   if (!Update(RecordAction::kDelete)) return;
   // The page is read again from its first row (the next one when the first went), so
   // the rows below the deleted one move up to the bar and the bar keeps its row; on a
@@ -259,7 +259,7 @@ bool Table::Apply(TableKey own) {
 void Table::RereadBarRow() {
   if (page_.empty()) return;
   Entry& e = page_[static_cast<size_t>(bar_ - 1)];
-  if (cursor_.Read(e.recno)) e = Capture();
+  if (Done(cursor_.Read(e.recno))) e = Capture();
 }
 
 bool Table::Dispatch(KeyCode k) {
@@ -374,7 +374,8 @@ TableResult Table::Run(RecordAction mode) {
                                   : console_.ReadEvent();
     KeyCode k = e.key();
     DrawBar(false);
-    if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
+    failure_shown_ = false;  // a failed read is shown once for what this input does
+    if (repeat_ != 0) {      // a scroll-bar press repeats while the button stays down
       if (e.none() && console_.MouseButtonDown()) {
         ScrollBarMove(repeat_);
         continue;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/console.h"
@@ -24,27 +25,45 @@
 
 namespace qp::ui {
 
+// What a cursor operation gave: done; nothing there (the end or the start of the list
+// passed, a record that is gone or not in the list); or failed, `text` saying why as the
+// stop box shows it ("DISK READ FAILED").
+struct [[nodiscard]] CursorStatus {
+  enum class Outcome : uint8_t { kOk, kNone, kFailed };
+  Outcome outcome = Outcome::kOk;
+  std::string text;
+
+  static CursorStatus Ok() { return {}; }
+  static CursorStatus None() { return {Outcome::kNone, {}}; }
+  static CursorStatus Failed(std::string text) { return {Outcome::kFailed, std::move(text)}; }
+  static CursorStatus OkIf(bool ok) { return ok ? Ok() : None(); }
+  bool ok() const { return outcome == Outcome::kOk; }
+  bool failed() const { return outcome == Outcome::kFailed; }
+};
+
 // What a table needs of its file: a cursor over one key. Reads fill the file's record
-// buffer, which the table's row texts and update form read.
+// buffer, which the table's row texts and update form read. Every operation but the
+// last three says whether it failed; the table shows the stop box for a failure and
+// goes on as if nothing were there.
 class KeyedCursor {
  public:
   virtual ~KeyedCursor() = default;
   // Puts `text` into the key's field of the buffer and positions before the first
   // record whose key is equal to or greater than it.
-  virtual void PositionAtOrAfter(std::string_view text) = 0;
-  virtual void PositionStart() = 0;  // Next then reads the first record
+  virtual CursorStatus PositionAtOrAfter(std::string_view text) = 0;
+  virtual CursorStatus PositionStart() = 0;  // Next then reads the first record
   // Positions before the first record whose key is equal to or greater than the key
   // value the buffer holds as the caller left it (the key read of a form's lookup);
-  // false when this cursor cannot, and a lookup then opens at the start.
-  virtual bool PositionAtBuffer() { return false; }
-  virtual void PositionEnd() = 0;  // Previous then reads the last record
-  // Positions at record `recno` as if it had just been read; false when it is gone.
-  virtual bool PositionAt(uint32_t recno) = 0;
-  // Read the next / previous record in key order; false at the end / the start.
-  virtual bool Next() = 0;
-  virtual bool Previous() = 0;
-  // Reads record `recno`; false when it cannot be read.
-  virtual bool Read(uint32_t recno) = 0;
+  // kNone when this cursor cannot, and a lookup then opens at the start.
+  virtual CursorStatus PositionAtBuffer() { return CursorStatus::None(); }
+  virtual CursorStatus PositionEnd() = 0;  // Previous then reads the last record
+  // Positions at record `recno` as if it had just been read; kNone when it is gone.
+  virtual CursorStatus PositionAt(uint32_t recno) = 0;
+  // Read the next / previous record in key order; kNone at the end / the start.
+  virtual CursorStatus Next() = 0;
+  virtual CursorStatus Previous() = 0;
+  // Reads record `recno`; kNone when it is gone or not in the list.
+  virtual CursorStatus Read(uint32_t recno) = 0;
   // The record number of the record in the buffer; after the update form has added
   // or rewritten a record, the number of that record.
   virtual uint32_t RecordNumber() const = 0;
@@ -159,6 +178,9 @@ class Table {
     std::vector<std::string> lines;
   };
   Entry Capture() const;
+  // The outcome of a cursor operation: true when it was done. A failure shows the stop
+  // box (once for each key the table acts on) and counts as nothing there.
+  bool Done(const CursorStatus& s);
   bool Step(bool forward);  // Next/Previous through the filter
   // Whether the page has a neighbour that way: asked of the cursor without reading a
   // record where it can tell (no row filter), else by reading one.
@@ -213,6 +235,7 @@ class Table {
   bool marker_known_ = false;  // false once the page changed
   bool lookup_ = false;
   bool picked_ = false;
+  bool failure_shown_ = false;  // the stop box was shown for the key being acted on
 };
 
 }  // namespace qp::ui

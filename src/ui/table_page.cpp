@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/stop_box.h"
 #include "ui/table.h"
 
 namespace qp::ui {
@@ -13,9 +14,17 @@ Table::Entry Table::Capture() const {
   return e;
 }
 
+bool Table::Done(const CursorStatus& s) {
+  if (s.failed() && !failure_shown_) {
+    failure_shown_ = true;
+    StopBoxOrEnd(console_, s.text);
+  }
+  return s.ok();
+}
+
 bool Table::Step(bool forward) {
   for (;;) {
-    if (!(forward ? cursor_.Next() : cursor_.Previous())) return false;
+    if (!Done(forward ? cursor_.Next() : cursor_.Previous())) return false;
     if (!screen_.filter || screen_.filter()) return true;
   }
 }
@@ -31,8 +40,8 @@ bool Table::More(bool forward) {
 void Table::FillFirst() {
   marker_known_ = false;
   page_.clear();
-  cursor_.PositionStart();
-  while (static_cast<int>(page_.size()) < screen_.page_size && Step(true))
+  const bool positioned = Done(cursor_.PositionStart());
+  while (positioned && static_cast<int>(page_.size()) < screen_.page_size && Step(true))
     page_.push_back(Capture());
   first_page_ = true;
   last_page_ = static_cast<int>(page_.size()) < screen_.page_size;
@@ -41,8 +50,8 @@ void Table::FillFirst() {
 void Table::FillLast() {
   marker_known_ = false;
   page_.clear();
-  cursor_.PositionEnd();
-  while (static_cast<int>(page_.size()) < screen_.page_size && Step(false))
+  const bool positioned = Done(cursor_.PositionEnd());
+  while (positioned && static_cast<int>(page_.size()) < screen_.page_size && Step(false))
     page_.push_back(Capture());
   std::reverse(page_.begin(), page_.end());
   last_page_ = true;
@@ -51,7 +60,7 @@ void Table::FillLast() {
 
 void Table::FillFrom(uint32_t first) {
   marker_known_ = false;
-  if (!cursor_.Read(first) || !cursor_.PositionAt(first)) return FillFirst();
+  if (!Done(cursor_.Read(first)) || !Done(cursor_.PositionAt(first))) return FillFirst();
   page_.clear();
   page_.push_back(Capture());
   last_page_ = false;
@@ -66,7 +75,7 @@ void Table::FillFrom(uint32_t first) {
 }
 
 void Table::FillAround(uint32_t recno, int row) {
-  if (!cursor_.PositionAt(recno)) return FillFirst();
+  if (!Done(cursor_.PositionAt(recno))) return FillFirst();
   uint32_t earliest = recno;
   int back = 0;
   while (back < row - 1 && Step(false)) {
@@ -88,16 +97,15 @@ void Table::FillEntry() {
 }
 
 void Table::FillAtBuffer() {
-  if (!cursor_.PositionAtBuffer()) return FillEntry();
+  if (!Done(cursor_.PositionAtBuffer())) return FillEntry();
   if (!Step(true)) {  // past the last key value: the last record
-    cursor_.PositionEnd();
-    if (!Step(false)) return FillEntry();
+    if (!Done(cursor_.PositionEnd()) || !Step(false)) return FillEntry();
   }
   FillAround(cursor_.RecordNumber(), 1);
 }
 
 void Table::RefillFrom(uint32_t first) {
-  if (first == 0 || !cursor_.Read(first) || !cursor_.PositionAt(first)) {
+  if (first == 0 || !Done(cursor_.Read(first)) || !Done(cursor_.PositionAt(first))) {
     FillLast();
     bar_ = std::max(1, rows_on_page());
     return;
@@ -121,7 +129,7 @@ void Table::Down() {
     ++bar_;
   } else if (n < screen_.page_size) {
     bar_ = 1;
-  } else if (cursor_.PositionAt(page_.back().recno) && Step(true)) {
+  } else if (Done(cursor_.PositionAt(page_.back().recno)) && Step(true)) {
     page_.erase(page_.begin());
     page_.push_back(Capture());
     marker_known_ = false;
@@ -136,7 +144,7 @@ void Table::Up() {
   if (page_.empty()) return;
   if (bar_ > 1) {
     --bar_;
-  } else if (cursor_.PositionAt(page_.front().recno) && Step(false)) {
+  } else if (Done(cursor_.PositionAt(page_.front().recno)) && Step(false)) {
     page_.insert(page_.begin(), Capture());
     marker_known_ = false;
     if (rows_on_page() > screen_.page_size) page_.pop_back();
@@ -150,7 +158,7 @@ void Table::Up() {
 void Table::PageDown() {
   marker_known_ = false;
   std::vector<Entry> next;
-  if (!last_page_ && cursor_.PositionAt(page_.back().recno)) {
+  if (!last_page_ && Done(cursor_.PositionAt(page_.back().recno))) {
     while (static_cast<int>(next.size()) < screen_.page_size && Step(true))
       next.push_back(Capture());
   }
@@ -168,7 +176,7 @@ void Table::PageDown() {
 void Table::PageUp() {
   marker_known_ = false;
   std::vector<Entry> prev;
-  if (!first_page_ && cursor_.PositionAt(page_.front().recno)) {
+  if (!first_page_ && Done(cursor_.PositionAt(page_.front().recno))) {
     while (static_cast<int>(prev.size()) < screen_.page_size && Step(false))
       prev.push_back(Capture());
   }
@@ -187,10 +195,10 @@ void Table::PageUp() {
 }
 
 bool Table::Search() {
-  cursor_.PositionAtOrAfter(locator_.substr(0, locator_.find_last_not_of(' ') + 1));
+  if (!Done(cursor_.PositionAtOrAfter(locator_.substr(0, locator_.find_last_not_of(' ') + 1))))
+    return false;
   if (!Step(true)) {  // past the last key value: the last record
-    cursor_.PositionEnd();
-    if (!Step(false)) return false;
+    if (!Done(cursor_.PositionEnd()) || !Step(false)) return false;
   }
   FillFrom(cursor_.RecordNumber());
   bar_ = 1;

@@ -58,10 +58,10 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
   {
     testing::HeadlessProgram after(dir);
     auto& bal = after.p.ledger.BAL;
-    bal.SetRecordOrder();
+    EXPECT_TRUE(bal.SetRecordOrder().ok());
     while (bal.Next().ok()) out.balances += bal.rec.ACTNO == 3;
     auto& po = after.p.ledger.POSTIT;
-    po.SetRecordOrder();
+    EXPECT_TRUE(po.SetRecordOrder().ok());
     while (po.Next().ok()) out.postings += po.rec.ACTNO == 3;
   }
   return out;

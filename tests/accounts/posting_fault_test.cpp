@@ -54,9 +54,14 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
       if (fault == Fault::kCrash) env.CrashAfterWrite(n);
       data::PostitRecord changed = po;
       changed.AMTPOST = 25;
-      if (step == Step::kPost) PostNew(L, changed, 1, 1);
-      if (step == Step::kChange) RepostChanged(L, recno, po, changed);
-      if (step == Step::kDelete) RemovePosting(L, recno, po);
+      // The step fails when the fault hits it: what the next start finds is what counts.
+      data::Status stepped;
+      if (step == Step::kPost) stepped = PostNew(L, changed, 1, 1);
+      if (step == Step::kChange) stepped = RepostChanged(L, recno, po, changed);
+      if (step == Step::kDelete) stepped = RemovePosting(L, recno, po);
+      if (fault == Fault::kNone) {
+        EXPECT_TRUE(stepped.ok()) << stepped.ToString();
+      }
       out.writes = env.writes() - start;
     }
     if (fault == Fault::kCrash) {
@@ -67,7 +72,7 @@ Found RunUnderFault(Step step, Fault fault, uint64_t n) {
     testing::HeadlessProgram after(dir);
     if (ReadBalance(after.p.ledger, 1).ok()) out.balance = data::ToCents(after.p.ledger.BA.BALANCE);
     auto& postit = after.p.ledger.POSTIT;
-    postit.SetRecordOrder();
+    EXPECT_TRUE(postit.SetRecordOrder().ok());
     while (postit.Next().ok()) out.postings += SignedCents(postit.rec);
   }
   return out;

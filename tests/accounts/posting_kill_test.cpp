@@ -75,7 +75,7 @@ TEST(PostingKillTest, AKilledPostingIsWholeOrAbsentAndTheBalanceAgrees) {
     testing::HeadlessProgram hp(dir);  // the next start, which replays or drops the last step
     int64_t running = 10000;
     auto& postit = hp.p.ledger.POSTIT;
-    postit.SetRecordOrder();
+    EXPECT_TRUE(postit.SetRecordOrder().ok());
     long n = 0;
     for (; postit.Next().ok(); ++n) {
       data::PostitRecord expected = Posting(n);

@@ -63,11 +63,10 @@ TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
   const fsys::path target = hp.settings.backup_dir;
   fsys::create_directories(target / "keep.dat");
   Write(target / "POSTIT.dat", "an old copy");
-  const std::pair<const char*, const char*> others[] = {
-      {"OLD.DAT", "a data file no longer kept"},
-      {"savegame.dat", "another program's"},
-      {"Notes.DAT", "another program's too"},
-      {"notes.txt", "not ours"}};
+  const std::pair<const char*, const char*> others[] = {{"OLD.DAT", "a data file no longer kept"},
+                                                        {"savegame.dat", "another program's"},
+                                                        {"Notes.DAT", "another program's too"},
+                                                        {"notes.txt", "not ours"}};
   for (auto [name, text] : others) Write(target / name, text);
   Write(target / "keep.dat" / "inner.dat", "not ours either");
   // A link where a copy is made first: removed, never written through.
@@ -107,9 +106,9 @@ TEST(BackupTest, YCopiesTheNineDataFilesAndLeavesEverythingElse) {
   EXPECT_EQ(in_target, 15);  // the ten copies and the five others: no copy left half-way
 
   // The copy opens as a data directory with the name in it.
-  hp.p.ledger.CloseAll();
+  EXPECT_TRUE(hp.p.ledger.CloseAll().ok());
   testing::HeadlessProgram restored(target.string());
-  restored.p.ledger.FNAM.SetRecordOrder();
+  ASSERT_TRUE(restored.p.ledger.FNAM.SetRecordOrder().ok());
   ASSERT_TRUE(restored.p.ledger.FNAM.Next().ok());
   EXPECT_EQ(restored.p.ledger.FN.FNAME.str(), "Smith");
 }

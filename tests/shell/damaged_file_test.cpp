@@ -10,6 +10,7 @@
 
 #include "data/dates.h"
 #include "shell/register.h"
+#include "shell/setup.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
 
@@ -94,6 +95,26 @@ TEST(DamagedFileTest, ADamagedRecordStopsTheRunWhereverItIsRead) {
     EXPECT_EQ(t.hp.p.ledger.dir().file_failure().code(), data::Code::kInvalidDataFile);
     EXPECT_EQ(t.hp.p.ledger.dir().failed_file(), c.file);
   }
+}
+
+// A password that cannot be read is no missing password: the setting screen shows the
+// file error instead of opening, so a blank "current password" cannot set a new one.
+TEST(DamagedFileTest, AnUnreadablePasswordKeepsTheSetPasswordScreenShut) {
+  DamagedRun t;
+  data::Ledger& L = t.hp.p.ledger;
+  L.PWD.Clear();
+  L.PW.PW1 = "secret";
+  ASSERT_TRUE(L.PWD.Add().ok());
+  t.FlipBitOfFirstRecord("PW");
+  EXPECT_FALSE(t.hp.Run(SetPasswordForm));  // the stop box waits
+  int row = 0, col = 0;
+  EXPECT_TRUE(t.hp.term.Find("File Error: PW: INVALID DATA FILE", &row, &col)) << t.hp.term.Dump();
+
+  // Esc gives up: the screen never opens, and what would have set a password stays unread.
+  t.hp.term.Key(kEsc).Key(kEnter).Key(kEnter).Type("new").Key(kEnter).Type("new").Key(kEnter);
+  EXPECT_TRUE(t.hp.Run(SetPasswordForm));
+  EXPECT_FALSE(t.hp.term.Find("Set PassWord Screen", &row, &col)) << t.hp.term.Dump();
+  EXPECT_EQ(t.hp.term.pending(), 10u);
 }
 
 }  // namespace

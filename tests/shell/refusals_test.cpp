@@ -123,7 +123,7 @@ TEST(RefusalTest, EveryRefusalSaysWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RefusalRun r;
-    r.hp.p.ledger.POSTIT.Get(1);  // the withdrawal, for the forms that change one
+    ASSERT_TRUE(r.hp.p.ledger.POSTIT.Get(1).ok());  // the withdrawal, for the forms that change one
     c.keys(r.hp.term);
     EXPECT_FALSE(r.hp.Run(c.procedure));  // still waiting after the refusal
     int row = 0, col = 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,14 @@ class NameStore : public RecordStore {
   int64_t amount = 0;
   std::map<uint32_t, Row> rows;
   uint32_t current = 0;
-  int fail_code = 0;  // the next write fails with it
+  std::optional<StoreStatus> fail;  // what the next write answers instead of writing
   std::vector<std::string> log;
 
   uint32_t CurrentRecord() const override { return current; }
   StoreStatus Add() override { return Write("add", rows.size() + 100); }
   StoreStatus Put(uint32_t recno) override { return Write("put", recno); }
   StoreStatus Delete(uint32_t recno) override {
-    if (fail_code) return Fail();
+    if (fail) return Fail();
     log.push_back("delete " + std::to_string(recno));
     rows.erase(recno);
     return {};
@@ -50,9 +51,9 @@ class NameStore : public RecordStore {
   }
 
  private:
-  StoreStatus Fail() { return {std::exchange(fail_code, 0), "DISK WRITE FAILED"}; }
+  StoreStatus Fail() { return *std::exchange(fail, std::nullopt); }
   StoreStatus Write(const char* what, uint32_t recno) {
-    if (fail_code) return Fail();
+    if (fail) return Fail();
     log.push_back(std::string(what) + " " + name);
     rows[recno] = {name, amount};
     return {};
@@ -208,18 +209,17 @@ TEST_F(FormEngineTest, ARefusalIsSaidUntilTheNextKeyAndTheRefusedTextIsTypedOver
 TEST_F(FormEngineTest, DuplicateKeysAreRefusedWhereverTheyShow) {
   struct Case {
     const char* what;
-    int fail_code;  // what the file layer answers on the add
-    bool in_list;   // a record with the name is already there
+    bool refused_by_file;  // the file layer refuses the add as a duplicate
+    bool in_list;          // a record with the name is already there
   };
   const Case cases[] = {
-      {"the key field's own test", 0, true},
-      {"the file layer at the save field", 40, false},
-      {"another duplicate number of a file layer", 105, false},
+      {"the key field's own test", false, true},
+      {"the file layer at the save field", true, false},
   };
   for (const auto& c : cases) {
     store = NameStore();
     if (c.in_list) store.rows[7] = {"Smith", 0};
-    store.fail_code = c.fail_code;
+    if (c.refused_by_file) store.fail = StoreStatus::Duplicate("CREATES DUPLICATE KEY");
     term.Key(kEnter).Type("Smith").Key(F(2));
     bool open = false;
     Run(Names(), RecordAction::kAdd, &open);
@@ -264,7 +264,7 @@ TEST_F(FormEngineTest, DeleteModeOnlyAsksForTheConfirmation) {
 TEST_F(FormEngineTest, OtherWriteFailuresGoToTheStopBox) {
   for (KeyCode k : {kEnter, kEsc}) {
     store = NameStore();
-    store.fail_code = 90;
+    store.fail = StoreStatus::Failed("DISK WRITE FAILED");
     // The stop box; Enter goes on (the form stands on the name again: F7 leaves),
     // Esc ends the program.
     term.Key(kEnter).Type("Kim").Key(F(2)).Key(k).Key(F(7));
@@ -278,7 +278,7 @@ TEST_F(FormEngineTest, OtherWriteFailuresGoToTheStopBox) {
 }
 
 TEST_F(FormEngineTest, TheStopBoxShowsTheErrorText) {
-  store.fail_code = 90;
+  store.fail = StoreStatus::Failed("DISK WRITE FAILED");
   term.Key(kEnter).Type("Kim").Key(F(2));
   bool open = false;
   Run(Names(), RecordAction::kAdd, &open);

@@ -23,14 +23,19 @@ class NameCursor : public KeyedCursor {
   std::string buffer;
   uint32_t recno = 0;
   int reads = 0;
+  uint32_t failing = 0;  // a read of this record fails
 
-  void PositionAtOrAfter(std::string_view text) override {
+  CursorStatus PositionAtOrAfter(std::string_view text) override {
     buffer = text;
     const auto order = Order();
     pos_ = -1;
     while (pos_ + 1 < static_cast<int>(order.size()) && records[order[pos_ + 1]] < buffer) ++pos_;
+    return CursorStatus::Ok();
   }
-  void PositionStart() override { pos_ = -1; }
+  CursorStatus PositionStart() override {
+    pos_ = -1;
+    return CursorStatus::Ok();
+  }
   bool Place(uint32_t r, uint64_t* before, uint64_t* total) override {
     if (!tells_place) return false;
     const auto order = Order();
@@ -39,26 +44,27 @@ class NameCursor : public KeyedCursor {
     return true;
   }
   bool tells_place = true;
-  bool PositionAtBuffer() override {
-    PositionAtOrAfter(std::string(buffer));
-    return true;
+  CursorStatus PositionAtBuffer() override { return PositionAtOrAfter(std::string(buffer)); }
+  CursorStatus PositionEnd() override {
+    pos_ = static_cast<int>(records.size());
+    return CursorStatus::Ok();
   }
-  void PositionEnd() override { pos_ = static_cast<int>(records.size()); }
-  bool PositionAt(uint32_t r) override {
+  CursorStatus PositionAt(uint32_t r) override {
     const auto order = Order();
     const auto it = std::find(order.begin(), order.end(), r);
-    if (it == order.end()) return false;
+    if (it == order.end()) return CursorStatus::None();
     pos_ = static_cast<int>(it - order.begin());
-    return true;
+    return CursorStatus::Ok();
   }
-  bool Next() override { return Move(pos_ + 1); }
-  bool Previous() override { return Move(pos_ - 1); }
-  bool Read(uint32_t r) override {
-    if (!records.count(r)) return false;
+  CursorStatus Next() override { return Move(pos_ + 1); }
+  CursorStatus Previous() override { return Move(pos_ - 1); }
+  CursorStatus Read(uint32_t r) override {
+    if (!records.count(r)) return CursorStatus::None();
+    if (r == failing) return CursorStatus::Failed("DISK READ FAILED");
     ++reads;
     recno = r;
     buffer = records[r];
-    return true;
+    return CursorStatus::Ok();
   }
   uint32_t RecordNumber() const override { return recno; }
 
@@ -70,11 +76,11 @@ class NameCursor : public KeyedCursor {
                      [&](uint32_t a, uint32_t b) { return records.at(a) < records.at(b); });
     return out;
   }
-  bool Move(int to) {
+  CursorStatus Move(int to) {
     const auto order = Order();
     if (to < 0 || to >= static_cast<int>(order.size())) {
       pos_ = std::clamp(to, -1, static_cast<int>(order.size()));
-      return false;
+      return CursorStatus::None();
     }
     pos_ = to;
     return Read(order[static_cast<size_t>(to)]);
@@ -111,7 +117,7 @@ class TableEngineTest : public ScreenFixture {
       if (action == RecordAction::kDelete) names.records.erase(names.recno);
       if (action == RecordAction::kAdd) {
         names.records[99] = "ADDED";
-        names.Read(99);
+        EXPECT_TRUE(names.Read(99).ok());
       }
       return action == RecordAction::kChange ? FormEnd::kLeft : FormEnd::kSaved;
     };
@@ -210,6 +216,23 @@ TEST_F(TableEngineTest, LocatorSearchesAfterAPause) {
     EXPECT_EQ(BarRow(), 1) << c.what;
     EXPECT_EQ(term.Text(3, 29, 3), c.locator_shown) << c.what;
   }
+}
+
+// A read that fails is no end of the list: the stop box says so, and on Enter the list
+// shows the records read before it.
+TEST_F(TableEngineTest, AFailedReadShowsTheStopBox) {
+  FillNames(names, 5);
+  names.failing = 3;
+  EXPECT_FALSE(Run());  // the stop box waits
+  EXPECT_NE(term.Dump().find("Program Stop"), std::string::npos) << term.Dump();
+  EXPECT_NE(term.Dump().find("DISK READ FAILED"), std::string::npos);
+
+  term.Key(kEnter);
+  EXPECT_FALSE(Run());  // the list waits
+  EXPECT_EQ(Shown(1), "N01");
+  EXPECT_EQ(Shown(2), "N02");
+  EXPECT_EQ(Shown(3), "   ");
+  EXPECT_EQ(term.Dump().find("Program Stop"), std::string::npos);
 }
 
 TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
