@@ -5,6 +5,7 @@
 #include "data/dates.h"
 #include "shell/account_postings.h"
 #include "shell/main_screen.h"
+#include "shell/register.h"
 #include "shell/setup.h"
 
 namespace qp::shell {
@@ -13,7 +14,7 @@ using ui::key::Alt;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
-  // Reconciliation, the reports menu and check printing are not there yet.
+  // Reconciliation and the reports menu are not there yet.
   static const std::vector<MainCommand> commands = {
       {Alt('O'), 1, 2, 13, accounts::AccountList, true},
       {Alt('C'), 1, 16, 32, nullptr, true},  // reconcile an account
@@ -23,7 +24,7 @@ const std::vector<MainCommand>& MainCommands() {
       {Alt('H'), 3, 2, 15, accounts::ChangeAccount, true},
       {Alt('D'), 3, 20, 26, accounts::DepositForm, false},
       {Alt('W'), 3, 31, 38, accounts::WithdrawalForm, false},
-      {Alt('P'), 3, 49, 60, nullptr, true},  // print checks
+      {Alt('P'), 3, 49, 60, PrintChecks, true},
       {Alt('M'), 3, 65, 76, accounts::MemoryCheckForm, true},
       {Alt('G'), 13, 25, 38, accounts::DepositChangeForm, false},
       {Alt('L'), 13, 44, 57, accounts::DepositDeleteForm, false},

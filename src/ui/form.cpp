@@ -12,10 +12,17 @@ bool Contains(const std::vector<KeyCode>& keys, KeyCode k) {
   return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
+// The window's constant texts with the choices among them.
+std::vector<FormText> TextsOf(const FormScreen& s) {
+  std::vector<FormText> texts = s.texts;
+  for (const FormChoice& c : s.choices) texts.push_back({c.row, c.col, c.text});
+  return texts;
+}
+
 }  // namespace
 
 ScreenLayout LayoutOf(const FormScreen& s) {
-  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
+  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, TextsOf(s));
   for (const FormField& f : s.fields)
     out.fields.push_back(
         {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, f.row_width()}});
@@ -220,6 +227,7 @@ bool Form::HandleClick(KeyCode* k) {
     return false;
   }
   const Area& w = screen_.window;
+  if (button == MouseButton::kLeft && ChooseClicked(k)) return *k != key::kNone;
   if (button == MouseButton::kLeft)
     SelectClickedField(console_, *this, w.top, w.left, w.bottom, w.right);
   if (g.RestartRequested) {
@@ -244,6 +252,35 @@ bool Form::HandleClick(KeyCode* k) {
   return got != key::kNone && got != key::kMouseClick;
 }
 
+bool Form::ChooseClicked(KeyCode* k) {
+  if (deleting()) return false;
+  const int row = console_.PressRow(), col = console_.PressCol();
+  for (const FormChoice& c : screen_.choices) {
+    const int r = ScreenRow(screen_.window, c.row), left = ScreenCol(screen_.window, c.col);
+    const FormField* f = Data(c.field);
+    if (f == nullptr || row != r || col < left || col >= left + static_cast<int>(c.text.size()))
+      continue;
+    if (!Commit()) {  // the current field keeps what does not fit: refused there
+      RefuseTyping();
+      *k = key::kNone;
+      return true;
+    }
+    Select(c.field);
+    f->bind.Set(f->picture.Parse(c.text).value_or(f->picture.Empty()));
+    completed_[static_cast<size_t>(c.field)] = false;
+    DrawField(c.field);
+    *k = key::kEnter;
+    return true;
+  }
+  return false;
+}
+
+const FormKey* Form::ScreenKey(KeyCode k) const {
+  for (const FormKey& sk : screen_.keys)
+    if (sk.key == k && k != key::kNone) return &sk;
+  return nullptr;
+}
+
 void Form::Dispatch(KeyCode k) {
   Globals& g = globals();
   const FormField* f = Data(current_);
@@ -254,6 +291,15 @@ void Form::Dispatch(KeyCode k) {
   }
   if (k == key::kHelp) {
     ShowHelp(console_);
+    return;
+  }
+  if (const FormKey* sk = ScreenKey(k); sk != nullptr && !deleting()) {
+    if (!Commit()) {
+      RefuseTyping();
+      return;
+    }
+    ApplyVerdict(sk->act(*this));
+    Redisplay();
     return;
   }
   if (k == key::kCtrlEsc || (k == key::kEsc && g.RecordAction == 3)) {
@@ -371,14 +417,15 @@ FormEnd Form::Run() {
   completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
   refusal_shown_ = false;
 
-  ProcedureWindows windows(s,
-                           screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
-                                                               "F2=save\xB3"
-                                                               "F7=cancel"
-                                                             : "F1=Help\xB3\x12=select\xB3"
-                                                               "F2=done\xB3"
-                                                               "F7=cancel",
-                           {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  std::string legend = screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
+                                                           "F2=save\xB3"
+                                                           "F7=cancel"
+                                                         : "F1=Help\xB3\x12=select\xB3"
+                                                           "F2=done\xB3"
+                                                           "F7=cancel";
+  if (!screen_.legend_more.empty()) legend += "\xB3" + screen_.legend_more;
+  const std::vector<FormText> texts = TextsOf(screen_);
+  ProcedureWindows windows(s, legend, {screen_.window, screen_.attr, screen_.border}, texts);
   windows_ = &windows;
   struct Forget {
     ProcedureWindows*& w;

@@ -126,6 +126,7 @@ KeyCode Form::ReadField() {
   if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
   if (f != nullptr)
     ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
+  for (const FormKey& sk : screen_.keys) ends.push_back(sk.key);
   if (edits && editor_field_ != current_) {
     editor_ = FieldEditor(f->row_width(), f->rows, f->picture.kind() == PictureKind::kPassword);
     editor_.Start(f->picture.EditText(f->bind.Get()));

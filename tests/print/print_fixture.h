@@ -36,6 +36,9 @@ class PrintTest : public ::testing::Test {
   }
 
   data::Ledger& L() { return *L_; }
+  // The directory of the files; after Close() another ledger may open them there.
+  std::string Dir() const { return dir_->path(); }
+  void Close() { L_.reset(); }
   std::string ReportPath() const { return dir_->File("TPM4711.TMP"); }
 
   void AddAccount(int16_t number, const std::string& name, const std::string& bank_number) {

@@ -304,7 +304,7 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
 }
 
 // Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for reconciliation, the reports and check printing) and the RecordAction it is
+// yet for reconciliation and the reports) and the RecordAction it is
 // called with (2, or as it was: 5 here, to tell them apart).
 using Screen = void (*)(app::Program&);
 struct CommandWord {
@@ -322,7 +322,7 @@ const CommandWord kCommands[] = {
     {'H', 3, 2, 15, accounts::ChangeAccount, 2},
     {'D', 3, 20, 26, accounts::DepositForm, 5},
     {'W', 3, 31, 38, accounts::WithdrawalForm, 5},
-    {'P', 3, 49, 60, nullptr, 2},
+    {'P', 3, 49, 60, PrintChecks, 2},
     {'M', 3, 65, 76, accounts::MemoryCheckForm, 2},
     {'G', 13, 25, 38, accounts::DepositChangeForm, 5},
     {'L', 13, 44, 57, accounts::DepositDeleteForm, 5},
