@@ -5,6 +5,7 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "accounts/screens.h"
 #include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
@@ -180,7 +181,7 @@ ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
   s.fields = {date, account, name};
   AddSourceFields(p, s, 6, 17);
   s.fields.push_back(
-      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), ui::BindDollars(p.ledger.PO.AMTPOST)});
+      {"PO:AMTPOST", 8, 17, DepositAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)});
   ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(),
                        ui::BindText(p.variables.PostAnswer));
   answer.check = [&p, &held](ui::Form& f) {
@@ -227,7 +228,7 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   ui::FormField date =
       line("PO:POSTDATE", 5, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
   date.check = [&on_file](ui::Form&) { return DateInChangeWindow(on_file.POSTDATE); };
-  ui::FormField account = line("PO:ACTNO", 6, 2, [&on_file] { return AccountText(on_file.ACTNO); });
+  ui::FormField account = line("PO:ACTNO", 6, 2, [&on_file] { return TwoDigits(on_file.ACTNO); });
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField from =
       line("PO:FROM", 8, 25, [&on_file] { return std::string(on_file.FROM.trimmed()); });
@@ -236,7 +237,7 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
     return ui::Verdict::Next();
   };
   ui::FormField amount = line("PO:AMTPOST", 10, 12, [&on_file] {
-    return AmountText(DepositAmountPicture(), on_file.AMTPOST);
+    return app::AmountText(DepositAmountPicture(), on_file.AMTPOST);
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(),

@@ -2,7 +2,6 @@
 // filed together in one step.
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "accounts/accounts.h"
@@ -62,9 +61,8 @@ class Note {
 
 // The balance in 7 positions with two decimals (wider when it needs more).
 std::string SevenPositions(int64_t cents) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%7.2f", data::FromCents(cents));
-  return buf;
+  const std::string text = data::PlainDecimal(cents);
+  return text.size() < 7 ? std::string(7 - text.size(), ' ') + text : text;
 }
 
 // Whether any posting of account `number` is on file. The posting buffer is left
@@ -201,7 +199,7 @@ ui::FormScreen OpeningBalanceScreen(app::Program& p) {
     return ui::Verdict::Next();
   };
   ui::FormField balance("BA:BALANCE", 5, 14, ui::Picture::Amount(14),
-                        ui::BindDollars(p.ledger.BA.BALANCE));
+                        app::BindDollars(p.ledger.BA.BALANCE));
   balance.check = [&p](ui::Form&) {
     if (data::ToCents(p.ledger.BA.BALANCE) == 0)
       return ui::Verdict::Stay("Opening balance cannot be 0");

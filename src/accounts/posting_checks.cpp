@@ -139,14 +139,4 @@ ui::Picture WithdrawalAmountPicture() {
   return ui::Picture::PositiveAmount(9);
 }
 
-std::string AmountText(const ui::Picture& picture, double dollars) {
-  return picture.Format(ui::Cents{data::ToCents(dollars)});
-}
-
-std::string AccountText(int16_t account) {
-  if (account == 0) return "  ";
-  std::string s = std::to_string(account);
-  return s.size() < 2 ? " " + s : s;
-}
-
 }  // namespace qp::accounts

@@ -90,10 +90,5 @@ ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning);
 // in its nine positions.
 ui::Picture DepositAmountPicture();
 ui::Picture WithdrawalAmountPicture();
-// An amount on file as a picture shows it.
-std::string AmountText(const ui::Picture& picture, double dollars);
-
-// An account number as the forms show it: two columns, blank for 0.
-std::string AccountText(int16_t account);
 
 }  // namespace qp::accounts

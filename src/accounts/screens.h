@@ -29,7 +29,8 @@ inline constexpr char kAccountNumberRange[] = "Account number must be 1 to 99";
 // The leading digits typed into a list's locator as an account number.
 int16_t LocatorNumber(std::string_view text);
 
-// The number right-aligned in two columns (blank for 0), as the lists show it.
+// An account number right-aligned in two columns (blank for 0), as the lists and the
+// posting forms show it.
 std::string TwoDigits(int n);
 
 }  // namespace qp::accounts

@@ -5,6 +5,7 @@
 #include "accounts/posting_checks.h"
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
+#include "accounts/screens.h"
 #include "app/ledger_views.h"
 #include "data/dates.h"
 #include "data/money.h"
@@ -82,7 +83,7 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
       {"PO:ACTMEM", 9, 16, ui::Picture::Text(25), app::BindField(p.ledger.PO.ACTMEM)},
       category,
       number,
-      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), ui::BindDollars(p.ledger.PO.AMTPOST)},
+      {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)},
       answer,
       {"ChangeNote", 13, 10, ui::Picture::Display(25),
        ShowText([&p] { return p.variables.ChangeNote; })}};
@@ -110,7 +111,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
     return ShownLine(name, row, 14, width, std::move(text));
   };
   auto text = [](const auto& field) { return [&field] { return std::string(field.trimmed()); }; };
-  ui::FormField account = line("PO:ACTNO", 5, 2, [&on_file] { return AccountText(on_file.ACTNO); });
+  ui::FormField account = line("PO:ACTNO", 5, 2, [&on_file] { return TwoDigits(on_file.ACTNO); });
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField date =
       line("PO:POSTDATE", 7, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
@@ -125,7 +126,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
   });
   number.check = [&on_file](ui::Form&) { return CheckNumberInRange(on_file.CHECKNO); };
   ui::FormField amount = line("PO:AMTPOST", 12, 9, [&on_file] {
-    return AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
+    return app::AmountText(WithdrawalAmountPicture(), on_file.AMTPOST);
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(),

@@ -1,5 +1,7 @@
 #include "app/ledger_views.h"
 
+#include "data/money.h"
+
 namespace qp::app {
 
 ui::Picture DatePicture() {
@@ -16,6 +18,18 @@ ui::Binding BindDay(int32_t& day_number) {
       [](const ui::DateParts& parts) {
         return parts.empty() ? data::kNoDate : data::DayNumber(parts.year, parts.month, parts.day);
       });
+}
+
+ui::Binding BindDollars(double& dollars) {
+  return {[&dollars] { return ui::Value(ui::Cents{data::ToCents(dollars)}); },
+          [&dollars](const ui::Value& v) {
+            const auto* c = std::get_if<ui::Cents>(&v);
+            dollars = data::FromCents(c ? c->value : 0);
+          }};
+}
+
+std::string AmountText(const ui::Picture& picture, double dollars) {
+  return picture.Format(ui::Cents{data::ToCents(dollars)});
 }
 
 ui::StoreStatus ToStoreStatus(const data::Status& s) {

@@ -23,6 +23,12 @@ ui::Picture DatePicture();
 // A day-number date field (0 = no date, shown blank).
 ui::Binding BindDay(int32_t& day_number);
 
+// An amount stored as dollars in a double: read as data::ToCents rounds it, written
+// back as data::FromCents.
+ui::Binding BindDollars(double& dollars);
+// An amount on file as `picture` shows it, rounded as data::ToCents rounds it.
+std::string AmountText(const ui::Picture& picture, double dollars);
+
 template <size_t N>
 ui::Binding BindField(data::FixedString<N>& field) {
   return {[&field] { return ui::Value(std::string(field.trimmed())); },

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/calendar.h"
 #include "budget/budget.h"
 #include "budget/list_parts.h"
 #include "data/dates.h"
@@ -61,7 +62,7 @@ void RunCounter(ui::Console& con) {
 int TomorrowsDay(int32_t today) {
   const data::CivilDate d = data::CivilFromDay(today);
   if (d.day == 0) return 0;
-  return d.day >= data::DaysInMonth(d.year, d.month) ? 1 : d.day + 1;
+  return d.day >= base::DaysInMonth(d.year, d.month) ? 1 : d.day + 1;
 }
 
 bool ItemsDueTomorrow(app::Program& p) {
@@ -74,13 +75,12 @@ bool ItemsDueTomorrow(app::Program& p) {
 ui::ScreenLayout DueAlertLayout() {
   ui::ScreenLayout out =
       ui::WindowLayout("DOALERT", {kAlertWindow, kAlertAttr, ui::Border::kSingle}, AlertTexts());
-  out.fields.push_back(
-      {"counter",
-       {ScreenRow(kAlertWindow, kCounterRow), ScreenCol(kAlertWindow, kCounterCol), 1, 8}});
+  out.fields.push_back({"counter", ui::Area::Sized(ScreenRow(kAlertWindow, kCounterRow),
+                                                   ScreenCol(kAlertWindow, kCounterCol), 1, 8)});
   for (int i = 0; i < kAlertItems; ++i) {
     const int row = ScreenRow(kAlertWindow, kFirstItemRow + 2 * i);
-    out.fields.push_back({"due day", {row, ScreenCol(kAlertWindow, 3), 1, 2}});
-    out.fields.push_back({"EX:ENAME", {row + 1, ScreenCol(kAlertWindow, 3), 1, 25}});
+    out.fields.push_back({"due day", ui::Area::Sized(row, ScreenCol(kAlertWindow, 3), 1, 2)});
+    out.fields.push_back({"EX:ENAME", ui::Area::Sized(row + 1, ScreenCol(kAlertWindow, 3), 1, 25)});
   }
   return out;
 }

@@ -38,7 +38,7 @@ ui::TableScreen ExpenseItemsScreen(app::Program& p) {
     const data::ExitemsRecord& ex = p.ledger.EX;
     return RowText(3)
         .At(3, ex.ENAME.trimmed())
-        .At(31, BudgetPicture().Format(ui::Cents{std::llround(ex.EBUD * 100.0)}))
+        .At(31, app::AmountText(BudgetPicture(), ex.EBUD))
         .At(49, DueDayPicture().Format(int64_t{ex.DUEDATE}))
         .str();
   };
@@ -88,7 +88,7 @@ ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
   category.lookup = ChooseExpenseCategory(p, category.bind);
   s.fields = {
       name,
-      FormField("EX:EBUD", 6, 25, BudgetPicture(), ui::BindDollars(ex.EBUD)),
+      FormField("EX:EBUD", 6, 25, BudgetPicture(), app::BindDollars(ex.EBUD)),
       FormField("EX:DUEDATE", 7, 24, DueDayPicture(), ui::BindNumber(ex.DUEDATE)),
       category,
       FormField("EX:MEMO", 9, 21, Picture::Text(25), app::BindField(ex.MEMO)),

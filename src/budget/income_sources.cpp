@@ -1,6 +1,5 @@
 // The income source list and the income source form.
 
-#include <cmath>
 #include <string>
 
 #include "app/ledger_views.h"
@@ -39,7 +38,7 @@ ui::TableScreen IncomeSourcesScreen(app::Program& p) {
     const data::SorceRecord& so = p.ledger.SO;
     return RowText(3)
         .At(3, so.INAME.trimmed())
-        .At(29, AmountPicture().Format(ui::Cents{std::llround(so.IAMT * 100.0)}))
+        .At(29, app::AmountText(AmountPicture(), so.IAMT))
         .str();
   };
   s.clear_for_add = [&p] { p.ledger.SORCE.Clear(); };
@@ -83,7 +82,7 @@ ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
   FormField category("SO:ICAT", 8, 20, Picture::Display(15), app::BindField(so.ICAT));
   category.pick = true;
   category.lookup = ChooseIncomeCategory(p, category.bind);
-  s.fields = {name, FormField("SO:IAMT", 7, 21, AmountPicture(), ui::BindDollars(so.IAMT)),
+  s.fields = {name, FormField("SO:IAMT", 7, 21, AmountPicture(), app::BindDollars(so.IAMT)),
               category};
   return s;
 }

@@ -86,7 +86,7 @@ void AppendCsvRecord(const data::FileDef& def, const uint8_t* record, std::strin
       case data::FieldType::kReal: {
         double v;
         data::FieldCodec<double>::Get(p, &v);
-        AppendPlainDecimal(data::ToCents(v), out);
+        data::AppendPlainDecimal(data::ToCents(v), out);
         break;
       }
       case data::FieldType::kString: {

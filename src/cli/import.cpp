@@ -305,7 +305,7 @@ class Importer {
       const bool out_money = accounts::IsWithdrawal(p.po);
       const std::string check = p.po.CHECKNO ? std::to_string(p.po.CHECKNO) : "";
       std::fprintf(out, "  %-10s  %12s  %s  %-5s  %s  %s\n", IsoDate(p.po.POSTDATE).c_str(),
-                   PlainDecimal(accounts::SignedCents(p.po)).c_str(),
+                   data::PlainDecimal(accounts::SignedCents(p.po)).c_str(),
                    Padded(out_money ? p.po.PAYTO.view() : p.po.FROM.view(), 25).c_str(),
                    check.c_str(),
                    Padded(out_money ? p.po.ECAT.view() : p.po.ICAT.view(), 15).c_str(),

@@ -147,13 +147,13 @@ bool ExportJournal(VerbContext& ctx, DataView& view, const std::string& path) {
       other = std::string(out_money ? "Expenses:" : "Income:") + (cat.empty() ? "Uncategorized" : cat);
     }
     t += "    " + account_name[po.ACTNO] + "  ";
-    AppendPlainDecimal(cents, &t);
+    data::AppendPlainDecimal(cents, &t);
     if (auto a = assert_at.find(i); a != assert_at.end()) {
       t += " = ";
-      AppendPlainDecimal(a->second, &t);
+      data::AppendPlainDecimal(a->second, &t);
     }
     t += "\n    " + other + "  ";
-    AppendPlainDecimal(-cents, &t);
+    data::AppendPlainDecimal(-cents, &t);
     t += "\n";
     s = out.Flush();
   }

@@ -1,7 +1,6 @@
 #include "cli/statement_values.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -249,24 +248,6 @@ bool ParseStatementDate(std::string_view text, std::string_view pattern, int32_t
     return false;
   }
   return true;
-}
-
-void AppendPlainDecimal(int64_t cents, std::string* out) {
-  const bool negative = cents < 0;
-  const uint64_t c = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  char buf[32];
-  char* end = std::to_chars(buf, buf + sizeof buf, c / 100).ptr;
-  if (negative) out->push_back('-');
-  out->append(buf, end);
-  out->push_back('.');
-  out->push_back(static_cast<char>('0' + c / 10 % 10));
-  out->push_back(static_cast<char>('0' + c % 10));
-}
-
-std::string PlainDecimal(int64_t cents) {
-  std::string out;
-  AppendPlainDecimal(cents, &out);
-  return out;
 }
 
 std::string IsoDate(int32_t day) {

@@ -36,10 +36,6 @@ bool CheckDatePattern(std::string_view pattern, std::string* why);
 bool ParseStatementDate(std::string_view text, std::string_view pattern, int32_t* day,
                         std::string* why);
 
-// "1234.56", "-0.05": cents as a plain decimal with two places.
-std::string PlainDecimal(int64_t cents);
-void AppendPlainDecimal(int64_t cents, std::string* out);
-
 // "2024-01-15": a valid day number in ISO 8601; "" for no date or an invalid number.
 std::string IsoDate(int32_t day);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/calendar.h"
+
 namespace qp::data {
 
 int64_t DaysFromCivil(int64_t y, int m, int d) {
@@ -51,19 +53,9 @@ int ReadNumber(std::string_view part, size_t max_digits, size_t* digits) {
 
 }  // namespace
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12) return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 int32_t DayNumber(int year, int month, int day) {
   if (year < kFirstYear || year > kLastYear) return kNoDate;
-  if (day < 1 || day > DaysInMonth(year, month)) return kNoDate;
+  if (day < 1 || day > base::DaysInMonth(year, month)) return kNoDate;
   return static_cast<int32_t>(DaysFromCivil(year, month, day) - kDayZero);
 }
 

@@ -3,7 +3,7 @@
 //
 // A date is a day number: the count of days after 28 December 1800, so day 4 is
 // 1 January 1801 and day 109211 is 31 December 2099, the last valid day. 0 means no
-// date. The Gregorian calendar applies throughout (1900 is no leap year).
+// date. The Gregorian calendar applies throughout (base/calendar.h).
 //
 // A time of day is hundredths of a second since midnight plus one: 1 is midnight,
 // 8640000 the last hundredth of the day; 0 means no time.
@@ -35,10 +35,6 @@ struct CivilDate {
 // (the day of the month must lie inside its month), and back.
 int64_t DaysFromCivil(int64_t year, int month, int day);
 CivilDate CivilFromDays(int64_t days);
-
-bool IsLeapYear(int year);
-// Days of `month` (1..12) in `year`; 0 for a month outside 1..12.
-int DaysInMonth(int year, int month);
 
 // The day number of a calendar date; kNoDate when the date does not exist or lies
 // outside 1 January 1801 .. 31 December 2099.

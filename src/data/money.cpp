@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/grouping.h"
+
 namespace qp::data {
 
 int64_t ToCents(double dollars) {
@@ -33,12 +35,7 @@ double FromCents(int64_t cents) {
 
 std::string FormatCents(int64_t cents) {
   uint64_t a = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  std::string digits = std::to_string(a / 100);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
+  std::string out = base::GroupThousands(a / 100);
   out += '.';
   out += static_cast<char>('0' + a % 100 / 10);
   out += static_cast<char>('0' + a % 10);
@@ -51,6 +48,24 @@ std::string FormatCents(int64_t cents, int width) {
   size_t w = static_cast<size_t>(width);
   if (text.size() > w) return std::string(w, '*');
   return std::string(w - text.size(), ' ') + text;
+}
+
+void AppendPlainDecimal(int64_t cents, std::string* out) {
+  const bool negative = cents < 0;
+  const uint64_t c = negative ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  char buf[32];
+  char* end = std::to_chars(buf, buf + sizeof buf, c / 100).ptr;
+  if (negative) out->push_back('-');
+  out->append(buf, end);
+  out->push_back('.');
+  out->push_back(static_cast<char>('0' + c / 10 % 10));
+  out->push_back(static_cast<char>('0' + c % 10));
+}
+
+std::string PlainDecimal(int64_t cents) {
+  std::string out;
+  AppendPlainDecimal(cents, &out);
+  return out;
 }
 
 }  // namespace qp::data

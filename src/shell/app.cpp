@@ -13,6 +13,7 @@
 #include "platform/command_runner.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_backend.h"
+#include "shell/key_guide.h"
 #include "shell/register.h"
 #include "shell/start_up.h"
 #include "ui/stop_box.h"
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The program's command line: its own options, then the verbs (cli/verbs.h).
-void DescribeCommandLine(CLI::App& app, AppOptions* out, bool* version) {
+void DescribeCommandLine(CLI::App& app, AppOptions* out, bool* version, std::string* topic) {
   app.description(
       "Quillpurse 2000: checkbook and budget program. Without a verb the full-screen\n"
       "program starts on the terminal.");
@@ -45,6 +46,14 @@ void DescribeCommandLine(CLI::App& app, AppOptions* out, bool* version) {
   app.add_flag("--version", *version, "show the version and exit");
   app.fallthrough();  // --data-dir may also follow a verb
   cli::AddVerbs(app, &out->verbs);
+  // The verbs have taken their own --help flag from the one above; the program's own
+  // takes an optional topic.
+  app.set_help_flag();
+  app.add_option("--help", *topic,
+                 "show this help (or a verb's) and exit; with 'keys':\n"
+                 "every key and mouse action of the main posting\nscreen and the lists")
+      ->expected(0, 1)
+      ->type_name("[keys]");
   app.footer(
       "Run 'di2000 VERB --help' for the options of a verb.\n"
       "The help texts are read from DI2000.HLP in the data directory, else in\n"
@@ -56,17 +65,27 @@ void DescribeCommandLine(CLI::App& app, AppOptions* out, bool* version) {
 bool ParseArguments(const std::vector<std::string>& args, AppOptions* out, std::string* error) {
   CLI::App app("", "di2000");
   bool version = false;
-  DescribeCommandLine(app, out, &version);
+  std::string topic;
+  DescribeCommandLine(app, out, &version, &topic);
   std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
   try {
     app.parse(reversed);
-  } catch (const CLI::CallForHelp&) {
+  } catch (const CLI::CallForHelp&) {  // a verb's --help
     out->action = AppOptions::Action::kHelp;
     out->help_text = app.help();
     return true;
   } catch (const CLI::ParseError& e) {
     *error = e.what();
     return false;
+  }
+  if (app.count("--help") > 0) {
+    if (!topic.empty() && topic != "keys") {
+      *error = "--help knows no topic '" + topic + "' (only 'keys')";
+      return false;
+    }
+    out->action = AppOptions::Action::kHelp;
+    out->help_text = topic.empty() ? app.help() : KeyGuideText();
+    return true;
   }
   if (version)
     out->action = AppOptions::Action::kVersion;
@@ -79,7 +98,8 @@ std::string UsageText() {
   CLI::App app("", "di2000");
   AppOptions options;
   bool version = false;
-  DescribeCommandLine(app, &options, &version);
+  std::string topic;
+  DescribeCommandLine(app, &options, &version, &topic);
   return app.help();
 }
 

@@ -1,5 +1,6 @@
 #include "shell/main_screen.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -39,14 +40,12 @@ void Frame(std::vector<ui::FormText>& out, int top, int left, int bottom, int ri
 
 std::vector<ui::FormText> Texts() {
   std::vector<ui::FormText> t;
-  Word(t, 1, 2, "Open_account", 0), Word(t, 1, 16, "reConcile_account", 2);
-  Word(t, 1, 36, "Reports_menu", 0), Word(t, 1, 51, "System_setup", 0);
-  Word(t, 1, 67, "Backup_data", 0);
-  Word(t, 3, 2, "cHange_account", 1), Word(t, 3, 20, "Deposit", 0);
-  Word(t, 3, 31, "Withdraw", 0), Word(t, 3, 42, "Help", -1);
-  Word(t, 3, 49, "Print_checks", 0), Word(t, 3, 65, "Memory_check", 0);
-  Word(t, 13, 25, "chanGe_deposit", 4), Word(t, 13, 44, "deLete_deposit", 2);
-  Word(t, 22, 25, "chaNge_expense", 3), Word(t, 22, 43, "delete_Expense", 7);
+  for (const MainCommand& c : MainCommands()) {
+    const std::string word = c.word;
+    const size_t hot = word.find(static_cast<char>(c.key - ui::key::Alt('A') + 'A'));
+    Word(t, c.row, c.word_col, word, hot == std::string::npos ? -1 : static_cast<int>(hot));
+  }
+  Word(t, 3, 42, "Help", -1);
   t.push_back({6, 2, "What Date?"});
   Frame(t, 9, 1, 22, 22);    // around the list
   Frame(t, 17, 72, 19, 77);  // around the check number
@@ -147,8 +146,8 @@ void ShowBarPosting(app::Program& p, const ui::Table& table) {
 ui::ScreenLayout MainScreenLayout() {
   ui::ScreenLayout layout = ui::LayoutOf(Describe());
   for (const Detail& d : Details())
-    layout.fields.push_back({d.name, {d.row, d.col, 1, d.picture.width()}});
-  layout.fields.push_back({"notice", {kNoticeRow, kNoticeCol, 1, kNoticeWidth}});
+    layout.fields.push_back({d.name, ui::Area::Sized(d.row, d.col, 1, d.picture.width())});
+  layout.fields.push_back({"notice", ui::Area::Sized(kNoticeRow, kNoticeCol, 1, kNoticeWidth)});
   return layout;
 }
 
@@ -166,7 +165,8 @@ void MainPostings(app::Program& p, const std::vector<MainCommand>& commands) {
   screen.on_show = [&p](ui::Table& t) { ShowBarPosting(p, t); };
   screen.on_key = [&p, &commands, &postings](ui::Table& t, ui::KeyCode k) {
     using namespace ui::key;
-    if (k == kEnter || k == kCtrlEnter || k == kIns || k == kDel) return ui::TableKey::kDone;
+    const std::vector<ui::KeyCode>& inert = MainInertKeys();
+    if (std::find(inert.begin(), inert.end(), k) != inert.end()) return ui::TableKey::kDone;
     return RunMainCommand(p, commands, t, postings, k) ? ui::TableKey::kDone
                                                        : ui::TableKey::kNotMine;
   };

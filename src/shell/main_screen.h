@@ -37,15 +37,23 @@ ui::ScreenLayout MainScreenLayout();
 
 // A command word's key, the screen cells a left click on it takes, its procedure (empty:
 // not there yet) and whether it is called with RecordAction 2 (the lists and menus) or
-// with RecordAction as it is (the posting forms, which act on the posting in the buffer).
+// with RecordAction as it is (the posting forms, which act on the posting in the buffer);
+// then the word as the screen shows it from `word_col` of its row (its hot letter is
+// the key's letter, the first capital of the word) and what it does, for the key table.
 struct MainCommand {
   ui::KeyCode key;
   int row, first_col, last_col;
   app::Procedure run;
   bool as_change;
+  int word_col;
+  const char* word;
+  const char* does;
 };
 // The commands of the main screen, in the order of their words.
 const std::vector<MainCommand>& MainCommands();
+// The keys the main screen takes and leaves without effect (no form is attached to its
+// list).
+const std::vector<ui::KeyCode>& MainInertKeys();
 
 // The command of `commands` that a left click at (row, col) runs, as its key; kNone when
 // none.

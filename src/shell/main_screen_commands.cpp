@@ -16,27 +16,45 @@ const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
   // Reconciliation and the reports menu are not there yet.
   static const std::vector<MainCommand> commands = {
-      {Alt('O'), 1, 2, 13, accounts::AccountList, true},
-      {Alt('C'), 1, 16, 32, nullptr, true},  // reconcile an account
-      {Alt('R'), 1, 34, 43, nullptr, true},  // the reports menu
-      {Alt('S'), 1, 51, 62, SetupMenu, true},
-      {Alt('B'), 1, 67, 77, BackupForm, true},
-      {Alt('H'), 3, 2, 15, accounts::ChangeAccount, true},
-      {Alt('D'), 3, 20, 26, accounts::DepositForm, false},
-      {Alt('W'), 3, 31, 38, accounts::WithdrawalForm, false},
-      {Alt('P'), 3, 49, 60, PrintChecks, true},
-      {Alt('M'), 3, 65, 76, accounts::MemoryCheckForm, true},
-      {Alt('G'), 13, 25, 38, accounts::DepositChangeForm, false},
-      {Alt('L'), 13, 44, 57, accounts::DepositDeleteForm, false},
-      {Alt('N'), 22, 25, 38, accounts::WithdrawalChangeForm, false},
-      {Alt('E'), 22, 43, 56, accounts::WithdrawalDeleteForm, false},
+      {Alt('O'), 1, 2, 13, accounts::AccountList, true, 2, "Open_account",
+       "the list of accounts: add, rename or delete one"},
+      {Alt('C'), 1, 16, 32, nullptr, true, 16, "reConcile_account",
+       "reconcile the account against a bank statement"},
+      {Alt('R'), 1, 34, 43, nullptr, true, 36, "Reports_menu", "the reports menu"},
+      {Alt('S'), 1, 51, 62, SetupMenu, true, 51, "System_setup",
+       "the setup menu: date, name, password, alert, opening balances, the lists"},
+      {Alt('B'), 1, 67, 77, BackupForm, true, 67, "Backup_data",
+       "copy the data files into the backup folder"},
+      {Alt('H'), 3, 2, 15, accounts::ChangeAccount, true, 2, "cHange_account",
+       "work with another account (F7 comes back)"},
+      {Alt('D'), 3, 20, 26, accounts::DepositForm, false, 20, "Deposit", "post a deposit"},
+      {Alt('W'), 3, 31, 38, accounts::WithdrawalForm, false, 31, "Withdraw",
+       "post a withdrawal or a check"},
+      {Alt('P'), 3, 49, 60, PrintChecks, true, 49, "Print_checks",
+       "print checks on check forms, or a test form to line them up"},
+      {Alt('M'), 3, 65, 76, accounts::MemoryCheckForm, true, 65, "Memory_check",
+       "a quick check to a payee on file, filled in from its expense item"},
+      {Alt('G'), 13, 25, 38, accounts::DepositChangeForm, false, 25, "chanGe_deposit",
+       "change the deposit under the bar"},
+      {Alt('L'), 13, 44, 57, accounts::DepositDeleteForm, false, 44, "deLete_deposit",
+       "delete the deposit under the bar"},
+      {Alt('N'), 22, 25, 38, accounts::WithdrawalChangeForm, false, 25, "chaNge_expense",
+       "change the withdrawal under the bar"},
+      {Alt('E'), 22, 43, 56, accounts::WithdrawalDeleteForm, false, 43, "delete_Expense",
+       "delete the withdrawal under the bar"},
   };
   return commands;
 }
 
+const std::vector<ui::KeyCode>& MainInertKeys() {
+  using namespace ui::key;
+  static const std::vector<ui::KeyCode> keys = {kEnter, kCtrlEnter, kIns, kDel};
+  return keys;
+}
+
 ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int col) {
   for (const MainCommand& c : commands)
-    if (row == c.row && col >= c.first_col && col <= c.last_col) return c.key;
+    if (ui::Area{c.row, c.first_col, c.row, c.last_col}.Contains(row, col)) return c.key;
   return ui::key::kNone;
 }
 

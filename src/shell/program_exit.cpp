@@ -34,20 +34,23 @@ const std::vector<ui::FormText>& CautionTexts() {
   return texts;
 }
 
+// The screen cells of a choice's bar: what it draws over and a click on it takes.
+ui::Area ChoiceArea(const Choice& c) {
+  return ui::Area::Sized(ui::ScreenRow(kCautionRect, c.row),
+                         ui::ScreenCol(kCautionRect, kChoiceCol), 1, kChoiceWidth);
+}
+
 void DrawChoice(ui::Screen& s, int n, bool under_bar) {
   std::string text = kChoices[n].text;
   text.resize(kChoiceWidth, ' ');
-  s.Write(ui::ScreenRow(kCautionRect, kChoices[n].row), ui::ScreenCol(kCautionRect, kChoiceCol),
-          text, under_bar ? kBarAttr : kChoiceAttr);
+  const ui::Area at = ChoiceArea(kChoices[n]);
+  s.Write(at.top, at.left, text, under_bar ? kBarAttr : kChoiceAttr);
 }
 
 // The choice a left click at the last press position points at; -1 when none.
 int ClickedChoice(const ui::Console& con) {
-  const int left = ui::ScreenCol(kCautionRect, kChoiceCol);
-  for (int n = 0; n < 2; ++n) {
-    const int row = ui::ScreenRow(kCautionRect, kChoices[n].row);
-    if (con.PressInside(row, left, row, left + kChoiceWidth - 1)) return n;
-  }
+  for (int n = 0; n < 2; ++n)
+    if (con.PressInside(ChoiceArea(kChoices[n]))) return n;
   return -1;
 }
 
@@ -76,10 +79,7 @@ ui::FormScreen BackupQuestion(app::Program& p) {
 
 ui::ScreenLayout ExitConfirmationLayout() {
   ui::ScreenLayout out = ui::WindowLayout("DI2000", {kCautionRect, kCautionAttr}, CautionTexts());
-  for (const Choice& c : kChoices)
-    out.menu_items.push_back({c.text,
-                              {ui::ScreenRow(kCautionRect, c.row),
-                               ui::ScreenCol(kCautionRect, kChoiceCol), 1, kChoiceWidth}});
+  for (const Choice& c : kChoices) out.menu_items.push_back({c.text, ChoiceArea(c)});
   return out;
 }
 

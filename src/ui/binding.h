@@ -1,12 +1,12 @@
 #pragma once
 // How a screen field reaches its variable: a getter and a setter over field values.
 // A field may stand for a memory variable (the helpers below) or a record field (the
-// data side supplies a pair that reads and writes the file's record buffer). A field
+// data side supplies a pair that reads and writes the file's record buffer, amounts
+// stored as dollars included). A field
 // without a variable (field 1, the save field, buttons) has an empty binding.
 //
 // The helpers keep a reference: the variable must outlive the screen that uses it.
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -52,15 +52,6 @@ inline Binding BindCents(int64_t& var) {
           [&var](const Value& v) {
             const auto* c = std::get_if<Cents>(&v);
             var = c ? c->value : 0;
-          }};
-}
-
-// An amount stored as dollars in a double: read rounded to the nearest cent.
-inline Binding BindDollars(double& var) {
-  return {[&var] { return Value(Cents{std::llround(var * 100.0)}); },
-          [&var](const Value& v) {
-            const auto* c = std::get_if<Cents>(&v);
-            var = c ? static_cast<double>(c->value) / 100.0 : 0.0;
           }};
 }
 

@@ -5,151 +5,12 @@
 #include <string_view>
 
 #include "ui/clicked_word.h"
+#include "ui/key_tables.h"
 #include "ui/library.h"
 
 namespace qp::ui {
 
 namespace {
-
-enum class Do : uint8_t {
-  kKey,       // the key
-  kSave,      // Enter when deleting (confirms), else Ctrl-Enter (the save pass)
-  kExit,      // ExitRequested and the key Esc
-  kExitOnly,  // ExitRequested, no key (the table leaves)
-  kHelp,      // help shown, RestartRequested
-};
-
-struct Word {
-  std::string_view text;
-  Do what;
-  KeyCode key = 0;
-};
-
-constexpr Word kFormWords[] = {
-    {"OK", Do::kSave},
-    {"SAVE", Do::kSave},
-    {"ACCEPT", Do::kSave},
-    {"DONE", Do::kSave},
-    {"\xFB", Do::kSave},
-    {"F2", Do::kSave},
-    {"CANCEL", Do::kExit},
-    {"ABORT", Do::kExit},
-    {"EXIT", Do::kExit},
-    {"RETURN", Do::kExit},
-    {"ESC", Do::kExit},
-    {"ESCAPE", Do::kExit},
-    {"QUIT", Do::kExit},
-    {"F7", Do::kExit},
-    {"HELP", Do::kHelp},
-    {"?", Do::kHelp},
-    {"ABOUT", Do::kHelp},
-    {"F1", Do::kHelp},
-    {"PGUP", Do::kKey, key::kPgUp},
-    {"PREV", Do::kKey, key::kPgUp},
-    {"PREVIOUS", Do::kKey, key::kPgUp},
-    {"PGDN", Do::kKey, key::kPgDn},
-    {"NEXT", Do::kKey, key::kPgDn},
-    {"MENU", Do::kKey, key::Alt('M')},
-    {"SELECT", Do::kKey, key::Alt('M')},
-};
-
-constexpr Word kTableWords[] = {
-    {"ADD", Do::kKey, key::kIns},
-    {"INSERT", Do::kKey, key::kIns},
-    {"INS", Do::kKey, key::kIns},
-    {"EDIT", Do::kKey, key::kEnter},
-    {"CHANGE", Do::kKey, key::kEnter},
-    {"SELECT", Do::kKey, key::kEnter},
-    {"MODIFY", Do::kKey, key::kEnter},
-    {"CHG", Do::kKey, key::kEnter},
-    {"MOD", Do::kKey, key::kEnter},
-    {"UPDATE", Do::kKey, key::kEnter},
-    {"ENTER", Do::kKey, key::kEnter},
-    {"DELETE", Do::kKey, key::kDel},
-    {"DEL", Do::kKey, key::kDel},
-    {"KILL", Do::kKey, key::kDel},
-    {"TOP", Do::kKey, key::kCtrlPgUp},
-    {"FIRST", Do::kKey, key::kCtrlPgUp},
-    {"BOTTOM", Do::kKey, key::kCtrlPgDn},
-    {"LAST", Do::kKey, key::kCtrlPgDn},
-    {"PGUP", Do::kKey, key::kPgUp},
-    {"PGDN", Do::kKey, key::kPgDn},
-    {"DOWN", Do::kKey, key::kDown},
-    {"DN", Do::kKey, key::kDown},
-    {"UP", Do::kKey, key::kUp},
-    {"TAB", Do::kKey, key::kClickRight},
-    {"SHIFT TAB", Do::kKey, key::kClickLeft},
-    {"PAGE", Do::kKey, key::kClickPage},
-    {"SORT", Do::kKey, key::kClickPage},
-    {"SLIDE", Do::kKey, key::kClickPage},
-    {"MOVE UP", Do::kKey, key::kGreyMinus},
-    {"GREY-", Do::kKey, key::kGreyMinus},
-    {"GRAY-", Do::kKey, key::kGreyMinus},
-    {"MOVE DOWN", Do::kKey, key::kGreyPlus},
-    {"GREY+", Do::kKey, key::kGreyPlus},
-    {"GRAY+", Do::kKey, key::kGreyPlus},
-    {"+", Do::kKey, key::Alt('N')},
-    {"-", Do::kKey, key::Alt('P')},
-    {"TAG", Do::kKey, key::kGreyPlus},
-    {"MARK", Do::kKey, key::kGreyPlus},
-    {"FLAG", Do::kKey, key::kGreyPlus},
-    {"UNTAG", Do::kKey, key::kGreyMinus},
-    {"UNMARK", Do::kKey, key::kGreyMinus},
-    {"UNFLAG", Do::kKey, key::kGreyMinus},
-    {"FLIP", Do::kKey, key::kGreyStar},
-    {"SWAP", Do::kKey, key::kGreyStar},
-    {"TOGGLE", Do::kKey, key::kGreyStar},
-    {"TAG ALL", Do::kKey, key::Alt('T')},
-    {"MARK ALL", Do::kKey, key::Alt('T')},
-    {"FLAG ALL", Do::kKey, key::Alt('T')},
-    {"UNTAG ALL", Do::kKey, key::Alt('U')},
-    {"UNMARK ALL", Do::kKey, key::Alt('U')},
-    {"UNFLAG ALL", Do::kKey, key::Alt('U')},
-    {"FLIP ALL", Do::kKey, key::Alt('F')},
-    {"SWAP ALL", Do::kKey, key::Alt('F')},
-    {"TOGGLE ALL", Do::kKey, key::Alt('F')},
-    {"COPY", Do::kKey, key::Alt('C')},
-    {"DUPLICATE", Do::kKey, key::Alt('C')},
-    {"HELP", Do::kHelp},
-    {"?", Do::kHelp},
-    {"ABOUT", Do::kHelp},
-    {"F1", Do::kHelp},
-    {"EXIT", Do::kExitOnly},
-    {"QUIT", Do::kExitOnly},
-    {"RETURN", Do::kExitOnly},
-    {"ESC", Do::kExitOnly},
-    {"OK", Do::kExitOnly},
-    {"DONE", Do::kExitOnly},
-    {"F2", Do::kExitOnly},
-    {"F7", Do::kExitOnly},
-    {"ACCEPT", Do::kExitOnly},
-    {"SAVE", Do::kExitOnly},
-};
-
-// Words that assign a table's right or middle button action.
-struct ButtonWord {
-  std::string_view text;
-  KeyCode right, middle;
-};
-constexpr ButtonWord kButtonWords[] = {
-    {"ADD", key::kIns, key::kIns},
-    {"INSERT", key::kIns, key::kIns},
-    {"TAG", key::kGreyPlus, key::kGreyPlus},
-    {"UNTAG", key::kGreyMinus, key::kGreyMinus},
-    {"SWAP", key::kGreyStar, key::kGreyStar},
-    {"FLIP", key::kGreyStar, key::kGreyStar},
-    {"TOGGLE", key::kGreyStar, key::kGreyStar},
-    {"EDIT", key::kEnter, key::kEnter},
-    {"CHANGE", key::kEnter, key::kEnter},
-    {"SELECT", key::kEnter, key::kEnter},
-    {"DELETE", key::kDel, key::kDel},
-    {"HELP", key::kHelp, key::kHelp},
-    {"?", key::kHelp, key::kHelp},
-    {"EXIT", Globals::kLeave, key::kCtrlEsc},
-    {"QUIT", Globals::kLeave, key::kCtrlEsc},
-    {"RETURN", Globals::kLeave, key::kCtrlEsc},
-    {"ESC", Globals::kLeave, key::kCtrlEsc},
-};
 
 template <typename T>
 const T* Find(std::span<const T> list, std::string_view text) {
@@ -173,20 +34,20 @@ KeyCode Finish(Console& console, KeyCode k) {
   return k;
 }
 
-KeyCode Apply(Console& console, const Word& w) {
+KeyCode Apply(Console& console, const ClickWord& w) {
   Globals& g = console.globals();
   switch (w.what) {
-    case Do::kKey:
+    case WordAction::kKey:
       return Finish(console, w.key);
-    case Do::kSave:
+    case WordAction::kSave:
       return Finish(console, g.RecordAction == 3 ? key::kEnter : key::kCtrlEnter);
-    case Do::kExit:
+    case WordAction::kExit:
       g.ExitRequested = true;
       return Finish(console, key::kEsc);
-    case Do::kExitOnly:
+    case WordAction::kExitOnly:
       g.ExitRequested = true;
       return Finish(console, 0);
-    case Do::kHelp:
+    case WordAction::kHelp:
       ShowHelp(console);
       g.RestartRequested = true;
       return Finish(console, 0);
@@ -251,14 +112,14 @@ KeyCode Translate(Console& console, ClickMode mode, const ClickContext& ctx) {
   if (!form && cw.empty() && ctx.list && ctx.list->Contains(console.PressRow(), console.PressCol()))
     return Finish(console, key::kEnter);
   if (!cw.empty()) {
-    const std::span<const Word> list = form ? std::span<const Word>(kFormWords) : kTableWords;
+    const std::span<const ClickWord> list = form ? FormClickWords() : TableClickWords();
     for (const std::string* t : {&cw.with_next, &cw.with_prev})
-      if (const Word* w = Find(list, *t)) return Apply(console, *w);
+      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w);
     if (KeyCode k = ArrowKey(mode, cw)) return Finish(console, k);
     if (!form)
       if (KeyCode k = SignKey(cw)) return Finish(console, k);
     for (const std::string* t : {&cw.word, &cw.part})
-      if (const Word* w = Find(list, *t)) return Apply(console, *w);
+      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w);
   }
   if (form) return FormNoWord(console, ctx, cw);
   if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))
@@ -270,7 +131,7 @@ KeyCode AssignButton(Console& console, bool right) {
   Globals& g = console.globals();
   const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
   KeyCode& action = right ? g.RightAction : g.MidAction;
-  if (const ButtonWord* w = Lookup(std::span<const ButtonWord>(kButtonWords), cw)) {
+  if (const ButtonWord* w = Lookup(ButtonWords(), cw)) {
     action = right ? w->right : w->middle;
     g.ExitRequested = false;  // the click chose an action; it does not leave
     g.RestartRequested = true;

@@ -143,12 +143,11 @@ void Console::PlaceMouseCursor(int row, int col) {
   mouse_.col = std::clamp(col, 1, kCols);
 }
 
-void Console::LimitMouse(int top, int left, int bottom, int right) {
-  top = std::clamp(top, 1, kRows);
-  bottom = std::clamp(bottom, top, kRows);
-  left = std::clamp(left, 1, kCols);
-  right = std::clamp(right, left, kCols);
-  limit_ = Area{top, left, bottom, right};
+void Console::LimitMouse(const Area& area) {
+  const int top = std::clamp(area.top, 1, kRows);
+  const int left = std::clamp(area.left, 1, kCols);
+  limit_ =
+      Area{top, left, std::clamp(area.bottom, top, kRows), std::clamp(area.right, left, kCols)};
 }
 
 void Console::ClearPress() {
@@ -163,8 +162,8 @@ bool Console::PressInCols(int left, int right) const {
   return mouse_.press_col >= left && mouse_.press_col <= right;
 }
 
-bool Console::PressInside(int top, int left, int bottom, int right) const {
-  return PressInRows(top, bottom) && PressInCols(left, right);
+bool Console::PressInside(const Area& area) const {
+  return area.Contains(mouse_.press_row, mouse_.press_col);
 }
 
 }  // namespace qp::ui

@@ -81,7 +81,7 @@ class Console {
   void HideMouseCursor() { mouse_.cursor_on = false; }
   void PlaceMouseCursor(int row, int col);  // where the mouse cursor is taken to be
   // Keeps reported mouse positions inside the area (the whole screen at first).
-  void LimitMouse(int top, int left, int bottom, int right);
+  void LimitMouse(const Area& area);
   bool MousePressed() const { return mouse_.pressed; }
   bool MouseButtonDown() const { return mouse_.down; }
   // Forgets the press; the button state and the last press position stay readable.
@@ -91,7 +91,7 @@ class Console {
   int PressCol() const { return mouse_.press_col; }
   bool PressInRows(int top, int bottom) const;
   bool PressInCols(int left, int right) const;
-  bool PressInside(int top, int left, int bottom, int right) const;
+  bool PressInside(const Area& area) const;
   // The word at the position of the last press.
   WordHit WordAtPress() const { return screen_.WordAt(mouse_.press_row, mouse_.press_col); }
   bool DoubleClicked() const { return mouse_.double_click; }

@@ -24,12 +24,12 @@ std::vector<FormText> TextsOf(const FormScreen& s) {
 ScreenLayout LayoutOf(const FormScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, TextsOf(s));
   for (const FormField& f : s.fields)
-    out.fields.push_back(
-        {f.name, {ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows, f.row_width()}});
+    out.fields.push_back({f.name, Area::Sized(ScreenRow(s.window, f.row),
+                                              ScreenCol(s.window, f.col), f.rows, f.row_width())});
   if (s.message_row > 0)
-    out.fields.push_back({"StatusMessage",
-                          {ScreenRow(s.window, s.message_row),
-                           ScreenCol(s.window, s.message_column()), 1, kFormMessageWidth}});
+    out.fields.push_back({"StatusMessage", Area::Sized(ScreenRow(s.window, s.message_row),
+                                                       ScreenCol(s.window, s.message_column()), 1,
+                                                       kFormMessageWidth)});
   return out;
 }
 
@@ -226,10 +226,8 @@ bool Form::HandleClick(KeyCode* k) {
     leave_ = true;
     return false;
   }
-  const Area& w = screen_.window;
   if (button == MouseButton::kLeft && ChooseClicked(k)) return *k != key::kNone;
-  if (button == MouseButton::kLeft)
-    SelectClickedField(console_, *this, w.top, w.left, w.bottom, w.right);
+  if (button == MouseButton::kLeft) SelectClickedField(console_, *this, screen_.window);
   if (g.RestartRequested) {
     g.RestartRequested = false;
     return false;

@@ -77,10 +77,9 @@ KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& conte
 KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
 KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
 
-// A click inside a form window (top, left, bottom, right): the field that takes it is
-// selected and RestartRequested set. Returns whether a field took the click.
-bool SelectClickedField(Console& console, FormClicks& form, int top, int left, int bottom,
-                        int right);
+// A click inside a form's `window`: the field that takes it is selected and
+// RestartRequested set. Returns whether a field took the click.
+bool SelectClickedField(Console& console, FormClicks& form, const Area& window);
 
 // When the clicked word is a function-key label "F1".."F10": "F1" shows help
 // (RestartRequested), "F2".."F10" are pressed into the keyboard so the aliases
@@ -102,6 +101,8 @@ struct MenuItem {
   int width = 30;        // width of the bar
   uint8_t colour = 30;
   std::string text;  // as shown, e.g. "1-Set date"
+  // The cells of the bar: what the item draws over and a click on it takes.
+  Area bar() const { return Area::Sized(row, col, 1, width); }
 };
 
 // Draws every item in its own colour, the first occurrence of its hot letter in the

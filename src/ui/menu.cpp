@@ -23,7 +23,7 @@ char Upper(int c) {
 
 ScreenLayout LayoutOf(const MenuScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
-  for (const MenuItem& m : s.items) out.menu_items.push_back({m.text, {m.row, m.col, 1, m.width}});
+  for (const MenuItem& m : s.items) out.menu_items.push_back({m.text, m.bar()});
   return out;
 }
 
@@ -56,7 +56,7 @@ bool Menu::HandleClick() {
   const int row = console_.PressRow(), col = console_.PressCol();
   for (int n = 1; n <= count(); ++n) {
     const MenuItem& m = screen_.items[n - 1];
-    if (row == m.row && col >= m.col && col < m.col + m.width) {
+    if (m.bar().Contains(row, col)) {
       MoveBar(n);
       RunItem();
       return true;

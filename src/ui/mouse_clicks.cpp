@@ -28,9 +28,8 @@ int FieldAtClick(const FormClicks& form, int row, int col) {
   return 0;
 }
 
-bool SelectClickedField(Console& console, FormClicks& form, int top, int left, int bottom,
-                        int right) {
-  if (!console.PressInside(top, left, bottom, right)) return false;
+bool SelectClickedField(Console& console, FormClicks& form, const Area& window) {
+  if (!console.PressInside(window)) return false;
   const int field = FieldAtClick(form, console.PressRow(), console.PressCol());
   if (field == 0) return false;
   form.SelectField(field);

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/calendar.h"
+#include "base/grouping.h"
+
 namespace qp::ui {
 
 namespace {
@@ -42,17 +45,6 @@ int DigitCount(uint64_t v) {
   return n;
 }
 
-// "1234567" -> "1,234,567".
-std::string Grouped(uint64_t v) {
-  std::string digits = std::to_string(v);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
 // Digits of up to `max_digits` (leading zeros not counted); nullopt for anything else.
 std::optional<uint64_t> ParseDigits(std::string_view s, int max_digits) {
   if (s.empty()) return std::nullopt;
@@ -84,15 +76,6 @@ std::optional<std::string> StripGrouping(std::string_view s) {
     ++group;
   }
   return out;
-}
-
-bool IsLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
 }
 
 std::optional<int> SmallNumber(std::string_view s) {
@@ -230,7 +213,7 @@ std::string Picture::Format(const Value& value) const {
       if (DigitCount(dollars) > digits_ || (negative && !negatives_)) return stars;
       char cents[4];
       std::snprintf(cents, sizeof cents, ".%02u", static_cast<unsigned>(abs % 100));
-      const std::string body = Grouped(dollars) + cents;
+      const std::string body = base::GroupThousands(dollars) + cents;
       if (!negatives_) return RightAlign(body, width_);
       // The closing parenthesis has a position of its own, so decimals line up.
       return RightAlign(negative ? "(" + body + ")" : body + " ", width_);
@@ -295,7 +278,7 @@ std::optional<Value> Picture::Parse(std::string_view typed) const {
       auto m = SmallNumber(parts[0]), d = SmallNumber(parts[1]), y = SmallNumber(parts[2]);
       if (!m || !d || !y || !century_) return std::nullopt;
       const int year = century_(*y);
-      if (*m < 1 || *m > 12 || *d < 1 || year <= 0 || *d > DaysInMonth(year, *m))
+      if (*m < 1 || *m > 12 || *d < 1 || year <= 0 || *d > base::DaysInMonth(year, *m))
         return std::nullopt;
       return Fits(DateParts{year, *m, *d});
     }

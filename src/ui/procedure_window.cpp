@@ -51,15 +51,14 @@ ScreenLayout WindowLayout(std::string name, const WindowLook& look,
                           const std::vector<FormText>& texts) {
   ScreenLayout out;
   out.name = std::move(name);
-  out.window = {look.rect.top, look.rect.left, look.rect.Height(), look.rect.Width()};
+  out.window = look.rect;
   out.framed = look.border != Border::kNone;
   for (const FormText& t : texts) {
     // A framed window's texts on its first or last row are written over the border.
     const bool on_border = out.framed && (t.row == 1 || t.row == look.rect.Height());
     (on_border ? out.border_texts : out.texts)
-        .push_back({t.text,
-                    {ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), 1,
-                     static_cast<int>(t.text.size())}});
+        .push_back({t.text, Area::Sized(ScreenRow(look.rect, t.row), ScreenCol(look.rect, t.col), 1,
+                                        static_cast<int>(t.text.size()))});
   }
   return out;
 }

@@ -10,20 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/area.h"
 #include "ui/terminal.h"
 
 namespace qp::ui {
-
-// An area of the screen, corners included (1-based).
-struct Area {
-  int top = 1, left = 1, bottom = kRows, right = kCols;
-  bool Contains(int row, int col) const {
-    return row >= top && row <= bottom && col >= left && col <= right;
-  }
-  int Height() const { return bottom - top + 1; }
-  int Width() const { return right - left + 1; }
-  bool operator==(const Area&) const = default;
-};
 
 enum class Border : uint8_t { kNone, kSingle, kDouble };
 

@@ -4,9 +4,9 @@ namespace qp::ui {
 
 namespace {
 
-std::string Where(const Rect& r) {
-  return "(row " + std::to_string(r.row) + ", column " + std::to_string(r.col) + ", " +
-         std::to_string(r.height) + "x" + std::to_string(r.width) + ")";
+std::string Where(const Area& a) {
+  return "(row " + std::to_string(a.top) + ", column " + std::to_string(a.left) + ", " +
+         std::to_string(a.Height()) + "x" + std::to_string(a.Width()) + ")";
 }
 
 }  // namespace
@@ -15,16 +15,17 @@ std::vector<std::string> CheckScreen(const ScreenLayout& layout) {
   std::vector<std::string> faults;
   auto fault = [&](const std::string& what) { faults.push_back(layout.name + ": " + what); };
 
-  const Rect screen{1, 1, 25, 80};
-  if (layout.window.height < 1 || layout.window.width < 1 || !screen.Contains(layout.window))
+  const Area screen;  // the whole 80x25 screen
+  if (!screen.Contains(layout.window))
     fault("window " + Where(layout.window) + " is not inside the 80x25 screen");
 
-  Rect inside = layout.window;
-  if (layout.framed) inside = {inside.row + 1, inside.col + 1, inside.height - 2, inside.width - 2};
+  Area inside = layout.window;
+  if (layout.framed)
+    inside = {inside.top + 1, inside.left + 1, inside.bottom - 1, inside.right - 1};
 
   auto check_inside = [&](const std::vector<LaidOut>& list, const char* kind) {
     for (const LaidOut& item : list) {
-      if (item.at.height < 1 || item.at.width < 1 || !inside.Contains(item.at))
+      if (!inside.Contains(item.at))
         fault(std::string(kind) + " " + item.name + " " + Where(item.at) +
               " is not inside its window");
     }
@@ -32,10 +33,10 @@ std::vector<std::string> CheckScreen(const ScreenLayout& layout) {
   check_inside(layout.fields, "field");
   check_inside(layout.texts, "text");
   check_inside(layout.menu_items, "menu item");
-  const Rect& w = layout.window;
+  const Area& w = layout.window;
   for (const LaidOut& t : layout.border_texts) {
-    const bool on_edge = t.at.height == 1 && (t.at.row == w.row || t.at.row == w.bottom());
-    if (!layout.framed || !on_edge || t.at.col <= w.col || t.at.right() >= w.right())
+    const bool on_edge = t.at.Height() == 1 && (t.at.top == w.top || t.at.top == w.bottom);
+    if (!layout.framed || !on_edge || t.at.left <= w.left || t.at.right >= w.right)
       fault("text " + t.name + " " + Where(t.at) + " is not on its window's border");
   }
 
@@ -47,9 +48,9 @@ std::vector<std::string> CheckScreen(const ScreenLayout& layout) {
   }
   for (size_t i = 0; i < layout.menu_items.size(); ++i) {
     for (size_t j = i + 1; j < layout.menu_items.size(); ++j) {
-      if (layout.menu_items[i].at.row == layout.menu_items[j].at.row)
+      if (layout.menu_items[i].at.top == layout.menu_items[j].at.top)
         fault("menu items " + layout.menu_items[i].name + " and " + layout.menu_items[j].name +
-              " share row " + std::to_string(layout.menu_items[i].at.row));
+              " share row " + std::to_string(layout.menu_items[i].at.top));
     }
   }
   return faults;

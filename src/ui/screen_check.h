@@ -11,32 +11,18 @@
 #include <string>
 #include <vector>
 
-namespace qp::ui {
+#include "ui/area.h"
 
-struct Rect {
-  int row = 1, col = 1;  // top left cell
-  int height = 1, width = 1;
-  int bottom() const { return row + height - 1; }
-  int right() const { return col + width - 1; }
-  bool Contains(const Rect& r) const {
-    return r.row >= row && r.col >= col && r.bottom() <= bottom() && r.right() <= right();
-  }
-  bool Overlaps(const Rect& r) const {
-    return r.row <= bottom() && row <= r.bottom() && r.col <= right() && col <= r.right();
-  }
-  bool Contains(int r, int c) const {
-    return r >= row && r <= bottom() && c >= col && c <= right();
-  }
-};
+namespace qp::ui {
 
 struct LaidOut {
   std::string name;  // what a failure names: a field's variable, a text, an item
-  Rect at;
+  Area at;
 };
 
 struct ScreenLayout {
   std::string name;  // the procedure, for the failure texts
-  Rect window;
+  Area window;
   bool framed = true;  // a box border takes the outer rows and columns
   std::vector<LaidOut> fields;
   std::vector<LaidOut> texts;

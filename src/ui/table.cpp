@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/key_tables.h"
 #include "ui/library.h"
 
 namespace qp::ui {
@@ -23,13 +24,13 @@ constexpr char kLookupLegend[] =
 
 ScreenLayout LayoutOf(const TableScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
-  out.fields.push_back({"list",
-                        {ScreenRow(s.window, s.list_row), ScreenCol(s.window, s.list_col),
-                         s.page_size * s.lines_per_row, s.list_width}});
+  out.fields.push_back(
+      {"list", Area::Sized(ScreenRow(s.window, s.list_row), ScreenCol(s.window, s.list_col),
+                           s.page_size * s.lines_per_row, s.list_width)});
   if (s.locator_length > 0)
-    out.fields.push_back({"locator",
-                          {ScreenRow(s.window, s.locator_row), ScreenCol(s.window, s.locator_col),
-                           1, s.locator_length}});
+    out.fields.push_back(
+        {"locator", Area::Sized(ScreenRow(s.window, s.locator_row),
+                                ScreenCol(s.window, s.locator_col), 1, s.locator_length)});
   return out;
 }
 
@@ -199,10 +200,10 @@ bool Table::Click(KeyCode* k) {
     if (screen_.window.Contains(row, col)) {
       if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
         const int middle = (list.top + list.bottom) / 2;
-        repeat_ = row == list.top      ? key::kUp
-                  : row == list.bottom ? key::kDown
-                  : row <= middle      ? key::kPgUp
-                                       : key::kPgDn;
+        repeat_ = ScrollBarKey(row == list.top      ? ScrollZone::kTopArrow
+                               : row == list.bottom ? ScrollZone::kBottomArrow
+                               : row <= middle      ? ScrollZone::kUpperTrack
+                                                    : ScrollZone::kLowerTrack);
         return true;
       }
       if (!screen_.words_in_window) return true;
@@ -249,57 +250,53 @@ bool Table::Dispatch(KeyCode k) {
         break;
     }
   }
-  switch (k) {
-    case key::kNone:
-      return true;
-    case key::kEsc:
-    case key::kCtrlEsc:
-      return false;
-    case key::kHelp:
-      ShowHelp(console_);
-      return true;
-    case key::kDown:
-    case key::kRight:
-      Down();
-      return true;
-    case key::kUp:
-    case key::kLeft:
-      Up();
-      return true;
-    case key::kPgDn:
-      PageDown();
-      return true;
-    case key::kPgUp:
-      PageUp();
-      return true;
-    case key::kCtrlPgDn:
-    case key::kEnd:
-      FillLast();
-      bar_ = rows_on_page();
-      return true;
-    case key::kCtrlPgUp:
-    case key::kHome:
-      FillFirst();
-      bar_ = 1;
-      return true;
-    case key::kIns:
-      if (screen_.can_add) Add();
-      return true;
-    case key::kEnter:
-      return Change(lookup_);
-    case key::kCtrlEnter:
-      return Change(false);
-    case key::kDel:
-      Delete();
-      return true;
-    case key::kBackspace:
-      if (screen_.locator_length > 0 && !locator_.empty()) {
-        locator_.pop_back();
-        search_due_ = true;
-      }
-      return true;
-    default:
-      break;
+  TableAction action = TableAction::kNothing;
+  if (TableBindingOf(k, &action)) {
+    switch (action) {
+      case TableAction::kNothing:
+        return true;
+      case TableAction::kLeave:
+        return false;
+      case TableAction::kHelp:
+        ShowHelp(console_);
+        return true;
+      case TableAction::kDown:
+        Down();
+        return true;
+      case TableAction::kUp:
+        Up();
+        return true;
+      case TableAction::kPageDown:
+        PageDown();
+        return true;
+      case TableAction::kPageUp:
+        PageUp();
+        return true;
+      case TableAction::kLast:
+        FillLast();
+        bar_ = rows_on_page();
+        return true;
+      case TableAction::kFirst:
+        FillFirst();
+        bar_ = 1;
+        return true;
+      case TableAction::kAdd:
+        if (screen_.can_add) Add();
+        return true;
+      case TableAction::kChangeOrPick:
+        return Change(lookup_);
+      case TableAction::kChange:
+        return Change(false);
+      case TableAction::kDelete:
+        Delete();
+        return true;
+      case TableAction::kLocatorBack:
+        if (screen_.locator_length > 0 && !locator_.empty()) {
+          locator_.pop_back();
+          search_due_ = true;
+        }
+        return true;
+    }
   }
   if (screen_.locator_length > 0 && k >= 32 && k <= 254) {
     if (static_cast<int>(locator_.size()) < screen_.locator_length) {

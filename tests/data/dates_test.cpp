@@ -38,15 +38,6 @@ TEST(DatesTest, EveryValidDayRoundTripsAndWeekdaysAdvance) {
   EXPECT_EQ(DayOfWeek(kNoDate), -1);
 }
 
-TEST(DatesTest, DaysInMonthAndLeapYears) {
-  EXPECT_EQ(DaysInMonth(1900, 2), 28);
-  EXPECT_EQ(DaysInMonth(2000, 2), 29);
-  EXPECT_EQ(DaysInMonth(2024, 2), 29);
-  EXPECT_EQ(DaysInMonth(2023, 4), 30);
-  EXPECT_EQ(DaysInMonth(2023, 12), 31);
-  EXPECT_EQ(DaysInMonth(2023, 13), 0);
-}
-
 TEST(DatesTest, TwoDigitYearsStayInTheirCentury) {
   struct Case {
     int typed, year;

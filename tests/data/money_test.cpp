@@ -19,6 +19,11 @@ TEST(MoneyTest, CentsRoundHalfAwayFromZero) {
       {-0.005, -1},       {1234.5, 123450},
       {1e-7, 0},          {99999999.99, 9999999999},
       {1e300, kMaxCents}, {-1e300, -kMaxCents},
+      // 0.015 * 100 and 0.285 * 100 fall just short of the half in binary.
+      {0.015, 2},         {-0.015, -2},
+      {0.285, 29},        {-0.0, 0},
+      {21474836.47, 2147483647},
+      {123456789012.345, 12345678901235},
   };
   for (const Case& c : cases) EXPECT_EQ(ToCents(c.dollars), c.cents) << c.dollars;
   EXPECT_EQ(ToCents(std::nan("")), 0);
@@ -31,7 +36,9 @@ TEST(MoneyTest, SumsInCentsAreExact) {
   EXPECT_EQ(FromCents(total), 300.00);
   EXPECT_EQ(FormatCents(total), "300.00");
   // Stored dollars read back to the same cents.
-  for (int64_t c : {1, 7, 10, 99, 12345, -12345, 999999999}) EXPECT_EQ(ToCents(FromCents(c)), c);
+  for (int64_t c : std::initializer_list<int64_t>{1, 7, 10, 99, 12345, -12345, 999999999,
+                                                   999999999999999})
+    EXPECT_EQ(ToCents(FromCents(c)), c);
 }
 
 TEST(MoneyTest, FormatsWithGroupingAndParentheses) {
@@ -59,6 +66,12 @@ TEST(MoneyTest, FormatsWithGroupingAndParentheses) {
     }
   }
   EXPECT_EQ(FormatMoney(-1234.5, 12), "  (1,234.50)");
+}
+
+TEST(MoneyTest, PlainDecimalHasASignAndNoGrouping) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"}, {123456, "1234.56"}, {-100000000, "-1000000.00"}};
+  for (const auto& [cents, shown] : cases) EXPECT_EQ(PlainDecimal(cents), shown) << cents;
 }
 
 }  // namespace

@@ -146,7 +146,10 @@ TEST_F(CommandRunnerTest, ChildStartsCleanAndApart) {
 
   StandIn("inspect", "[ -e /proc/$$/fd/" + std::to_string(leaked) +
                          " ] && echo leaked\n"
-                         "grep -E '^Sig(Blk|Ign):' /proc/$$/status\n"
+                         // read by the shell itself, before it starts a child: around
+                         // its forks and waits a shell blocks signals of its own
+                         "while IFS= read -r l; do case \"$l\" in Sig[BI][lg][kn]:*) "
+                         "echo \"$l\";; esac; done < /proc/$$/status\n"
                          "set -- $(cat /proc/$$/stat)\n"
                          "[ \"$6\" = \"$$\" ] && echo own-session\n"
                          "[ \"$7\" = 0 ] && echo no-terminal\n"

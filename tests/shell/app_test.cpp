@@ -28,6 +28,9 @@ TEST(AppTest, ArgumentsAreReadOrRefused) {
       {{"--data-dir=books", "--backup-dir", "usb"}, true, A::kRun, "books", "usb"},
       {{"--backup-dir=/mnt/usb"}, true, A::kRun, "", "/mnt/usb"},
       {{"--help"}, true, A::kHelp, "", ""},
+      {{"--help", "keys"}, true, A::kHelp, "", ""},
+      {{"--help=keys"}, true, A::kHelp, "", ""},
+      {{"--help", "colours"}, false, A::kRun, "", ""},
       {{"--version"}, true, A::kVersion, "", ""},
       {{"--data-dir"}, false, A::kRun, "", ""},
       {{"--data-dir="}, false, A::kRun, "", ""},
@@ -83,6 +86,15 @@ TEST(AppTest, TheVerbsTakeTheirOptionsAndTheHelpNamesThem) {
   AppOptions h;
   ASSERT_TRUE(ParseArguments({"check", "--help"}, &h, &error));
   EXPECT_NE(h.help_text.find("--repair"), std::string::npos) << h.help_text;
+  // The program's --help takes a topic; the verbs keep their own --help.
+  AppOptions keys;
+  ASSERT_TRUE(ParseArguments({"--help", "keys"}, &keys, &error));
+  EXPECT_EQ(keys.help_text.find("Usage"), std::string::npos) << keys.help_text;
+  for (const char* row : {"Alt-D", "Deposit", "Ins", "Esc, Ctrl-Esc, F7", "Grey+"})
+    EXPECT_NE(keys.help_text.find(row), std::string::npos) << row;
+  AppOptions verb;
+  ASSERT_TRUE(ParseArguments({"import", "--help"}, &verb, &error));
+  EXPECT_NE(verb.help_text.find("--account"), std::string::npos) << verb.help_text;
 }
 
 struct PlaceCase {

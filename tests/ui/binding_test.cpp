@@ -5,18 +5,6 @@
 namespace qp::ui {
 namespace {
 
-TEST(BindingTest, DollarsAreReadAsTheNearestCent) {
-  const std::pair<double, int64_t> cases[] = {
-      {0.1 + 0.2, 30}, {19.99, 1999}, {-1234.505, -123451}, {0.0, 0}};
-  for (auto [dollars, cents] : cases) {
-    double var = dollars;
-    const Binding b = BindDollars(var);
-    EXPECT_EQ(b.Get(), Value(Cents{cents})) << dollars;
-    b.Set(Cents{cents});
-    EXPECT_DOUBLE_EQ(var, static_cast<double>(cents) / 100.0);
-  }
-}
-
 TEST(BindingTest, EachHelperWritesBackWhatItReads) {
   int16_t account = 7;
   std::string name = "Smith";

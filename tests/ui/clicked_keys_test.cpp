@@ -199,14 +199,14 @@ TEST(ClickedKeysTest, FormWindowClickSelectsTheFieldUnderIt) {
   ConsoleRig rig;
   FakeForm form;
   Press(rig.console, MouseButton::kLeft, 5, 20);
-  EXPECT_TRUE(SelectClickedField(rig.console, form, 4, 5, 10, 40));
+  EXPECT_TRUE(SelectClickedField(rig.console, form, Area{4, 5, 10, 40}));
   EXPECT_EQ(form.current, 1);
   EXPECT_TRUE(rig.globals.RestartRequested);
   rig.globals.RestartRequested = false;
   Press(rig.console, MouseButton::kLeft, 9, 30);  // inside the window, on no field
-  EXPECT_FALSE(SelectClickedField(rig.console, form, 4, 5, 10, 40));
+  EXPECT_FALSE(SelectClickedField(rig.console, form, Area{4, 5, 10, 40}));
   Press(rig.console, MouseButton::kLeft, 6, 12);  // a field, but outside the given window
-  EXPECT_FALSE(SelectClickedField(rig.console, form, 7, 5, 10, 40));
+  EXPECT_FALSE(SelectClickedField(rig.console, form, Area{7, 5, 10, 40}));
   EXPECT_EQ(form.current, 1);
   EXPECT_FALSE(rig.globals.RestartRequested);
 }

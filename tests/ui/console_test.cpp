@@ -112,14 +112,14 @@ TEST(ConsoleTest, MouseStateAndDoubleClick) {
     EXPECT_EQ(c.DoubleClicked(), s.double_click) << s.after_ms;
   }
   EXPECT_TRUE(c.MousePressed());
-  EXPECT_TRUE(c.PressInside(3, 1, 3, 80));
+  EXPECT_TRUE(c.PressInside(Area{3, 1, 3, 80}));
   EXPECT_TRUE(c.PressInCols(12, 12));
   EXPECT_FALSE(c.PressInRows(4, 25));
   c.ClearPress();
   EXPECT_FALSE(c.MousePressed());
   EXPECT_TRUE(c.MouseButtonDown());  // still held
 
-  c.LimitMouse(5, 10, 20, 60);
+  c.LimitMouse(Area{5, 10, 20, 60});
   rig.terminal.Click(MouseButton::kLeft, 2, 70);
   c.ReadKey(0);
   EXPECT_EQ(c.PressRow(), 5);
