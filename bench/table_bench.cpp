@@ -71,7 +71,7 @@ struct Sources {
     script(hp->term);
     const uint64_t before = Reads();
     const auto t0 = std::chrono::steady_clock::now();
-    hp->Run(IncomeSourceList);
+    hp->Run([](app::Program& p) { IncomeSourceList(p, ui::RecordAction::kNone); });
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - t0;
     return {Reads() - before, spent.count()};
   }

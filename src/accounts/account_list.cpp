@@ -46,16 +46,16 @@ ui::TableScreen AccountListScreen(app::Program& p) {
     return TwoDigits(p.ledger.AC.ACTNO) + "   " + std::string(p.ledger.AC.ACCTNAME.trimmed());
   };
   s.clear_for_add = [&p] { p.ledger.ACCTS.Clear(); };
-  s.update = [&p](ui::Console&) { AccountForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return AccountForm(p, mode); };
   return s;
 }
 
-void AccountList(app::Program& p) {
+ui::TableResult AccountList(app::Program& p, ui::RecordAction mode) {
   const ui::TableScreen screen = AccountListScreen(p);
   app::LedgerCursor<data::AcctsRecord> cursor(
       p.ledger.ACCTS, data::AC_BY_ACTNO,
       [](data::AcctsRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
-  ui::Table(p.console, screen, cursor).Run();
+  return ui::Table(p.console, screen, cursor).Run(mode);
 }
 
 ui::FormScreen AccountFormScreen(app::Program& p) {
@@ -87,10 +87,10 @@ ui::FormScreen AccountFormScreen(app::Program& p) {
   return s;
 }
 
-void AccountForm(app::Program& p) {
+ui::FormEnd AccountForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen screen = AccountFormScreen(p);
   app::LedgerStore<data::AcctsRecord> store(p.ledger.ACCTS);
-  ui::Form(p.console, screen, &store).Run();
+  return ui::Form(p.console, screen, &store).Run(mode);
 }
 
 }  // namespace qp::accounts

@@ -56,16 +56,16 @@ ui::TableScreen BalanceListScreen(app::Program& p) {
     return std::string(10, ' ') + data::FormatMoney(p.ledger.BA.BALANCE, 14);
   };
   s.clear_for_add = [&p] { p.ledger.BAL.Clear(); };
-  s.update = [&p](ui::Console&) { OpeningBalanceForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return OpeningBalanceForm(p, mode); };
   return s;
 }
 
-void BalanceList(app::Program& p) {
+ui::TableResult BalanceList(app::Program& p, ui::RecordAction mode) {
   const ui::TableScreen screen = BalanceListScreen(p);
   app::LedgerCursor<data::BalRecord> cursor(
       p.ledger.BAL, data::BA_BY_ACTNO,
       [](data::BalRecord& r, std::string_view text) { r.ACTNO = LocatorNumber(text); });
-  ui::Table(p.console, screen, cursor).Run();
+  return ui::Table(p.console, screen, cursor).Run(mode);
 }
 
 }  // namespace qp::accounts

@@ -129,8 +129,9 @@ ui::FormScreen DepositScreen(app::Program& p) {
         PostNew(p.ledger, po, p.variables.PostDate, p.clock.TimeOfDay(), &p.variables.NewBalance));
   };
   s.fields = {date, from, cat, amount, account, answer};
-  s.on_open = [&p](ui::Form&) {
-    if (p.globals.RecordAction == 2 || p.globals.RecordAction == 3) return ui::Verdict::Leave();
+  s.on_open = [&p](ui::Form& f) {
+    if (f.mode() == ui::RecordAction::kChange || f.mode() == ui::RecordAction::kDelete)
+      return ui::Verdict::Leave();
     p.ledger.PO.CLEAR = "";
     p.variables.PostDate = p.clock.Today();
     p.variables.DepositFrom.clear();
@@ -195,9 +196,9 @@ ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
   s.fields.push_back(answer);
   s.fields.push_back({"ChangeNote", 9, 10, ui::Picture::Display(25),
                       ShowText([&p] { return p.variables.ChangeNote; })});
-  s.on_open = [&p](ui::Form&) {
+  s.on_open = [&p](ui::Form& f) {
     p.variables.ChangeNote.clear();
-    return p.globals.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
+    return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
 }
@@ -260,24 +261,23 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
       {"ChangeNote", 12, 10, ui::Picture::Display(25),
        ShowText([&p] { return p.variables.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
-    p.globals.RecordAction = 2;
     p.variables.ChangeNote.clear();
     return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
   };
   return s;
 }
 
-void DepositForm(app::Program& p) {
+ui::FormEnd DepositForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen screen = DepositScreen(p);
-  ui::Form(p.console, screen).Run();
+  return ui::Form(p.console, screen).Run(mode);
 }
 
-void DepositChangeForm(app::Program& p) {
-  RunOnHeldPosting(p, /*withdrawal=*/false, DepositChangeScreen);
+ui::FormEnd DepositChangeForm(app::Program& p, ui::RecordAction mode) {
+  return RunOnHeldPosting(p, /*withdrawal=*/false, DepositChangeScreen, mode);
 }
 
-void DepositDeleteForm(app::Program& p) {
-  RunOnHeldPosting(p, /*withdrawal=*/false, DepositDeleteScreen);
+ui::FormEnd DepositDeleteForm(app::Program& p, ui::RecordAction) {
+  return RunOnHeldPosting(p, /*withdrawal=*/false, DepositDeleteScreen, kDeleteFormMode);
 }
 
 }  // namespace qp::accounts

@@ -139,7 +139,7 @@ ui::Verdict Answer(app::Program& p, ui::Form& f) {
   p.variables.PostAnswer.clear();
   p.ledger.BA = data::BalRecord();
   f.SetMessage("");
-  f.globals().RecordAction = 0;
+  f.RecordWritten();
   return ui::Verdict::Next();
 }
 
@@ -147,15 +147,17 @@ ui::Verdict Answer(app::Program& p, ui::Form& f) {
 // form closes without touching anything.
 ui::Verdict RefuseChange(ui::Form& f, const ui::FormScreen& s) {
   ui::Console& con = f.console();
-  const int action = f.globals().RecordAction;
-  if (action != 2 && action != 3) return ui::Verdict::Next();
+  const ui::RecordAction action = f.mode();
+  if (action != ui::RecordAction::kChange && action != ui::RecordAction::kDelete)
+    return ui::Verdict::Next();
   auto show = [&](const std::string& text) {
     std::string line = text.substr(0, ui::kStatusWidth);
     line.resize(ui::kStatusWidth, ' ');
     con.screen().Write(ui::ScreenRow(s.window, s.message_row),
                        ui::ScreenCol(s.window, s.message_column()), line, s.attr);
   };
-  show(action == 2 ? "DANGER! Changing ACCT. Balance!" : "DANGER! Deleting ACCT.Balance!");
+  show(action == ui::RecordAction::kChange ? "DANGER! Changing ACCT. Balance!"
+                                           : "DANGER! Deleting ACCT.Balance!");
   Pause(con, kNotePauseMs);
   show("CANNOT Change Balance");
   for (int pitch : {150, 250, 350}) con.Beep(pitch, 50);
@@ -218,11 +220,11 @@ ui::FormScreen OpeningBalanceScreen(app::Program& p) {
   return s;
 }
 
-void OpeningBalanceForm(app::Program& p) {
+ui::FormEnd OpeningBalanceForm(app::Program& p, ui::RecordAction mode) {
   ui::FormScreen screen = OpeningBalanceScreen(p);
   screen.on_open = [&screen](ui::Form& f) { return RefuseChange(f, screen); };
   app::LedgerStore<data::BalRecord> store(p.ledger.BAL);
-  ui::Form(p.console, screen, &store).Run();
+  return ui::Form(p.console, screen, &store).Run(mode);
 }
 
 }  // namespace qp::accounts

@@ -31,10 +31,10 @@ ui::TableScreen PayeeListScreen(app::Program& p) {
   return s;
 }
 
-void PayeeList(app::Program& p) {
+ui::TableResult PayeeList(app::Program& p, ui::RecordAction mode) {
   const ui::TableScreen screen = PayeeListScreen(p);
   app::LedgerCursor<data::PostitRecord> cursor(p.ledger.POSTIT, data::PO_BY_PAYTO);
-  ui::Table(p.console, screen, cursor).Run();
+  return ui::Table(p.console, screen, cursor).Run(mode);
 }
 
 }  // namespace qp::accounts

@@ -60,12 +60,7 @@ void PickAccount(app::Program& p) {
 }
 
 void ChangeAccount(app::Program& p) {
-  // The new main screen is a list in its normal use, whatever the command word that
-  // called this (RecordAction 2) asked of its own procedures.
-  const int action = p.globals.RecordAction;
-  p.globals.RecordAction = 0;
   app::Call(p, p.procedures.main_screen);
-  p.globals.RecordAction = action;
 }
 
 }  // namespace qp::accounts

@@ -17,7 +17,7 @@ bool IsYes(const std::string& answer) {
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
   p.variables.PostAnswer.clear();
   if (s.ok()) {
-    p.globals.RecordAction = 0;
+    f.RecordWritten();
     return ui::Verdict::Next();
   }
   f.StopSavePass();
@@ -107,12 +107,13 @@ bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
   return true;
 }
 
-void RunOnHeldPosting(app::Program& p, bool withdrawal,
-                      ui::FormScreen (*screen)(app::Program&, HeldPosting&)) {
+ui::FormEnd RunOnHeldPosting(app::Program& p, bool withdrawal,
+                             ui::FormScreen (*screen)(app::Program&, HeldPosting&),
+                             ui::RecordAction mode) {
   HeldPosting held;
-  if (!HoldPosting(p, withdrawal, &held)) return;
+  if (!HoldPosting(p, withdrawal, &held)) return ui::FormEnd::kLeft;
   const ui::FormScreen form = screen(p, held);
-  ui::Form(p.console, form).Run();
+  return ui::Form(p.console, form).Run(mode);
 }
 
 ui::Binding ShowText(std::function<std::string()> text) {

@@ -29,8 +29,8 @@ inline constexpr char kRecordNotFoundText[] = "Record was not found";
 // Whether the answer field says yes: "Y", nothing else.
 bool IsYes(const std::string& answer);
 
-// The outcome of a posting step for the answer field: done (RecordAction 0, the form
-// goes on to its save field), or the stop box: the form stays when the user goes on,
+// The outcome of a posting step for the answer field: done (the record written, the
+// form goes on to its save field), or the stop box: the form stays when the user goes on,
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 
@@ -68,10 +68,14 @@ ui::Verdict AccountWithBalance(app::Program& p, int16_t account);
 // beep, the reason in the message window, and false.
 bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held);
 
-// Runs the change or delete form `screen` on the posting in p.ledger.PO when it is of the
-// wanted kind (HoldPosting); otherwise beeps and returns at once.
-void RunOnHeldPosting(app::Program& p, bool withdrawal,
-                      ui::FormScreen (*screen)(app::Program&, HeldPosting&));
+// Runs the change or delete form `screen` in `mode` on the posting in p.ledger.PO when it
+// is of the wanted kind (HoldPosting); otherwise beeps and returns kLeft at once.
+ui::FormEnd RunOnHeldPosting(app::Program& p, bool withdrawal,
+                             ui::FormScreen (*screen)(app::Program&, HeldPosting&),
+                             ui::RecordAction mode);
+// The mode the delete forms run in whatever their caller asks: they show the text of a
+// change ("Editing an existing record") while the user confirms.
+inline constexpr ui::RecordAction kDeleteFormMode = ui::RecordAction::kChange;
 
 // A display field's binding: shows `text()`, never set.
 ui::Binding ShowText(std::function<std::string()> text);

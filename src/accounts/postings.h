@@ -3,16 +3,18 @@
 // change and delete forms, and the list of payees already paid.
 //
 //   DepositForm (I_POSTU)  posts a new deposit to the account in its Sys ID field
-//             (proposed as ActiveAccount) and raises that account's balance.
+//             (proposed as ActiveAccount) and raises that account's balance; asked to
+//             change or delete, it closes at once.
 //   DepositChangeForm (ICHANGE)  changes the deposit in p.ledger.PO (the record last read
-//             from POSTIT) and corrects the balances by what the change moves.
+//             from POSTIT) and corrects the balances by what the change moves; asked to
+//             add, it closes at once.
 //   DepositDeleteForm (IDELETE)  deletes the deposit in p.ledger.PO and takes it off its
 //             account's balance.
 //   WithdrawalForm (EX_PUPD)  posts a new withdrawal on a form laid out like a check.
 //   MemoryCheckForm (EX_MEMCK)  the same, filled in from the expense item chosen as payee.
 //   WithdrawalChangeForm (XCHANGE)  changes the withdrawal in p.ledger.PO;
 //             WithdrawalDeleteForm (XDELETE) deletes it.
-//   PayeeList (PAYTOLUP)  the payees on file, for a pick (RecordAction 4): the chosen
+//   PayeeList (PAYTOLUP)  the payees on file, for a choice (kSelect): the chosen
 //             posting stays in p.ledger.PO.
 //
 // Every posting, change and deletion writes the balance record(s) and the posting as
@@ -20,7 +22,9 @@
 // A new posting needs its account's balance record; the change and delete forms
 // refuse an account without one. The deposit change and delete forms beep and do not
 // open unless p.ledger.PO holds a deposit on file; those of a withdrawal likewise.
-// RecordAction is 0 after a completed posting, change or deletion.
+// Each form is run in the mode its caller gives (the main screen: change for the memory
+// check, none for the others; the delete forms show the text of a change) and returns
+// kSaved after a completed posting, change or deletion.
 
 #include <cstdint>
 
@@ -31,14 +35,14 @@
 
 namespace qp::accounts {
 
-void DepositForm(app::Program& p);
-void DepositChangeForm(app::Program& p);
-void DepositDeleteForm(app::Program& p);
-void WithdrawalForm(app::Program& p);
-void MemoryCheckForm(app::Program& p);
-void WithdrawalChangeForm(app::Program& p);
-void WithdrawalDeleteForm(app::Program& p);
-void PayeeList(app::Program& p);
+ui::FormEnd DepositForm(app::Program& p, ui::RecordAction mode);
+ui::FormEnd DepositChangeForm(app::Program& p, ui::RecordAction mode);
+ui::FormEnd DepositDeleteForm(app::Program& p, ui::RecordAction mode);
+ui::FormEnd WithdrawalForm(app::Program& p, ui::RecordAction mode);
+ui::FormEnd MemoryCheckForm(app::Program& p, ui::RecordAction mode);
+ui::FormEnd WithdrawalChangeForm(app::Program& p, ui::RecordAction mode);
+ui::FormEnd WithdrawalDeleteForm(app::Program& p, ui::RecordAction mode);
+ui::TableResult PayeeList(app::Program& p, ui::RecordAction mode);
 
 // The posting a change or delete form works on, as it was on file when the form opened.
 struct HeldPosting {

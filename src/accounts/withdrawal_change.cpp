@@ -87,9 +87,9 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
       answer,
       {"ChangeNote", 13, 10, ui::Picture::Display(25),
        ShowText([&p] { return p.variables.ChangeNote; })}};
-  s.on_open = [&p](ui::Form&) {
+  s.on_open = [&p](ui::Form& f) {
     p.variables.ChangeNote.clear();
-    return p.globals.RecordAction == 1 ? ui::Verdict::Leave() : ui::Verdict::Next();
+    return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
 }
@@ -150,19 +150,18 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
               {"ChangeNote", 14, 9, ui::Picture::Display(25),
                ShowText([&p] { return p.variables.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
-    p.globals.RecordAction = 2;
     p.variables.ChangeNote.clear();
     return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
   };
   return s;
 }
 
-void WithdrawalChangeForm(app::Program& p) {
-  RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalChangeScreen);
+ui::FormEnd WithdrawalChangeForm(app::Program& p, ui::RecordAction mode) {
+  return RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalChangeScreen, mode);
 }
 
-void WithdrawalDeleteForm(app::Program& p) {
-  RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalDeleteScreen);
+ui::FormEnd WithdrawalDeleteForm(app::Program& p, ui::RecordAction) {
+  return RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalDeleteScreen, kDeleteFormMode);
 }
 
 }  // namespace qp::accounts

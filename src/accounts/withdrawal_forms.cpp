@@ -191,14 +191,14 @@ ui::FormScreen MemoryCheckScreen(app::Program& p) {
   return CheckScreen(p, /*memory=*/true);
 }
 
-void WithdrawalForm(app::Program& p) {
+ui::FormEnd WithdrawalForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen screen = WithdrawalScreen(p);
-  ui::Form(p.console, screen).Run();
+  return ui::Form(p.console, screen).Run(mode);
 }
 
-void MemoryCheckForm(app::Program& p) {
+ui::FormEnd MemoryCheckForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen screen = MemoryCheckScreen(p);
-  ui::Form(p.console, screen).Run();
+  return ui::Form(p.console, screen).Run(mode);
 }
 
 }  // namespace qp::accounts

@@ -2,12 +2,13 @@
 
 namespace qp::app {
 
-bool ChooseFrom(Program& p, const Procedure& list) {
-  const int saved = p.globals.RecordAction;
-  p.globals.RecordAction = 4;
-  Call(p, list);
-  const bool picked = p.globals.RecordAction == 0;
-  p.globals.RecordAction = saved;
+bool ChooseFrom(Program& p, const ListProcedure& list) {
+  bool picked = false;
+  if (list) {
+    picked = list(p, ui::RecordAction::kSelect).picked;
+  } else {
+    SayNotAvailable(p);
+  }
   if (!picked) p.console.keyboard().SetLastKey(0);  // the list left Esc as the last key
   return picked;
 }

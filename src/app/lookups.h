@@ -19,20 +19,25 @@
 #include "app/program.h"
 #include "data/ledger.h"
 #include "ui/form.h"
+#include "ui/table.h"
 
 namespace qp::app {
 
-// Opens `list` in selection mode (RecordAction 4, given back afterwards); true when a
-// record was chosen, which is then in the list's record buffer. Without a choice the
-// last key code is cleared (the list left Esc there).
-bool ChooseFrom(Program& p, const Procedure& list);
+// A list of a file: for upkeep, or for a choice (ui::RecordAction::kSelect), which it
+// tells of in its result.
+using ListProcedure = std::function<ui::TableResult(Program&, ui::RecordAction)>;
+
+// Opens `list` for a choice; true when a record was chosen, which is then in the
+// list's record buffer. Without a choice the last key code is cleared (the list left
+// Esc there); a list that is not there beeps and says so.
+bool ChooseFrom(Program& p, const ListProcedure& list);
 
 template <class Rec>
 struct KeyLookup {
   data::Table<Rec>* table;
   data::Key<Rec> key;
   std::function<void(Rec&)> put;  // the value looked up, into the key's field
-  Procedure list;                 // the file's list in selection mode
+  ListProcedure list;             // the file's list, opened for a choice
 
   // The key read: true when a record has the value (it is then in the buffer; else
   // the buffer holds the value, where the list will open).
@@ -52,7 +57,7 @@ struct KeyLookup {
 // The lookup of `value()` in `field` (the key field of `table` in `key`).
 template <class Rec, class Field, class ValueOf>
 KeyLookup<Rec> LookupBy(data::Table<Rec>& table, data::Key<Rec> key, Field Rec::*field,
-                        ValueOf value, Procedure list) {
+                        ValueOf value, ListProcedure list) {
   return {&table, key, [field, value](Rec& r) { r.*field = value(); }, std::move(list)};
 }
 
@@ -81,7 +86,7 @@ ui::FormLookup FieldLookup(Program& p, KeyLookup<Rec> lookup, ListOpens opens,
     const bool found = lookup.Read();  // also where the list opens
     return form.in_save_pass() && (blank() || found);
   };
-  l.pick = [&p, lookup](ui::Form&) { Call(p, lookup.list); };
+  l.pick = [&p, lookup](ui::Form&) { return ChooseFrom(p, lookup.list); };
   l.take = [take](ui::Form&) { take(); };
   if (missing) l.missing = [missing](ui::Form&) { return missing(); };
   l.optional = opens == ListOpens::kOnArrival;

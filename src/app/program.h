@@ -4,7 +4,7 @@
 //
 //   p.ledger       the ledger files, with their record buffers (p.ledger.PO.AMTPOST)
 //   p.console      the console: screen, keyboard, mouse, speaker, clock
-//   p.globals      the screen framework's shared state (RecordAction, StatusMessage, ...)
+//   p.globals      the screen framework's shared state (StatusMessage, button actions, ...)
 //   p.variables    the program's named memory variables (ActiveAccount, FamilyName, ...)
 //   p.clock        today's date and the time of day as the program keeps them
 //   p.file_system  the file system (the same Env the ledger files use)
@@ -22,6 +22,7 @@
 #include "platform/command_runner.h"
 #include "ui/console.h"
 #include "ui/globals.h"
+#include "ui/record_action.h"
 
 namespace qp::app {
 
@@ -63,6 +64,8 @@ struct ProgramVariables {
 
 struct Program;
 using Procedure = std::function<void(Program&)>;
+// A procedure that acts in the mode its caller asks for (ui/record_action.h).
+using ModeProcedure = std::function<void(Program&, ui::RecordAction)>;
 
 // The procedures a folder calls in a folder above it, which it may not depend on.
 // Every other call between procedures is a direct one. The start-up wiring
@@ -96,8 +99,11 @@ struct Program {
   Procedures& procedures;
 };
 
-// Runs `proc` when it is there; otherwise beeps and says so in the message window.
+// Runs `proc` (in `mode`) when it is there; otherwise SayNotAvailable.
 void Call(Program& p, const Procedure& proc);
+void Call(Program& p, const ModeProcedure& proc, ui::RecordAction mode);
+// A beep, and kNotAvailable in the message window: a procedure that is not there yet.
+void SayNotAvailable(Program& p);
 inline constexpr char kNotAvailable[] = "This command is not available yet";
 
 }  // namespace qp::app

@@ -3,11 +3,11 @@
 // the expense and income categories; the income sources; and the due-date alert shown
 // at sign-on.
 //
-// Every list is a table procedure that reads RecordAction on entry: 4 asks for a
-// choice, after which RecordAction is 0 and the chosen record is in the file's record
-// buffer (p.ledger.EX, p.ledger.CT, p.ledger.SO), or still 4 with Esc as the last key when the user
-// left without choosing. Any other value opens the list for upkeep: Ins, Enter and Del
-// call the file's record form with RecordAction 1, 2 or 3.
+// Every list is a table procedure run in a mode: kSelect asks for a choice, which the
+// result tells of (the chosen record is then in the file's record buffer: p.ledger.EX,
+// p.ledger.CT, p.ledger.SO; left without choosing, Esc is the last key). Any other mode
+// opens the list for upkeep: Ins, Enter and Del run the file's record form to add,
+// change or delete, which returns kSaved when it wrote the record.
 //
 // Expense and income categories share INEXCATS.dat: a record holds one kind, the other
 // field blank. Blank names are in neither key, so each list sees only its own kind.
@@ -22,17 +22,17 @@
 namespace qp::budget {
 
 // Expense items (EXITEMS, by name) and their record form.
-void ExpenseItemList(app::Program& p);
-void ExpenseItemForm(app::Program& p);
+ui::TableResult ExpenseItemList(app::Program& p, ui::RecordAction mode);
+ui::FormEnd ExpenseItemForm(app::Program& p, ui::RecordAction mode);
 // Expense categories (INEXCATS by CT:ECAT) and their two-line form.
-void ExpenseCategoryList(app::Program& p);
-void ExpenseCategoryForm(app::Program& p);
+ui::TableResult ExpenseCategoryList(app::Program& p, ui::RecordAction mode);
+ui::FormEnd ExpenseCategoryForm(app::Program& p, ui::RecordAction mode);
 // Income categories (INEXCATS by CT:ICAT) and their two-line form.
-void IncomeCategoryList(app::Program& p);
-void IncomeCategoryForm(app::Program& p);
+ui::TableResult IncomeCategoryList(app::Program& p, ui::RecordAction mode);
+ui::FormEnd IncomeCategoryForm(app::Program& p, ui::RecordAction mode);
 // Income sources (SORCE by name) and their record form.
-void IncomeSourceList(app::Program& p);
-void IncomeSourceForm(app::Program& p);
+ui::TableResult IncomeSourceList(app::Program& p, ui::RecordAction mode);
+ui::FormEnd IncomeSourceForm(app::Program& p, ui::RecordAction mode);
 
 // The due-date alert: the expense items due tomorrow, three beeps, a falling counter,
 // then one key to go on. Changes no data.

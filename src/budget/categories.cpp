@@ -35,10 +35,9 @@ ui::FormScreen CategoryForm(app::Program& p, std::string name, ui::Area window, 
                   app::BindField(value));
   // The form has no room for a message field: a name already on file is said in the
   // message window.
-  const uint32_t own = p.globals.RecordAction == 1 ? 0 : p.ledger.INEXCATS.Position();
-  f.check = [&p, &value, key, own](ui::Form& form) {
+  f.check = [&p, &value, key](ui::Form& form) {
     if (ui::Verdict v = NameRequired(value.trimmed()); v.kind != ui::Verdict::kNext) return v;
-    if (!p.ledger.INEXCATS.DuplicateExcept(key, own)) return ui::Verdict::Next();
+    if (!p.ledger.INEXCATS.DuplicateExcept(key, form.own_record())) return ui::Verdict::Next();
     p.console.Beep();
     ui::ShowMessage(p.console, form.globals().mode_texts.duplicate);
     return ui::Verdict::Stay({}, false);
@@ -47,18 +46,18 @@ ui::FormScreen CategoryForm(app::Program& p, std::string name, ui::Area window, 
   return s;
 }
 
-void RunCategoryForm(app::Program& p, const ui::FormScreen& screen) {
+ui::FormEnd RunCategoryForm(app::Program& p, const ui::FormScreen& screen, ui::RecordAction mode) {
   app::LedgerStore<data::InexcatsRecord> store(p.ledger.INEXCATS);
-  ui::Form(p.console, screen, &store).Run();
+  return ui::Form(p.console, screen, &store).Run(mode);
 }
 
 // A category list; a lookup opens it at the category in the buffer (ui/table.h).
-void RunCategoryList(app::Program& p, const ui::TableScreen& screen, CategoryField field,
-                     data::Key<data::InexcatsRecord> key) {
+ui::TableResult RunCategoryList(app::Program& p, const ui::TableScreen& screen, CategoryField field,
+                                data::Key<data::InexcatsRecord> key, ui::RecordAction mode) {
   app::LedgerCursor<data::InexcatsRecord> cursor(
       p.ledger.INEXCATS, key,
       [field](data::InexcatsRecord& r, std::string_view text) { r.*field = text; });
-  ui::Table(p.console, screen, cursor).Run();
+  return ui::Table(p.console, screen, cursor).Run(mode);
 }
 
 }  // namespace
@@ -77,12 +76,13 @@ ui::TableScreen ExpenseCategoriesScreen(app::Program& p) {
   s.list_width = 15;
   s.row_text = [&p](int) { return p.ledger.CT.ECAT.str(); };
   s.clear_for_add = [&p] { p.ledger.INEXCATS.Clear(); };
-  s.update = [&p](ui::Console&) { ExpenseCategoryForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return ExpenseCategoryForm(p, mode); };
   return s;
 }
 
-void ExpenseCategoryList(app::Program& p) {
-  RunCategoryList(p, ExpenseCategoriesScreen(p), &data::InexcatsRecord::ECAT, data::CT_BY_ECAT);
+ui::TableResult ExpenseCategoryList(app::Program& p, ui::RecordAction mode) {
+  return RunCategoryList(p, ExpenseCategoriesScreen(p), &data::InexcatsRecord::ECAT,
+                         data::CT_BY_ECAT, mode);
 }
 
 ui::FormScreen ExpenseCategoryFormScreen(app::Program& p) {
@@ -90,8 +90,8 @@ ui::FormScreen ExpenseCategoryFormScreen(app::Program& p) {
                       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or"}, {2, 8, "Save", kButtonAttr}});
 }
 
-void ExpenseCategoryForm(app::Program& p) {
-  RunCategoryForm(p, ExpenseCategoryFormScreen(p));
+ui::FormEnd ExpenseCategoryForm(app::Program& p, ui::RecordAction mode) {
+  return RunCategoryForm(p, ExpenseCategoryFormScreen(p), mode);
 }
 
 ui::TableScreen IncomeCategoriesScreen(app::Program& p) {
@@ -112,12 +112,13 @@ ui::TableScreen IncomeCategoriesScreen(app::Program& p) {
   s.list_width = 15;
   s.row_text = [&p](int) { return p.ledger.CT.ICAT.str(); };
   s.clear_for_add = [&p] { p.ledger.INEXCATS.Clear(); };
-  s.update = [&p](ui::Console&) { IncomeCategoryForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return IncomeCategoryForm(p, mode); };
   return s;
 }
 
-void IncomeCategoryList(app::Program& p) {
-  RunCategoryList(p, IncomeCategoriesScreen(p), &data::InexcatsRecord::ICAT, data::CT_BY_ICAT);
+ui::TableResult IncomeCategoryList(app::Program& p, ui::RecordAction mode) {
+  return RunCategoryList(p, IncomeCategoriesScreen(p), &data::InexcatsRecord::ICAT,
+                         data::CT_BY_ICAT, mode);
 }
 
 ui::FormScreen IncomeCategoryFormScreen(app::Program& p) {
@@ -126,8 +127,8 @@ ui::FormScreen IncomeCategoryFormScreen(app::Program& p) {
       {{2, 1, "Esc", kButtonAttr}, {2, 5, "or Enter to"}, {2, 17, "Save", kButtonAttr}});
 }
 
-void IncomeCategoryForm(app::Program& p) {
-  RunCategoryForm(p, IncomeCategoryFormScreen(p));
+ui::FormEnd IncomeCategoryForm(app::Program& p, ui::RecordAction mode) {
+  return RunCategoryForm(p, IncomeCategoryFormScreen(p), mode);
 }
 
 }  // namespace qp::budget

@@ -43,16 +43,16 @@ ui::TableScreen ExpenseItemsScreen(app::Program& p) {
         .str();
   };
   s.clear_for_add = [&p] { p.ledger.EXITEMS.Clear(); };
-  s.update = [&p](ui::Console&) { ExpenseItemForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return ExpenseItemForm(p, mode); };
   return s;
 }
 
-void ExpenseItemList(app::Program& p) {
+ui::TableResult ExpenseItemList(app::Program& p, ui::RecordAction mode) {
   const ui::TableScreen screen = ExpenseItemsScreen(p);
   app::LedgerCursor<data::ExitemsRecord> cursor(
       p.ledger.EXITEMS, data::EX_BY_ENAME,
       [](data::ExitemsRecord& r, std::string_view text) { r.ENAME = text; });
-  ui::Table(p.console, screen, cursor).Run();
+  return ui::Table(p.console, screen, cursor).Run(mode);
 }
 
 ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
@@ -98,10 +98,10 @@ ui::FormScreen ExpenseItemFormScreen(app::Program& p) {
   return s;
 }
 
-void ExpenseItemForm(app::Program& p) {
+ui::FormEnd ExpenseItemForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen screen = ExpenseItemFormScreen(p);
   app::LedgerStore<data::ExitemsRecord> store(p.ledger.EXITEMS);
-  ui::Form(p.console, screen, &store).Run();
+  return ui::Form(p.console, screen, &store).Run(mode);
 }
 
 }  // namespace qp::budget

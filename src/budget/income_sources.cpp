@@ -42,16 +42,16 @@ ui::TableScreen IncomeSourcesScreen(app::Program& p) {
         .str();
   };
   s.clear_for_add = [&p] { p.ledger.SORCE.Clear(); };
-  s.update = [&p](ui::Console&) { IncomeSourceForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return IncomeSourceForm(p, mode); };
   return s;
 }
 
-void IncomeSourceList(app::Program& p) {
+ui::TableResult IncomeSourceList(app::Program& p, ui::RecordAction mode) {
   const ui::TableScreen screen = IncomeSourcesScreen(p);
   app::LedgerCursor<data::SorceRecord> cursor(
       p.ledger.SORCE, data::SO_BY_INAME,
       [](data::SorceRecord& r, std::string_view text) { r.INAME = text; });
-  ui::Table(p.console, screen, cursor).Run();
+  return ui::Table(p.console, screen, cursor).Run(mode);
 }
 
 ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
@@ -87,10 +87,10 @@ ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
   return s;
 }
 
-void IncomeSourceForm(app::Program& p) {
+ui::FormEnd IncomeSourceForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen screen = IncomeSourceFormScreen(p);
   app::LedgerStore<data::SorceRecord> store(p.ledger.SORCE);
-  ui::Form(p.console, screen, &store).Run();
+  return ui::Form(p.console, screen, &store).Run(mode);
 }
 
 }  // namespace qp::budget

@@ -3,6 +3,7 @@
 #include "app/lookups.h"
 
 #include <string>
+#include <utility>
 
 #include "budget/budget.h"
 #include "data/layouts.h"
@@ -20,10 +21,10 @@ std::string TextOf(const ui::Binding& field) {
 // A lookup in `table` by `key` on the name field `name`, with `list` for the choice.
 template <class Rec, size_t N>
 ui::FormLookup Lookup(app::Program& p, data::Table<Rec>& table, data::Key<Rec> key,
-                      data::FixedString<N> Rec::*name, void (*list)(app::Program&),
-                      ui::Binding field, app::ListOpens opens, const char* what) {
+                      data::FixedString<N> Rec::*name, app::ListProcedure list, ui::Binding field,
+                      app::ListOpens opens, const char* what) {
   const auto text = [field] { return TextOf(field); };
-  const app::KeyLookup<Rec> lookup = app::LookupBy(table, key, name, text, app::Procedure(list));
+  const app::KeyLookup<Rec> lookup = app::LookupBy(table, key, name, text, std::move(list));
   const auto take = [&table, name, field] { field.Set(ui::Value((table.rec.*name).str())); };
   if (opens == app::ListOpens::kWhenNotOnFile) return app::NameLookup(p, lookup, text, take, what);
   return app::FieldLookup(

@@ -30,23 +30,19 @@
 #include "app/program.h"
 #include "print/check_shifts.h"
 #include "print/report_run.h"
+#include "print/report_screen.h"
 #include "ui/form.h"
 #include "ui/keys.h"
 
 namespace qp::print {
 
-// One check or test form run with the hooks and the report file it is given.
-using CheckRun = std::function<RunOutcome(const RunTarget& target)>;
-// Where the finished report file goes.
-using CheckDelivery = std::function<void(app::Program& p, const std::string& report_file)>;
-
 // How the screen's runs reach the user: the program gives its report run on the screen
-// (progress window, cancel with Esc or F7, failures told, the report file removed) and
-// its print destination.
+// (RunReportScreen: progress window, cancel with Esc or F7, failures told, the report
+// file removed) and its print destination; tests give recording ones.
 struct CheckPrinting {
-  std::function<RunOutcome(app::Program& p, const CheckRun& run, const CheckDelivery& deliver)>
+  std::function<RunOutcome(app::Program& p, const ReportRunner& run, const Delivery& deliver)>
       run_on_screen;
-  CheckDelivery deliver;
+  Delivery deliver;
 };
 
 inline constexpr ui::KeyCode kTestFormKey = ui::key::F(5);

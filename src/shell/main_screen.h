@@ -12,6 +12,7 @@
 // page, so main screens nested through ChangeAccount each come back where they were.
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "app/program.h"
@@ -36,14 +37,14 @@ ui::ScreenLayout MainScreenLayout();
 // --- the commands (main_screen_commands.cpp)
 
 // A command word's key, the screen cells a left click on it takes, its procedure (empty:
-// not there yet) and whether it is called with RecordAction 2 (the lists and menus) or
-// with RecordAction as it is (the posting forms, which act on the posting in the buffer);
+// not there yet) and whether it is called to change (the lists, menus and the memory
+// check) or in no mode (the posting forms, which act on the posting in the buffer);
 // then the word as the screen shows it from `word_col` of its row (its hot letter is
 // the key's letter, the first capital of the word) and what it does, for the key table.
 struct MainCommand {
   ui::KeyCode key;
   int row, first_col, last_col;
-  app::Procedure run;
+  app::ModeProcedure run;
   bool as_change;
   int word_col;
   const char* word;
@@ -54,6 +55,16 @@ const std::vector<MainCommand>& MainCommands();
 // The keys the main screen takes and leaves without effect (no form is attached to its
 // list).
 const std::vector<ui::KeyCode>& MainInertKeys();
+
+// Procedure `F` as a command: the mode passed on when it takes one, what it returns
+// (a list's pick, a form's outcome) not asked for.
+template <auto F>
+void AsCommand(app::Program& p, ui::RecordAction mode) {
+  if constexpr (std::is_invocable_v<decltype(F), app::Program&, ui::RecordAction>)
+    static_cast<void>(F(p, mode));
+  else
+    F(p);
+}
 
 // The command of `commands` that a left click at (row, col) runs, as its key; kNone when
 // none.

@@ -24,7 +24,7 @@ ui::TableScreen FamilyNameListScreen(app::Program& p) {
   s.page_size = 1;
   s.list_width = 20;
   s.row_text = [&p](int) { return p.ledger.FN.FNAME.str(); };
-  s.update = [&p](ui::Console&) { FamilyNameForm(p); };
+  s.update = [&p](ui::Console&, ui::RecordAction mode) { return FamilyNameForm(p, mode); };
   s.clear_for_add = [&p] { p.ledger.FNAM.Clear(); };
   return s;
 }
@@ -60,10 +60,10 @@ void FamilyNameList(app::Program& p) {
   ui::Table(p.console, s, cursor).Run();
 }
 
-void FamilyNameForm(app::Program& p) {
+ui::FormEnd FamilyNameForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen s = FamilyNameFormScreen(p);
   app::LedgerStore<data::FnamRecord> store(p.ledger.FNAM);
-  ui::Form(p.console, s, &store).Run();
+  return ui::Form(p.console, s, &store).Run(mode);
 }
 
 }  // namespace qp::shell

@@ -15,13 +15,14 @@
 //   BackupForm (BACKUP)  copies the data files into the backup directory.
 
 #include "app/program.h"
+#include "ui/form.h"
 
 namespace qp::shell {
 
 void SetupMenu(app::Program& p);
 void SetDateForm(app::Program& p);
 void FamilyNameList(app::Program& p);
-void FamilyNameForm(app::Program& p);
+ui::FormEnd FamilyNameForm(app::Program& p, ui::RecordAction mode);
 void SetPasswordForm(app::Program& p);
 void AlertSwitchForm(app::Program& p);
 void BackupForm(app::Program& p);

@@ -15,11 +15,11 @@ const std::vector<SetupItem>& SetupItems() {
       {"2-Set family-business Name", FamilyNameList},
       {"3-Update-Add password", SetPasswordForm},
       {"4-Turn on/off duedate alert", AlertSwitchForm},
-      {"5-Add opening account balance", accounts::BalanceList},
-      {"6-Update Expense Item List", budget::ExpenseItemList},
-      {"7-Update Expense Categories", budget::ExpenseCategoryList},
-      {"8-Update Income Source List", budget::IncomeSourceList},
-      {"9-Update Income Categories", budget::IncomeCategoryList},
+      {"5-Add opening account balance", Upkeep<accounts::BalanceList>},
+      {"6-Update Expense Item List", Upkeep<budget::ExpenseItemList>},
+      {"7-Update Expense Categories", Upkeep<budget::ExpenseCategoryList>},
+      {"8-Update Income Source List", Upkeep<budget::IncomeSourceList>},
+      {"9-Update Income Categories", Upkeep<budget::IncomeCategoryList>},
   };
   return items;
 }

@@ -17,6 +17,11 @@ struct SetupItem {
   const char* text;
   app::Procedure run;
 };
+// A list as a setup item: opened for upkeep.
+template <ui::TableResult (*List)(app::Program&, ui::RecordAction)>
+void Upkeep(app::Program& p) {
+  List(p, ui::RecordAction::kNone);
+}
 // The nine items of the setup menu, in their order (the digit of item n is n).
 const std::vector<SetupItem>& SetupItems();
 // The setup menu with `items`, which must outlive it; each item runs its procedure.

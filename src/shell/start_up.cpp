@@ -62,10 +62,9 @@ void RemoveStaleReportFiles(data::Env& fs, const std::string& dir) {
   std::vector<std::string> names;
   if (!fs.ListDir(dir, &names).ok()) return;
   for (const std::string& n : names) {
-    const bool report = n.size() == 11 && n.compare(0, 3, "TPM") == 0 &&
-                        n.compare(7, 4, ".TMP") == 0 &&
-                        std::all_of(n.begin() + 3, n.begin() + 7,
-                                    [](char c) { return c >= '0' && c <= '9'; });
+    const bool report =
+        n.size() == 11 && n.compare(0, 3, "TPM") == 0 && n.compare(7, 4, ".TMP") == 0 &&
+        std::all_of(n.begin() + 3, n.begin() + 7, [](char c) { return c >= '0' && c <= '9'; });
     if (!report) continue;
     const std::string path = data::JoinPath(dir, n);
     std::unique_ptr<data::File> file;
@@ -85,7 +84,6 @@ namespace {
 void DropScreens(app::Program& p) {
   if (p.ledger.dir().in_step()) p.ledger.Abort();
   p.console.screen().CloseAll();
-  p.globals.RecordAction = 0;
 }
 
 // While the run lasts, a data file that can no longer be used (a damaged record, a file

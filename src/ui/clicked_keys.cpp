@@ -34,13 +34,13 @@ KeyCode Finish(Console& console, KeyCode k) {
   return k;
 }
 
-KeyCode Apply(Console& console, const ClickWord& w) {
+KeyCode Apply(Console& console, const ClickWord& w, const ClickContext& ctx) {
   Globals& g = console.globals();
   switch (w.what) {
     case WordAction::kKey:
       return Finish(console, w.key);
     case WordAction::kSave:
-      return Finish(console, g.RecordAction == 3 ? key::kEnter : key::kCtrlEnter);
+      return Finish(console, ctx.deleting ? key::kEnter : key::kCtrlEnter);
     case WordAction::kExit:
       g.ExitRequested = true;
       return Finish(console, key::kEsc);
@@ -114,12 +114,12 @@ KeyCode Translate(Console& console, ClickMode mode, const ClickContext& ctx) {
   if (!cw.empty()) {
     const std::span<const ClickWord> list = form ? FormClickWords() : TableClickWords();
     for (const std::string* t : {&cw.with_next, &cw.with_prev})
-      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w);
+      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w, ctx);
     if (KeyCode k = ArrowKey(mode, cw)) return Finish(console, k);
     if (!form)
       if (KeyCode k = SignKey(cw)) return Finish(console, k);
     for (const std::string* t : {&cw.word, &cw.part})
-      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w);
+      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w, ctx);
   }
   if (form) return FormNoWord(console, ctx, cw);
   if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))

@@ -88,17 +88,13 @@ bool Form::Complete() {
       return true;
     }
   }
-  if (screen_.kind == FormKind::kRecord && f->key >= 0 && store_ != nullptr && entry_action_ != 3 &&
-      store_->IsDuplicate(f->key, entry_action_ == 1 ? 0 : entry_recno_)) {
+  if (screen_.kind == FormKind::kRecord && f->key >= 0 && store_ != nullptr &&
+      mode_ != RecordAction::kDelete && store_->IsDuplicate(f->key, own_record())) {
     ApplyVerdict(Verdict::Stay(g.mode_texts.duplicate));
     return true;
   }
   if (f->lookup && !f->lookup.find(*this)) {
-    const int saved = g.RecordAction;
-    g.RecordAction = 4;
-    f->lookup.pick(*this);
-    const bool picked = g.RecordAction == 0;
-    g.RecordAction = saved;
+    const bool picked = f->lookup.pick(*this);
     if (!picked) console_.keyboard().SetLastKey(0);  // the table left Esc there
     if (!picked && !f->lookup.optional) {
       ApplyVerdict(Verdict::Stay(f->lookup.missing ? f->lookup.missing(*this) : "", false));
@@ -185,23 +181,20 @@ bool Form::SaveRecord() {
       return false;
     }
   }
-  if (screen_.kind == FormKind::kMemory) {
-    if (!screen_.on_save) g.RecordAction = 0;
-    return true;
-  }
-  if (g.RecordAction == 0 || store_ == nullptr) return true;  // the screen's checks wrote it
+  if (screen_.kind == FormKind::kMemory || written_ || store_ == nullptr) return true;
   StoreStatus st;
-  switch (entry_action_) {
-    case 1:
+  switch (mode_) {
+    case RecordAction::kAdd:
       st = store_->Add();
       break;
-    case 2:
+    case RecordAction::kChange:
       st = store_->Put(entry_recno_);
       break;
-    case 3:
+    case RecordAction::kDelete:
       st = store_->Delete(entry_recno_);
       break;
-    default:
+    case RecordAction::kNone:
+    case RecordAction::kSelect:
       break;
   }
   if (st.duplicate()) {
@@ -214,7 +207,6 @@ bool Form::SaveRecord() {
     Select(2);
     return false;
   }
-  g.RecordAction = 0;
   return true;
 }
 
@@ -232,7 +224,7 @@ bool Form::HandleClick(KeyCode* k) {
     g.RestartRequested = false;
     return false;
   }
-  const ClickContext context{this, std::nullopt};
+  const ClickContext context{this, std::nullopt, mode_ == RecordAction::kDelete};
   const KeyCode got =
       button == MouseButton::kRight    ? RightClickKey(console_, ClickMode::kForm, context)
       : button == MouseButton::kMiddle ? MiddleClickKey(console_, ClickMode::kForm, context)
@@ -280,7 +272,6 @@ const FormKey* Form::ScreenKey(KeyCode k) const {
 }
 
 void Form::Dispatch(KeyCode k) {
-  Globals& g = globals();
   const FormField* f = Data(current_);
   if (k == key::kMouseClick) {
     KeyCode clicked = 0;
@@ -300,7 +291,7 @@ void Form::Dispatch(KeyCode k) {
     Redisplay();
     return;
   }
-  if (k == key::kCtrlEsc || (k == key::kEsc && g.RecordAction == 3)) {
+  if (k == key::kCtrlEsc || (k == key::kEsc && mode_ == RecordAction::kDelete)) {
     leave_ = true;
     return;
   }
@@ -360,7 +351,7 @@ void Form::Step() {
     if (override_message_)
       override_message_ = false;
     else
-      g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(g.RecordAction) : std::string());
+      g.SetStatus(screen_.mode_texts ? g.mode_texts.ForAction(mode_) : std::string());
   }
   DrawMessage();
   if (save_pass_ && catch_up_to_ != 0) {
@@ -385,7 +376,7 @@ void Form::Step() {
     if (leave_) end_ = FormEnd::kSaved;
     return;
   }
-  if (current_ == 1 && g.RecordAction == 3 && screen_.kind == FormKind::kRecord) {
+  if (current_ == 1 && deleting()) {
     Select(confirm_field());
     Redisplay();
     return;
@@ -406,11 +397,11 @@ void Form::Step() {
   if (!leave_) Dispatch(terminator_);
 }
 
-FormEnd Form::Run() {
-  Globals& g = globals();
+FormEnd Form::Run(RecordAction mode) {
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
-  entry_action_ = g.RecordAction;
+  mode_ = mode;
+  written_ = false;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
   completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
   refusal_shown_ = false;

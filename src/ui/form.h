@@ -31,10 +31,12 @@
 // changed, and the save field is not reached until every field has passed; a check
 // that refuses keeps the cursor on its field. Delete mode only confirms.
 //
-// Run() leaves RecordAction 0 after a successful save; otherwise as it was given
-// (the caller reads it to learn the outcome). It returns kSaved when the save field
-// was passed, kLeft for every other way out. When a write fails and the user chooses
-// to end the program in the stop box, Run() throws ui::ProgramEndRequested (stop_box.h).
+// Run(mode) opens the form in a mode (record_action.h): a record form adds the buffer
+// as a new record, rewrites or deletes the record it was opened on; a memory form only
+// shows the mode's text. It returns kSaved when the save field was passed (for a
+// record form: the record written), kLeft for every other way out. When a write fails
+// and the user chooses to end the program in the stop box, Run() throws
+// ui::ProgramEndRequested (stop_box.h).
 //
 // Buttons are chosen with Enter (their check does the work); Tab and Down pass them,
 // and the save pass never presses one. Space toggles a check box and sets an option
@@ -90,20 +92,19 @@ struct Verdict {
   static Verdict Goto(int field, std::string message = {}) {
     return {kGoto, field, std::move(message), false};
   }
-  // Closes the form (RecordAction as it stands).
+  // Closes the form without saving.
   static Verdict Leave() { return {kLeave, 0, {}, false}; }
 };
 
 using FormCheck = std::function<Verdict(Form&)>;
 
 // Looking a typed value up in another file. When find() says it is not there, the
-// engine sets RecordAction 4, runs pick() (the file's table in selection mode) and,
-// when the table answers 0, calls take() to copy the picked value into the field's
-// variable; otherwise the field stays (or, `optional`, goes on as it is). RecordAction
-// is restored afterwards.
+// engine runs pick() (the file's table for a choice) and, when it says a record was
+// chosen, calls take() to copy the picked value into the field's variable; otherwise
+// the field stays (or, `optional`, goes on as it is).
 struct FormLookup {
   std::function<bool(Form&)> find;
-  std::function<void(Form&)> pick;
+  std::function<bool(Form&)> pick;  // true: a record was chosen
   std::function<void(Form&)> take;
   // What the field says when the table was left without a choice ("Account 77 is not
   // on file"); none: nothing.
@@ -177,7 +178,7 @@ struct FormScreen {
   int message_row = 0;  // window row of the 30-character message field; 0: none
   int message_col = 0;  // 0: centred
   // false: the message field shows only what the checks put there, never the text of
-  // the RecordAction the form was called with (a form that always adds something new).
+  // the mode the form was opened in (a form that always adds something new).
   bool mode_texts = true;
   int start_field = 1;
   // Esc on the start field leaves the form as on field 1 (a form whose one entry is that
@@ -204,11 +205,18 @@ class Form : public FormClicks {
   // memory forms. Both must outlive Run().
   Form(Console& console, const FormScreen& screen, RecordStore* store = nullptr);
 
-  FormEnd Run();
+  FormEnd Run(RecordAction mode = RecordAction::kNone);
 
   // --- for checks and hooks
   Console& console() { return console_; }
   Globals& globals() { return console_.globals(); }
+  // The mode the form was opened in.
+  RecordAction mode() const { return mode_; }
+  // The record a change or delete works on, for duplicate tests: 0 when adding.
+  uint32_t own_record() const { return mode_ == RecordAction::kAdd ? 0 : entry_recno_; }
+  // A check filed the record itself: the save field writes nothing, and the form ends
+  // as saved when it gets there.
+  void RecordWritten() { written_ = true; }
   int field() const { return current_; }
   // The key that ended the field's input (0 during the save pass).
   KeyCode terminator() const { return terminator_; }
@@ -227,7 +235,9 @@ class Form : public FormClicks {
     return screen_.kind == FormKind::kRecord ? confirm_field() : save_field();
   }
   // A record form called to delete: it only asks for the confirmation.
-  bool deleting() const { return screen_.kind == FormKind::kRecord && entry_action_ == 3; }
+  bool deleting() const {
+    return screen_.kind == FormKind::kRecord && mode_ == RecordAction::kDelete;
+  }
 
   // --- FormClicks
   int FieldCount() const override { return last_field(); }
@@ -288,8 +298,9 @@ class Form : public FormClicks {
   int previous_completed_ = 0;
   KeyCode terminator_ = 0;
   KeyCode pending_ = 0;  // a character typed at field 1, for the next field
-  int entry_action_ = 0;
+  RecordAction mode_ = RecordAction::kNone;
   uint32_t entry_recno_ = 0;
+  bool written_ = false;
   bool save_pass_ = false;
   int catch_up_to_ = 0;  // a save pass that checks fields up to this one only
   // Per field number: its checks passed since its value last changed. A field the

@@ -15,20 +15,21 @@ void ModeTexts::CentreForStartUp() {
   for (std::string* t : {&adding, &editing, &deleting, &duplicate}) *t = CentreIn(*t, kStatusWidth);
 }
 
-const std::string& ModeTexts::ForAction(int record_action) const {
+const std::string& ModeTexts::ForAction(RecordAction action) const {
   static const std::string kNone;
-  switch (record_action) {
-    case 1:
+  switch (action) {
+    case RecordAction::kAdd:
       return adding;
-    case 2:
+    case RecordAction::kChange:
       return editing;
-    case 3:
+    case RecordAction::kDelete:
       return deleting;
-    case 4:
+    case RecordAction::kSelect:
       return selecting;
-    default:
-      return kNone;
+    case RecordAction::kNone:
+      break;
   }
+  return kNone;
 }
 
 void Globals::SetStatus(std::string_view text) {

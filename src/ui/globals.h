@@ -1,7 +1,7 @@
 #pragma once
-// The state the screen procedures share for the whole run: the table/form handshake,
-// the form message, the mouse flags and button actions, the timing values and the
-// name of the running procedure (its help topic). One object, passed by reference.
+// The state the screen procedures share for the whole run: the form message, whether a
+// mouse is present, the table buttons' actions, the timing values and the name of the
+// running procedure (its help topic). One object, passed by reference.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ui/keys.h"
+#include "ui/record_action.h"
 
 namespace qp::ui {
 
@@ -28,13 +29,11 @@ struct ModeTexts {
 
   // Centres all but `selecting` in 30 characters (done once at start-up).
   void CentreForStartUp();
-  // The text for a RecordAction of 1..4; empty for any other value.
-  const std::string& ForAction(int record_action) const;
+  // The text of a mode; empty for kNone.
+  const std::string& ForAction(RecordAction action) const;
 };
 
 struct Globals {
-  // 0 nothing pending / done, 1 add, 2 change, 3 delete, 4 select (lookup).
-  int RecordAction = 0;
   std::string StatusMessage;  // at most 30 characters: use SetStatus
   bool ExitRequested = false;
   bool RestartRequested = false;

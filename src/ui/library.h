@@ -54,6 +54,7 @@ enum class ClickMode { kForm, kTable };
 struct ClickContext {
   FormClicks* form = nullptr;  // form mode: the form's fields (may be null)
   std::optional<Area> list;    // table mode: the list area
+  bool deleting = false;       // form mode: the form confirms a deletion (Save is Enter)
 };
 
 // Turns the word under the last left-button press into a key, set as the last key
@@ -88,8 +89,9 @@ bool ActOnFunctionKeyLabel(Console& console);
 bool ActOnFunctionKeyLabel(Console& console, std::string_view word);
 
 // The message window: 5 rows by 68 columns, the text centred in 64 on its second row,
-// "Press any key to continue" below; waits for one key and closes. The key stays the
-// last key code; it is also returned.
+// "Press any key to continue" below; waits for one key and closes. A text longer than
+// 64 characters is wrapped at blanks onto as many rows as it needs, the window growing
+// downwards by one row for each. The key stays the last key code; it is also returned.
 KeyCode ShowMessage(Console& console, std::string_view text);
 inline constexpr Area kMessageRect{11, 7, 15, 74};
 inline constexpr uint8_t kMessageAttr = 0x1F;  // white on blue
@@ -103,6 +105,8 @@ struct MenuItem {
   std::string text;  // as shown, e.g. "1-Set date"
   // The cells of the bar: what the item draws over and a click on it takes.
   Area bar() const { return Area::Sized(row, col, 1, width); }
+  // Choosing it leaves the menu instead of running anything (a "Q-Quit" item).
+  bool leaves = false;
 };
 
 // Draws every item in its own colour, the first occurrence of its hot letter in the

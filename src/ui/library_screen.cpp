@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "ui/library.h"
 
@@ -18,17 +20,53 @@ void StartUpConsole(Console& console) {
   console.SetIdle(MouseClickIdle, 500);
 }
 
+namespace {
+
+// `text` in lines of at most `width` characters, broken at blanks (a word longer than
+// a line is cut); at least one line.
+std::vector<std::string> WrapAt(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end;
+    if (word.empty()) break;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    while (word.size() > width) {
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
 KeyCode ShowMessage(Console& console, std::string_view text) {
   Screen& s = console.screen();
   Globals& g = console.globals();
+  const std::vector<std::string> lines =
+      text.size() <= 64 ? std::vector<std::string>{std::string(text)} : WrapAt(text, 64);
   WindowSpec spec;
   spec.rect = kMessageRect;
+  spec.rect.bottom += static_cast<int>(lines.size()) - 1;
   spec.attr = kMessageAttr;
   spec.border = Border::kDouble;
   const WindowId w = s.OpenWindow(spec);
-  s.Write(kMessageRect.top + 1, kMessageRect.left + 2, CentreIn(text, 64), kMessageAttr);
-  s.Write(kMessageRect.top + 3, kMessageRect.left + 2, CentreIn("Press any key to continue", 64),
-          kMessageAttr);
+  int row = kMessageRect.top + 1;
+  for (const std::string& line : lines)
+    s.Write(row++, kMessageRect.left + 2, CentreIn(line, 64), kMessageAttr);
+  s.Write(row + 1, kMessageRect.left + 2, CentreIn("Press any key to continue", 64), kMessageAttr);
   const bool was_cursor = s.CursorVisible();
   const int cursor_row = s.CursorRow(), cursor_col = s.CursorCol();
   s.HideCursor();

@@ -39,12 +39,14 @@ void Menu::MoveBar(int n) {
   DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.bar_attr);
 }
 
-void Menu::RunItem() {
+bool Menu::RunItem() {
   Globals& g = console_.globals();
+  if (screen_.items[bar_ - 1].leaves) return false;
   DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.items[bar_ - 1].colour);
   if (screen_.run) screen_.run(console_, bar_);
   g.CurrentProcedure = screen_.name;
   Draw();
+  return true;
 }
 
 bool Menu::HandleClick() {
@@ -58,8 +60,7 @@ bool Menu::HandleClick() {
     const MenuItem& m = screen_.items[n - 1];
     if (m.bar().Contains(row, col)) {
       MoveBar(n);
-      RunItem();
-      return true;
+      return RunItem();
     }
   }
   const ClickedWord cw = ReadClickedWord(console_.screen(), row, col);
@@ -97,8 +98,7 @@ bool Menu::HandleKey(KeyCode k) {
       MoveBar(n);
       return true;
     case key::kEnter:
-      RunItem();
-      return true;
+      return RunItem();
     default:
       break;
   }
@@ -112,8 +112,9 @@ bool Menu::HandleKey(KeyCode k) {
   }
   if (matches == 1) {
     MoveBar(found);
-    RunItem();
-  } else if (matches > 1) {
+    return RunItem();
+  }
+  if (matches > 1) {
     MoveBar(second);
   }
   return true;

@@ -5,6 +5,9 @@
 // menu shows itself again, until Esc, F7, a leave word clicked on the frame, or the
 // right mouse button.
 //
+// An item marked `leaves` (its "Q-Quit" item) leaves the menu when chosen in any of
+// these ways.
+//
 // Hot letters (compared without regard to case), searched once round the items from
 // the one after the bar: exactly one match moves the bar there and runs it; two or
 // more move the bar to the second match found and run nothing; none does nothing.
@@ -48,7 +51,8 @@ class Menu {
  private:
   void Draw();
   void MoveBar(int n);
-  void RunItem();
+  // Runs the bar item; false when the item leaves the menu.
+  bool RunItem();
   // Returns false when the menu leaves.
   bool HandleKey(KeyCode k);
   bool HandleClick();

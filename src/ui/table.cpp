@@ -103,52 +103,42 @@ void Table::DrawBar(bool on) {
   console_.screen().Colour(RowArea(bar_), on ? screen_.bar_attr : screen_.attr);
 }
 
+bool Table::Update(RecordAction action) {
+  return screen_.update && screen_.update(console_, action) == FormEnd::kSaved;
+}
+
 void Table::Add() {
-  Globals& g = console_.globals();
   const uint32_t before = BarRecord();
   const int row = bar_;
-  g.RecordAction = 1;
   if (screen_.clear_for_add) screen_.clear_for_add();
-  if (screen_.update) screen_.update(console_);
-  if (g.RecordAction == 0)
+  if (Update(RecordAction::kAdd))
     FillAround(cursor_.RecordNumber(), row);
   else if (before != 0)
     FillAround(before, row);
   else
     FillFirst();
-  g.RecordAction = lookup_ ? 4 : entry_action_;
 }
 
 bool Table::Change(bool pick) {
-  Globals& g = console_.globals();
   const uint32_t rec = BarRecord();
   if (rec == 0 || !cursor_.Read(rec)) return true;
   if (pick) {
-    g.RecordAction = 0;
     picked_ = true;
     return false;
   }
-  g.RecordAction = 2;
-  if (screen_.update) screen_.update(console_);
-  if (g.RecordAction == 0) {
+  if (Update(RecordAction::kChange)) {
     if (cursor_.RecordNumber() == rec)
       Refill();
     else
       FillAround(cursor_.RecordNumber(), bar_);
   }
-  g.RecordAction = lookup_ ? 4 : entry_action_;
   return true;
 }
 
 void Table::Delete() {
-  Globals& g = console_.globals();
   const uint32_t rec = BarRecord();
   if (rec == 0 || !cursor_.Read(rec)) return;
-  g.RecordAction = 3;
-  if (screen_.update) screen_.update(console_);
-  const bool deleted = g.RecordAction == 0;
-  g.RecordAction = lookup_ ? 4 : entry_action_;
-  if (!deleted) return;
+  if (!Update(RecordAction::kDelete)) return;
   // The page is read again from its first row (the next one when the first went), so
   // the rows below the deleted one move up to the bar and the bar keeps its row; on a
   // page that became shorter than the bar row, the bar goes to its last row. A page
@@ -309,12 +299,12 @@ bool Table::Dispatch(KeyCode k) {
   return true;
 }
 
-void Table::Run() {
+TableResult Table::Run(RecordAction mode) {
   Globals& g = console_.globals();
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
-  entry_action_ = g.RecordAction;
-  lookup_ = entry_action_ == 4;
+  lookup_ = mode == RecordAction::kSelect;
+  picked_ = false;
 
   const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
@@ -376,13 +366,12 @@ void Table::Run() {
 
   console_.ClearPress();
   g.ExitRequested = false;
-  if (lookup_ && !picked_) {
-    g.RecordAction = 4;
-    console_.keyboard().SetLastKey(key::kEsc);
-  }
+  if (lookup_ && !picked_) console_.keyboard().SetLastKey(key::kEsc);
+  const TableResult result{picked_, picked_ ? cursor_.RecordNumber() : 0};
   cursor_.Release();
   page_.clear();
   s.HideCursor();
+  return result;
 }
 
 }  // namespace qp::ui

@@ -2,15 +2,15 @@
 // Table procedures: the records of one file in the order of one key, as a scrolling
 // list with a highlight bar. From the list the user adds, changes and deletes records
 // through the file's update form, finds records by typing the start of the key (the
-// locator), or, called for a lookup (RecordAction 4), picks one and returns it.
+// locator), or, run for a choice (RecordAction::kSelect), picks one and returns it.
 //
 // The page holds only record numbers and the text of each row: moving the bar within
 // the page reads nothing, scrolling one line reads one record, filling a page reads
-// a page of records. A lookup (RecordAction 4) opens with the bar on the record the
-// buffer's key value finds, or the first after it (the last record when none is), so
-// that Enter takes what the caller's key read found or came nearest to. On return
-// from a lookup RecordAction is 0 and the picked record is in the file's buffer; when
-// the user left without picking it is still 4 and the last key code is Esc.
+// a page of records. A choice opens with the bar on the record the buffer's key value
+// finds, or the first after it (the last record when none is), so that Enter takes
+// what the caller's key read found or came nearest to. Run() tells whether a record
+// was picked, which is then in the file's buffer; when the user left without picking,
+// the last key code is Esc.
 
 #include <cstdint>
 #include <functional>
@@ -83,8 +83,9 @@ struct TableScreen {
   std::function<std::string(int line)> row_text;
   // Rows shown: the records the filter passes (all when empty).
   std::function<bool()> filter;
-  // The update form, called with RecordAction 1 (add), 2 (change) or 3 (delete).
-  std::function<void(Console&)> update;
+  // The update form, run to add, change or delete (kAdd, kChange, kDelete); kSaved
+  // when it wrote the record.
+  std::function<FormEnd(Console&, RecordAction)> update;
   bool can_add = true;
   // Prepares the buffer for a new record (cleared, or keeping some defaults).
   std::function<void()> clear_for_add;
@@ -112,12 +113,20 @@ inline constexpr char kEmptyNoAdd[] = "Table is empty - press any key to exit";
 // How often a held scroll-bar press repeats its move.
 inline constexpr int kScrollRepeatMs = 250;
 
+// What a table run ended with: for a choice, whether a record was picked (it is then
+// in the file's buffer) and its record number.
+struct TableResult {
+  bool picked = false;
+  uint32_t recno = 0;
+};
+
 class Table {
  public:
   Table(Console& console, const TableScreen& screen, KeyedCursor& cursor)
       : console_(console), screen_(screen), cursor_(cursor) {}
 
-  void Run();
+  // kSelect runs the table for a choice; every other mode for upkeep.
+  TableResult Run(RecordAction mode = RecordAction::kNone);
 
   // --- for the table's own keys
   Console& console() { return console_; }
@@ -162,6 +171,8 @@ class Table {
   void PageDown();
   void PageUp();
   bool Search();
+  // Runs the update form; true when it wrote the record.
+  bool Update(RecordAction action);
   void Add();
   bool Change(bool pick);
   void Delete();
@@ -187,7 +198,6 @@ class Table {
   bool marker_known_ = false;  // false once the page changed
   bool lookup_ = false;
   bool picked_ = false;
-  int entry_action_ = 0;
 };
 
 }  // namespace qp::ui

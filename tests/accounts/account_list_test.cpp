@@ -34,10 +34,9 @@ TEST_F(AccountsTest, AccountNumberMustBeNewAndFromOneTo99) {
   AddAccount(5, "Savings");
   for (const auto& c : cases) {
     hp.speaker.clear();
-    hp.p.globals.RecordAction = 1;
     hp.p.ledger.ACCTS.Clear();
     hp.term.Key(kEnter).Type(c.typed).Key(kEnter);
-    EXPECT_FALSE(Run(AccountForm)) << c.typed;
+    EXPECT_FALSE(Run(AccountForm, ui::RecordAction::kAdd)) << c.typed;
     EXPECT_GE(hp.speaker.beeps().size(), 1u) << c.typed;
     EXPECT_EQ(hp.term.cursor_row(), kNumberRow) << c.typed;
     if (*c.message) {

@@ -9,6 +9,7 @@
 
 #include "data/layouts.h"
 #include "fixture/all_records.h"
+#include "fixture/run_in_mode.h"
 #include "testing/headless_program.h"
 
 namespace qp::accounts {
@@ -44,7 +45,14 @@ class AccountsTest : public ::testing::Test {
     return fixture::AllRecords(t);
   }
 
+  // Runs `procedure` (a list or form in `mode`); false when the script ran out with it
+  // still on the screen.
   bool Run(void (*procedure)(app::Program&)) { return hp.Run(procedure); }
+  template <class Result>
+  bool Run(Result (*procedure)(app::Program&, ui::RecordAction),
+           ui::RecordAction mode = ui::RecordAction::kNone, Result* result = nullptr) {
+    return fixture::RunInMode(hp, procedure, mode, result);
+  }
 
   testing::HeadlessProgram hp;
 };

@@ -27,13 +27,14 @@ class OpeningBalanceTest : public AccountsTest {
     if (!answer.empty()) hp.term.Type(answer).Key(kEnter);
   }
   bool RunInsert() {
-    hp.p.globals.RecordAction = 1;
     hp.p.ledger.BAL.Clear();
-    return Run(OpeningBalanceForm);
+    end = ui::FormEnd::kLeft;
+    return Run(OpeningBalanceForm, ui::RecordAction::kAdd, &end);
   }
   bool MessageShows(const std::string& text) const {
     return hp.term.Line(kMessageRow).find(text) != std::string::npos;
   }
+  ui::FormEnd end = ui::FormEnd::kLeft;  // what the last RunInsert returned
 };
 
 template <class Rec>
@@ -55,7 +56,7 @@ TEST_F(OpeningBalanceTest, OpeningFilesOneBalanceAndOneOpeningPosting) {
     Open(std::to_string(c.number), c.balance, "Y");
     const int32_t before = hp.p.clock.TimeOfDay();
     EXPECT_TRUE(RunInsert()) << c.balance;
-    EXPECT_EQ(hp.p.globals.RecordAction, 0);
+    EXPECT_EQ(end, ui::FormEnd::kSaved);
     hp.Reopen();
     const auto bal = OfAccount(All(hp.p.ledger.BAL), c.number);
     ASSERT_EQ(bal.size(), 1u) << c.balance;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "accounts/accounts.h"
+#include "fixture/run_in_mode.h"
 #include "testing/fault_env.h"
 #include "testing/headless_program.h"
 #include "testing/temp_dir.h"
@@ -46,9 +47,8 @@ Filed OpenUnderFault(Fault fault, uint64_t n) {
       // After a failure the stop box is answered with Enter, then the form is left.
       hp.term.Key(kEnter).Type("3").Key(kEnter).Type("250").Key(kEnter).Type("Y").Key(kEnter);
       hp.term.Key(kEnter).Key(F(7));
-      hp.p.globals.RecordAction = 1;
       hp.p.ledger.BAL.Clear();
-      hp.Run(OpeningBalanceForm);
+      fixture::RunInMode(hp, OpeningBalanceForm, ui::RecordAction::kAdd);
     }
     out.writes = env.writes() - start;  // the closing writes the pages of the step
     if (fault == Fault::kCrash) {

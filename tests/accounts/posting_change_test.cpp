@@ -11,7 +11,7 @@
 namespace qp::accounts {
 namespace {
 
-using Procedure = void (*)(app::Program&);
+using Procedure = fixture::FormProcedure;
 
 class ChangeTest : public PostingTest {
  protected:
@@ -26,7 +26,8 @@ class ChangeTest : public PostingTest {
         Field(text);
     }
     if (leave) hp.term.Key(F(7));
-    return Run(procedure);
+    end = ui::FormEnd::kLeft;
+    return Run(procedure, ui::RecordAction::kNone, &end);
   }
   // The change form's fields, the account and the amount typed, then "Y".
   bool Change(bool withdrawal, const std::string& account, const std::string& amount) {
@@ -46,6 +47,7 @@ class ChangeTest : public PostingTest {
   }
   // Puts posting `recno` into the buffer, as the main screen does for the one under its bar.
   void Select(uint32_t recno) { ASSERT_TRUE(hp.p.ledger.POSTIT.Get(recno).ok()); }
+  ui::FormEnd end = ui::FormEnd::kLeft;  // what the form of the last Script returned
 };
 
 TEST_F(ChangeTest, ChangeMovesTheBalancesAndDeleteGivesTheAmountBack) {
@@ -70,7 +72,7 @@ TEST_F(ChangeTest, ChangeMovesTheBalancesAndDeleteGivesTheAmountBack) {
     ASSERT_EQ(Postings().size(), 1u) << c.what;
     EXPECT_EQ(Postings()[0].ACTNO, c.account.empty() ? 1 : 2) << c.what;
     EXPECT_EQ(Postings()[0].ACTNAME.trimmed(), c.account.empty() ? "" : "Savings") << c.what;
-    EXPECT_EQ(hp.p.globals.RecordAction, 0) << c.what;
+    EXPECT_EQ(end, ui::FormEnd::kSaved) << c.what;
     EXPECT_TRUE(Delete(c.withdrawal)) << c.what;
     EXPECT_EQ(Balance(1), 10000) << c.what;
     EXPECT_EQ(Balance(2), 5000) << c.what;
@@ -195,7 +197,7 @@ TEST_F(ChangeTest, APostingWithNeitherSourceNorPayeeCanBePutRightAsADeposit) {
     ASSERT_TRUE(PostNew(hp.p.ledger, po, po.POSTDATE, 1).ok());
   };
   file_bare();
-  hp.term.Key(kEnter);        // closes the message window
+  hp.term.Key(kEnter);                     // closes the message window
   EXPECT_TRUE(Run(WithdrawalChangeForm));  // no withdrawal: refused
   EXPECT_EQ(Postings()[0].PAYTO.trimmed(), "");
   Select(1);

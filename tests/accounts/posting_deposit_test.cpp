@@ -48,7 +48,8 @@ TEST_F(DepositTest, FilesThePostingAndTheBalanceOfTheAccountInTheField) {
     const int64_t before = Balance(c.posted_to), other = Balance(c.posted_to == 1 ? 2 : 1);
     const size_t count = Postings().size();
     Deposit(c.category, c.amount, c.account);
-    EXPECT_TRUE(Run(DepositForm)) << c.what;
+    ui::FormEnd end = ui::FormEnd::kLeft;
+    EXPECT_TRUE(Run(DepositForm, ui::RecordAction::kNone, &end)) << c.what;
     const int64_t after = Balance(c.posted_to);
     EXPECT_EQ(after - before, c.raised_by) << c.what;
     EXPECT_EQ(Balance(c.posted_to == 1 ? 2 : 1), other) << c.what;
@@ -64,7 +65,7 @@ TEST_F(DepositTest, FilesThePostingAndTheBalanceOfTheAccountInTheField) {
     EXPECT_EQ(po.POSTDATE, hp.p.clock.Today()) << c.what;
     EXPECT_TRUE(po.PAYTO.trimmed().empty() && po.ECAT.trimmed().empty()) << c.what;
     EXPECT_EQ(po.CHECKNO, 0) << c.what;
-    EXPECT_EQ(hp.p.globals.RecordAction, 0) << c.what;
+    EXPECT_EQ(end, ui::FormEnd::kSaved) << c.what;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "accounts/posting_step.h"
 #include "accounts/postings.h"
 #include "data/money.h"
+#include "fixture/run_in_mode.h"
 #include "testing/fault_env.h"
 #include "testing/headless_program.h"
 #include "testing/temp_dir.h"
@@ -115,7 +116,8 @@ TEST(PostingFaultTest, AFailedDepositShowsTheStopBoxAndFilesNothing) {
     hp.term.Key(ui::key::kEnter);
     for (const char* text : {"", "Salary", "", "5", "", "Y"})
       hp.term.Type(text).Key(ui::key::kEnter);
-    EXPECT_FALSE(hp.Run(DepositForm));  // the stop box waits
+    EXPECT_FALSE(
+        fixture::RunInMode(hp, DepositForm, ui::RecordAction::kNone));  // the stop box waits
     EXPECT_NE(hp.term.Dump().find("Program Stop"), std::string::npos);
   }
   {

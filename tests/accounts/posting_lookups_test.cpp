@@ -26,7 +26,7 @@ class PostingLookupTest : public PostingTest {
 };
 
 TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
-  using Procedure = void (*)(app::Program&);
+  using Procedure = fixture::FormProcedure;
   struct Case {
     const char* what;
     Procedure procedure;
@@ -68,31 +68,31 @@ TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
   auto text = [](const std::string& s) { return s; };
   const Case cases[] = {
       {"payee",
-       WithdrawalForm,
+       fixture::InNoMode<WithdrawalForm>,
        {"", "", ""},
        "Power",
        [=](app::Program& p) { return text(p.variables.PayTo); },
        "Power Co"},
       {"income source",
-       DepositForm,
+       fixture::InNoMode<DepositForm>,
        {"", ""},
        "om",
        [=](app::Program& p) { return text(p.variables.DepositFrom); },
        "Omega LLC"},
       {"account of a deposit",
-       DepositForm,
+       fixture::InNoMode<DepositForm>,
        {"", "", "Salary", "", ""},
        "5",
        [](app::Program& p) { return std::to_string(p.variables.PostAccount); },
        "9"},
       {"expense category",
-       WithdrawalForm,
+       fixture::InNoMode<WithdrawalForm>,
        {"", "", "", "Grocer", ""},
        "Tr",
        [](app::Program& p) { return std::string(p.ledger.PO.ECAT.trimmed()); },
        "Travel"},
       {"income category",
-       DepositForm,
+       fixture::InNoMode<DepositForm>,
        {"", "", "Salary"},
        "Wa",
        [=](app::Program& p) { return text(p.variables.DepositCategory); },
@@ -107,7 +107,8 @@ TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& t : c.before) Field(t);
-    if (c.procedure == WithdrawalForm && c.typed != "Power") hp.term.Key(kEnter);  // the payee list
+    if (c.procedure == fixture::InNoMode<WithdrawalForm> && c.typed != "Power")
+      hp.term.Key(kEnter);  // the payee list
     Field(c.typed);
     hp.term.Key(kEnter);  // takes the record under the list's bar
     Run(c.procedure);

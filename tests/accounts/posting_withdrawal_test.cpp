@@ -10,7 +10,7 @@
 namespace qp::accounts {
 namespace {
 
-using Procedure = void (*)(app::Program&);
+using Procedure = fixture::FormProcedure;
 
 // Screen position of the withdrawal form's date field (its window starts at row 2, column 3).
 constexpr int kDateRow = 9, kDateCol = 67;
@@ -124,12 +124,11 @@ TEST_F(WithdrawalTest, AMemoryCheckIsFilledInFromTheExpenseItem) {
   EXPECT_EQ(Balance(1), 10000 - 4000 - 2500);
 }
 
-// The main screen calls the memory check as a table calls a change (RecordAction 2);
-// the check is a new posting all the same, and no editing text may say otherwise.
+// The main screen calls the memory check as a table calls a change; the check is a new
+// posting all the same, and no editing text may say otherwise.
 TEST_F(WithdrawalTest, TheCheckFormsShowNoModeText) {
   for (Procedure procedure : {MemoryCheckForm, WithdrawalForm}) {
-    hp.p.globals.RecordAction = 2;
-    EXPECT_FALSE(Run(procedure));  // waits for the first key
+    EXPECT_FALSE(Run(procedure, ui::RecordAction::kChange));  // waits for the first key
     for (int row = 1; row <= 25; ++row)
       EXPECT_EQ(hp.term.Text(row, 1, 80).find("Editing"), std::string::npos) << row;
   }
@@ -139,10 +138,10 @@ TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
   File(1, 100);  // a deposit: no payee
   File(1, 5, "Power Co");
   File(1, 6, "Grocer");
-  hp.p.globals.RecordAction = 4;
   hp.term.Type("P").Key(kDown).Key(kEnter);  // typed characters do not move the list
-  EXPECT_TRUE(Run(PayeeList));
-  EXPECT_EQ(hp.p.globals.RecordAction, 0);
+  ui::TableResult result;
+  EXPECT_TRUE(Run(PayeeList, ui::RecordAction::kSelect, &result));
+  EXPECT_TRUE(result.picked);
   EXPECT_EQ(hp.p.ledger.PO.PAYTO.trimmed(), "Power Co");
 }
 

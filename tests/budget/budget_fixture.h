@@ -11,6 +11,7 @@
 #include "budget/budget.h"
 #include "data/layouts.h"
 #include "fixture/all_records.h"
+#include "fixture/run_in_mode.h"
 #include "testing/headless_program.h"
 
 namespace qp::budget {
@@ -47,11 +48,13 @@ class BudgetTest : public ::testing::Test {
     return fixture::AllRecords(t);
   }
 
-  // Runs `procedure` with `action` in RecordAction; false when the script ran out with
-  // it still on the screen.
-  bool Run(void (*procedure)(app::Program&), int action = 0) {
-    hp->globals.RecordAction = action;
-    return hp->Run(procedure);
+  // Runs `procedure` (a list or form in `mode`); false when the script ran out with it
+  // still on the screen.
+  bool Run(void (*procedure)(app::Program&)) { return hp->Run(procedure); }
+  template <class Result>
+  bool Run(Result (*procedure)(app::Program&, ui::RecordAction),
+           ui::RecordAction mode = ui::RecordAction::kNone, Result* result = nullptr) {
+    return fixture::RunInMode(*hp, procedure, mode, result);
   }
 
   // `count` rows of text from (row, col), trailing blanks dropped.

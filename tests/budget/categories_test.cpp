@@ -14,7 +14,7 @@ using namespace ui::key;
 // Where each list's rows stand on the screen.
 struct ListAt {
   const char* name;
-  void (*list)(app::Program&);
+  fixture::List list;
   int row, col;
 };
 const ListAt kExpense{"ECATTBL", ExpenseCategoryList, 7, 34};
@@ -52,7 +52,7 @@ TEST_F(BudgetTest, ALookupOpensTheListAtTheCategoryTheFieldHolds) {
     for (const char* name : {"Food", "Misc", "Rent", "Tax"}) AddCategory('E', name);
     hp->p.ledger.INEXCATS.Clear();
     hp->p.ledger.CT.ECAT = c.held;
-    EXPECT_FALSE(Run(ExpenseCategoryList, 4)) << c.held;
+    EXPECT_FALSE(Run(ExpenseCategoryList, ui::RecordAction::kSelect)) << c.held;
     std::string under_bar;
     for (int r = 0; r < 4; ++r)
       if (hp->term.AttrAt(kExpense.row + r, kExpense.col) == 112)

@@ -29,7 +29,7 @@ TEST_F(BudgetTest, TwoIncomeSourcesMayShareANameAndTakeTheirCategoryFromTheList)
 TEST_F(BudgetTest, ItemsAndSourcesAreSavedWithABlankCategoryWhenNoneIsChosen) {
   struct Case {
     const char* what;
-    void (*list)(app::Program&);
+    fixture::List list;
     std::vector<ui::KeyCode> after_name;  // Esc leaves the empty category list
   };
   const Case cases[] = {

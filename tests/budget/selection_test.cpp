@@ -15,7 +15,7 @@ using namespace ui::key;
 
 struct ListCase {
   const char* name;
-  void (*list)(app::Program&);
+  fixture::List list;
   std::function<void()> fill;  // two records, in this key order
   std::function<std::string(app::Program&)> chosen;
 };
@@ -49,24 +49,26 @@ class SelectionTest : public BudgetTest {
   }
 };
 
-TEST_F(SelectionTest, AChoiceComesBackInTheBufferWithRecordActionZero) {
+TEST_F(SelectionTest, AChoiceComesBackInTheBufferAndIsSaidToBePicked) {
   for (const ListCase& c : Lists()) {
     Fresh();
     c.fill();
     hp->term.Key(kDown).Key(kEnter);
-    EXPECT_TRUE(Run(c.list, 4)) << c.name;
-    EXPECT_EQ(hp->globals.RecordAction, 0) << c.name;
+    ui::TableResult result;
+    EXPECT_TRUE(Run(c.list, ui::RecordAction::kSelect, &result)) << c.name;
+    EXPECT_TRUE(result.picked) << c.name;
     EXPECT_EQ(c.chosen(hp->p), "Second") << c.name;
   }
 }
 
-TEST_F(SelectionTest, EscLeavesRecordActionFourAndEscAsTheLastKey) {
+TEST_F(SelectionTest, EscPicksNothingAndLeavesEscAsTheLastKey) {
   for (const ListCase& c : Lists()) {
     Fresh();
     c.fill();
     hp->term.Key(kDown).Key(kEsc);
-    EXPECT_TRUE(Run(c.list, 4)) << c.name;
-    EXPECT_EQ(hp->globals.RecordAction, 4) << c.name;
+    ui::TableResult result{true, 1};
+    EXPECT_TRUE(Run(c.list, ui::RecordAction::kSelect, &result)) << c.name;
+    EXPECT_FALSE(result.picked) << c.name;
     EXPECT_EQ(hp->console.keyboard().LastKey(), kEsc) << c.name;
   }
 }

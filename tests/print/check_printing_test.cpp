@@ -43,8 +43,8 @@ constexpr Cell kStyle{10, 36}, kAccount{11, 34}, kDate{12, 49}, kFirst{13, 38}, 
     kAnswer{14, 48}, kTrailing{14, 49};
 constexpr int kRefusalRow = 18;  // the line below the window
 
-// The household's ledger, opened as the running program would, with a check run on the
-// screen and a delivery that record what they were given.
+// The household's ledger, opened as the running program would, with the report run on
+// the screen and a delivery that records what it was given.
 class CheckPrintingTest : public HouseholdTest {
  protected:
   // Also starts a case again on a household of its own.
@@ -54,19 +54,16 @@ class CheckPrintingTest : public HouseholdTest {
     runs = 0;
     delivered.clear();
     Household();
-    Close();
+    CloseLedger();
     hp = std::make_unique<testing::HeadlessProgram>(Dir());
     hp->p.variables.TempFileName = "TPM4711.TMP";
     hp->p.variables.ActiveAccount = 1;
     hp->settings.config_dir = Dir() + "/config";
-    printing.run_on_screen = [this](app::Program& p, const CheckRun& run,
-                                    const CheckDelivery& deliver) {
-      RunTarget t;
-      t.fs = &p.file_system;
-      t.path = ReportFileOf(p);
-      t.deliver = [&p, &deliver](const std::string& file) { deliver(p, file); };
+    // The program's own run on the screen, counted; the delivery records the bytes.
+    printing.run_on_screen = [this](app::Program& p, const ReportRunner& run,
+                                    const Delivery& deliver) {
       ++runs;
-      return run(t);
+      return RunReportScreen(p, run, deliver);
     };
     printing.deliver = [this](app::Program&, const std::string& file) {
       delivered.push_back(ReadAll(file));
@@ -78,8 +75,9 @@ class CheckPrintingTest : public HouseholdTest {
   }
   Cell Cursor() const { return {hp->term.cursor_row(), hp->term.cursor_col()}; }
   std::string Refusal() const { return hp->term.Text(kRefusalRow, 1, 80); }
+  // kNone stands for a pause: keys typed ahead during a run are taken by the run.
   void Keys(const std::vector<ui::KeyCode>& keys) {
-    for (ui::KeyCode k : keys) hp->term.Key(k);
+    for (ui::KeyCode k : keys) k == kNone ? hp->term.Wait(10) : hp->term.Key(k);
   }
   // Type 1 or 2, account 1, the checks' date, range 0 to 9999, up to the answer.
   void UpToTheAnswer(char style) {
@@ -132,7 +130,7 @@ TEST_F(CheckPrintingTest, CompletionRules) {
       {"Y prints and waits on the last field", {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter},
        kTrailing, 0},
       {"from there Up goes back for another run",
-       {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter, kUp}, kAnswer, 0},
+       {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter, kNone, kUp}, kAnswer, 0},
   };
   for (const Walk& w : walks) {
     SCOPED_TRACE(w.what);
@@ -146,7 +144,7 @@ TEST_F(CheckPrintingTest, CompletionRules) {
 
   SetUp();  // Enter on the last field leaves, and the screen printed once
   hp->term.Type("1").Key(kEnter);
-  Keys({kEnter, kEnter, kEnter, kEnter, 'Y', kEnter, kEnter});
+  Keys({kEnter, kEnter, kEnter, kEnter, 'Y', kEnter, kNone, kEnter});
   EXPECT_TRUE(Run());
   EXPECT_EQ(runs, 1);
 }
@@ -205,9 +203,19 @@ TEST_F(CheckPrintingTest, ARunOfBothTypesDeliversTheirForms) {
   }
 }
 
+TEST_F(CheckPrintingTest, EscDuringTheRunCancelsItAndTheScreenStays) {
+  UpToTheAnswer('1');
+  hp->term.Type("Y").Key(kEnter).Key(kEsc);  // waiting when the run polls the keyboard
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_FALSE(ReportFileExists());
+  EXPECT_EQ(Cursor(), kTrailing);
+}
+
 TEST_F(CheckPrintingTest, AnotherRunKeepsAccountDateAndAnswerButNotTypeOrRange) {
   UpToTheAnswer('2');
-  hp->term.Type("Y").Key(kEnter).Key(kEnter);
+  hp->term.Type("Y").Key(kEnter).Wait(10).Key(kEnter);
   ASSERT_TRUE(Run());
   // Entered again: type 2 and the range must be given again, the rest is proposed.
   hp->term.Type("2").Key(kEnter).Key(kEnter).Key(kEnter).Type("2002").Key(kEnter);
@@ -274,7 +282,7 @@ TEST_F(CheckPrintingTest, ADamagedShiftsFileIsToldOnceAndPrintsWithoutShifts) {
   EXPECT_NE(hp->term.Dump().find("checks.conf is damaged (line 2): printing without shifts"),
             std::string::npos);
   // The message window taken away, a second test form: no second message waits.
-  hp->term.Type("1").Key(kTestFormKey).Key(kEnter).Key(kTestFormKey);
+  hp->term.Type("1").Key(kTestFormKey).Key(kEnter).Wait(10).Key(kTestFormKey);
   EXPECT_FALSE(Run());
   EXPECT_EQ(hp->term.Dump().find("checks.conf is damaged"), std::string::npos);
   ASSERT_EQ(delivered.size(), 2u);

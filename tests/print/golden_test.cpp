@@ -21,10 +21,6 @@
 namespace qp::print {
 namespace {
 
-std::string GoldenPath(const std::string& name) {
-  return std::string(QP_SOURCE_DIR) + "/tests/print/golden/" + name + ".prn";
-}
-
 // A line of report bytes made readable: control bytes and bytes above 127 as codes.
 std::string Visible(const std::string& line) {
   std::string out;

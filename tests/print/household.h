@@ -12,6 +12,18 @@
 
 namespace qp::print {
 
+// The golden file of a report or check run printed from the household.
+inline std::string GoldenPath(const std::string& name) {
+  return std::string(QP_SOURCE_DIR) + "/tests/print/golden/" + name + ".prn";
+}
+// Its bytes; "" when it is missing.
+inline std::string GoldenBytes(const std::string& name) {
+  std::ifstream in(GoldenPath(name), std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
 class HouseholdTest : public PrintTest {
  protected:
   static int32_t Today() { return data::DayNumber(2026, 3, 16); }

@@ -36,9 +36,6 @@ class PrintTest : public ::testing::Test {
   }
 
   data::Ledger& L() { return *L_; }
-  // The directory of the files; after Close() another ledger may open them there.
-  std::string Dir() const { return dir_->path(); }
-  void Close() { L_.reset(); }
   std::string ReportPath() const { return dir_->File("TPM4711.TMP"); }
 
   void AddAccount(int16_t number, const std::string& name, const std::string& bank_number) {
@@ -164,6 +161,10 @@ class PrintTest : public ::testing::Test {
   }
 
   bool ReportFileExists() { return posix_.Exists(ReportPath()); }
+
+  // Closes the files, so that another ledger (a whole program) can open the directory.
+  void CloseLedger() { L_.reset(); }
+  std::string Dir() const { return dir_->path(); }
 
   data::PosixEnv posix_;
   testing::FaultEnv fault_;

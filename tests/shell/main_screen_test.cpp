@@ -44,7 +44,7 @@ struct MainRun {
     MainPostings(p, commands);
   }
   // What the command word `letter` runs.
-  app::Procedure& Command(char letter) {
+  app::ModeProcedure& Command(char letter) {
     for (MainCommand& c : commands)
       if (c.key == Alt(letter)) return c.run;
     throw std::invalid_argument("no command word for this letter");
@@ -229,9 +229,9 @@ TEST(MainScreenTest, PostingUnderTheBarWithItsBalance) {
 TEST(MainScreenTest, EmptyAccountThenADeposit) {
   MainRun t({7});
   t.Post(3, DayNumber(1992, 1, 1), "Someone else");
-  std::vector<int> actions;
-  t.Command('D') = [&](app::Program& p) {
-    actions.push_back(p.globals.RecordAction);
+  std::vector<ui::RecordAction> actions;
+  t.Command('D') = [&](app::Program& p, ui::RecordAction mode) {
+    actions.push_back(mode);
     t.Post(p.variables.ActiveAccount, DayNumber(1992, 2, 3), "", "First pay", 100);
   };
   t.hp.term.Key(kDown).Key(kPgUp).Key(kEnter);
@@ -242,7 +242,7 @@ TEST(MainScreenTest, EmptyAccountThenADeposit) {
 
   t.hp.term.Key(kDown).Key(Alt('D'));
   EXPECT_FALSE(t.Run());
-  EXPECT_EQ(actions, std::vector<int>{0});
+  EXPECT_EQ(actions, std::vector<ui::RecordAction>{ui::RecordAction::kNone});
   EXPECT_EQ(t.Entry(1, 0), Pad("02/03/92", 20));
   EXPECT_EQ(t.Entry(1), Pad("From: First pay", 20));
   EXPECT_EQ(t.Bar(), 1);
@@ -296,7 +296,7 @@ TEST(MainScreenTest, WhatDateFindsTheFirstPostingOnOrAfterIt) {
 TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   MainRun t({1});
   for (int d = 1; d <= 20; ++d) t.Post(1, DayNumber(1992, 3, d), "March");
-  t.Command('S') = [](app::Program&) {};
+  t.Command('S') = [](app::Program&, ui::RecordAction) {};
   t.hp.term.Type("03/02/92").Wait(600).Key(Alt('S')).Type("03/12/92").Wait(600);
   EXPECT_FALSE(t.Run());
   EXPECT_EQ(t.hp.term.Text(7, 2, 8), "03/12/92");
@@ -304,35 +304,36 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
 }
 
 // Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for reconciliation and the reports) and the RecordAction it is
-// called with (2, or as it was: 5 here, to tell them apart).
-using Screen = void (*)(app::Program&);
+// yet for reconciliation) and the mode it is called
+// in (change, or none).
+using Screen = void (*)(app::Program&, ui::RecordAction);
+constexpr ui::RecordAction kChange = ui::RecordAction::kChange, kNoMode = ui::RecordAction::kNone;
 struct CommandWord {
   char letter;
   int row, first, last;
   Screen proc;
-  int action;
+  ui::RecordAction action;
 };
 const CommandWord kCommands[] = {
-    {'O', 1, 2, 13, accounts::AccountList, 2},
-    {'C', 1, 16, 32, nullptr, 2},
-    {'R', 1, 34, 43, nullptr, 2},
-    {'S', 1, 51, 62, SetupMenu, 2},
-    {'B', 1, 67, 77, BackupForm, 2},
-    {'H', 3, 2, 15, accounts::ChangeAccount, 2},
-    {'D', 3, 20, 26, accounts::DepositForm, 5},
-    {'W', 3, 31, 38, accounts::WithdrawalForm, 5},
-    {'P', 3, 49, 60, PrintChecks, 2},
-    {'M', 3, 65, 76, accounts::MemoryCheckForm, 2},
-    {'G', 13, 25, 38, accounts::DepositChangeForm, 5},
-    {'L', 13, 44, 57, accounts::DepositDeleteForm, 5},
-    {'N', 22, 25, 38, accounts::WithdrawalChangeForm, 5},
-    {'E', 22, 43, 56, accounts::WithdrawalDeleteForm, 5},
+    {'O', 1, 2, 13, AsCommand<accounts::AccountList>, kChange},
+    {'C', 1, 16, 32, nullptr, kChange},
+    {'R', 1, 34, 43, AsCommand<OpenReportsMenu>, kChange},
+    {'S', 1, 51, 62, AsCommand<SetupMenu>, kChange},
+    {'B', 1, 67, 77, AsCommand<BackupForm>, kChange},
+    {'H', 3, 2, 15, AsCommand<accounts::ChangeAccount>, kChange},
+    {'D', 3, 20, 26, AsCommand<accounts::DepositForm>, kNoMode},
+    {'W', 3, 31, 38, AsCommand<accounts::WithdrawalForm>, kNoMode},
+    {'P', 3, 49, 60, AsCommand<PrintChecks>, kChange},
+    {'M', 3, 65, 76, AsCommand<accounts::MemoryCheckForm>, kChange},
+    {'G', 13, 25, 38, AsCommand<accounts::DepositChangeForm>, kNoMode},
+    {'L', 13, 44, 57, AsCommand<accounts::DepositDeleteForm>, kNoMode},
+    {'N', 22, 25, 38, AsCommand<accounts::WithdrawalChangeForm>, kNoMode},
+    {'E', 22, 43, 56, AsCommand<accounts::WithdrawalDeleteForm>, kNoMode},
 };
 
 struct Called {
   char letter;
-  int action;
+  ui::RecordAction action;
   std::string payto;  // of the posting in the buffer
   bool operator==(const Called&) const = default;
 };
@@ -342,12 +343,10 @@ struct CommandRun : MainRun {
   CommandRun() {
     Payees(*this, 1, 6);
     for (const CommandWord& c : kCommands)
-      Command(c.letter) = [this, letter = c.letter](app::Program& p) {
-        calls.push_back({letter, p.globals.RecordAction, p.ledger.PO.PAYTO.str()});
-        p.globals.RecordAction = 0;
+      Command(c.letter) = [this, letter = c.letter](app::Program& p, ui::RecordAction mode) {
+        calls.push_back({letter, mode, p.ledger.PO.PAYTO.str()});
         p.console.screen().Write(7, 12, "Loading Sys ID#: 9", 30);
       };
-    hp.globals.RecordAction = 5;
     hp.term.Key(kUp).Key(kUp);
   }
   std::vector<Called> calls;
@@ -366,7 +365,7 @@ TEST(MainScreenTest, EachCommandCallsItsProcedure) {
     EXPECT_EQ(command.row, c.row);
     EXPECT_EQ(command.first_col, c.first);
     EXPECT_EQ(command.last_col, c.last);
-    EXPECT_EQ(command.as_change, c.action == 2);
+    EXPECT_EQ(command.as_change, c.action == kChange);
   }
   for (const CommandWord& c : kCommands) {
     SCOPED_TRACE(c.letter);
@@ -380,7 +379,6 @@ TEST(MainScreenTest, EachCommandCallsItsProcedure) {
         t.hp.term.Click(row, col);
       EXPECT_FALSE(t.Run());
       EXPECT_EQ(t.calls, once) << row << "," << col;
-      EXPECT_EQ(t.hp.globals.RecordAction, 5);  // given back after the call
       EXPECT_EQ(t.Bar(), 4);
       EXPECT_EQ(t.hp.term.Text(7, 12, 18), std::string(18, ' '));  // the notice blanked
     }
@@ -421,6 +419,25 @@ TEST(MainScreenTest, ClicksBesideTheCommandAreasAndKeysThatRunNothing) {
   EXPECT_EQ(t.hp.speaker.beeps().size(), 1u);
   int row = 0, col = 0;
   EXPECT_TRUE(t.hp.term.Find(app::kNotAvailable, &row, &col)) << t.hp.term.Dump();
+}
+
+// Alt-R and a click on its area open the reports menu, which Esc leaves again.
+TEST(MainScreenTest, AltROpensTheReportsMenu) {
+  for (bool click : {false, true}) {
+    SCOPED_TRACE(click ? "click" : "Alt-R");
+    MainRun t;
+    Payees(t, 1, 2);
+    if (click) {
+      t.hp.term.Click(1, 34);
+    } else {
+      t.hp.term.Key(Alt('R'));
+    }
+    t.hp.term.Wait(10).Key(kEsc);
+    EXPECT_FALSE(t.Run());
+    const std::vector<std::string> want = {"QPMAIN", "RPTSMENU", "QPMAIN"};
+    EXPECT_EQ(t.hp.screens_read(), want);
+    EXPECT_TRUE(t.hp.speaker.beeps().empty());
+  }
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {
@@ -469,7 +486,7 @@ TEST(MainScreenTest, AfterACommandThePageBeginsWhereItDid) {
       t.Post(1, DayNumber(1992, 3, i), (i < 10 ? "P0" : "P") + std::to_string(i));
       t.Post(2, DayNumber(1992, 3, i), "Other");
     }
-    t.Command('G') = [&](app::Program& p) { c.command(t, p); };
+    t.Command('G') = [&](app::Program& p, ui::RecordAction) { c.command(t, p); };
     t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('G'));  // page P09..P14, bar on P12
     EXPECT_FALSE(t.Run());
     EXPECT_EQ(t.Entry(1), Pad("PayTo: " + c.first, 20)) << t.hp.term.Dump();
@@ -485,9 +502,11 @@ TEST(MainScreenTest, AMainScreenOpenedFromAnotherOne) {
     t.Post(1, DayNumber(1992, 3, i), "One " + std::to_string(i));
     t.Post(2, DayNumber(1992, 3, i), "Two " + std::to_string(i));
   }
-  t.Command('H') = [&t](app::Program& p) { t.Screen(p); };
+  t.Command('H') = [&t](app::Program& p, ui::RecordAction) { t.Screen(p); };
   std::vector<std::string> inner;  // the first entry when the inner screen opened a list
-  t.Command('O') = [&](app::Program& p) { inner.push_back(p.console.screen().Text(11, 2, 20)); };
+  t.Command('O') = [&](app::Program& p, ui::RecordAction) {
+    inner.push_back(p.console.screen().Text(11, 2, 20));
+  };
   // Outer: page One 9..14, bar on One 12. Inner (account 2): Home, Alt-O, then F7.
   t.hp.term.Key(kPgUp).Key(kUp).Key(kUp).Key(Alt('H')).Key(kHome).Key(Alt('O')).Key(F(7));
   EXPECT_FALSE(t.Run());

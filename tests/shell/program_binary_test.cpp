@@ -194,9 +194,9 @@ TEST_F(ProgramBinaryTest, ADataFileShortenedWhileInUseStopsTheRunAndWritesNothin
     const size_t left = out.rfind("\x1b[?1049l");  // the alternate screen left
     ASSERT_NE(left, std::string::npos);
     EXPECT_NE(out.find("\x1b[?1000l"), std::string::npos);  // mouse reports off
-    EXPECT_NE(out.find("di2000: stopped at File Error: POSTIT: FILE SHORTENED BY ANOTHER PROGRAM",
-                       left),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("di2000: stopped at File Error: POSTIT: FILE SHORTENED BY ANOTHER PROGRAM", left),
+        std::string::npos)
         << out.substr(left);
   }
   EXPECT_EQ(fs::file_size(postit), 4096u);  // nothing more was written to it
@@ -239,6 +239,43 @@ TEST_F(ProgramBinaryTest, HangUpEndsTheRunAndGivesTheTerminalBack) {
   // The report file made for the run goes with it.
   for (const auto& entry : fs::directory_iterator(dir))
     EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+}
+
+// A report being handed on when a termination signal comes: the report file goes,
+// and the terminal is given back.
+TEST_F(ProgramBinaryTest, ATerminationDuringAReportTakesItsFileAway) {
+  {
+    testing::HeadlessProgram seed(dir);
+    seed.p.ledger.AC.ACTNO = 1;
+    seed.p.ledger.AC.ACCTNAME = "Household";
+    ASSERT_TRUE(seed.p.ledger.ACCTS.Add().ok());
+    seed.p.ledger.BA.ACTNO = 1;
+    ASSERT_TRUE(seed.p.ledger.BAL.Add().ok());
+  }
+  ProgramOnPty run(binary, dir);
+  ASSERT_TRUE(run.WaitFor("Password")) << run.output();
+  run.Send("\r");
+  ASSERT_TRUE(run.WaitFor("Sys ID")) << run.output();
+  run.Send("1\r");
+  ASSERT_TRUE(run.WaitFor("ystem_setup")) << run.output();
+  run.Send("\x1br");  // Alt-R: the reports menu
+  ASSERT_TRUE(run.WaitFor("ccounts Reports Sub Menu")) << run.output();
+  run.Send("a");
+  ASSERT_TRUE(run.WaitFor("isting of account balances")) << run.output();
+  run.Send("1");  // the balances, built and handed on
+  // The finished report: a page of it in the report file while it is handed on.
+  std::vector<std::string> reports;
+  for (int tries = 0; reports.empty() && tries < kStepSeconds; ++tries) {
+    run.WaitFor("\x01", 1);  // reads what the program shows for a second
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (entry.path().extension() == ".TMP" && fs::file_size(entry.path()) > 100)
+        reports.push_back(entry.path());
+  }
+  ASSERT_EQ(reports.size(), 1u) << run.output();
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.WaitExit(), 128 + SIGTERM) << run.output();
+  EXPECT_NE(run.output().rfind("\x1b[?1049l"), std::string::npos);  // the alternate screen left
+  EXPECT_FALSE(fs::exists(reports[0]));
 }
 
 }  // namespace

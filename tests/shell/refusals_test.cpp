@@ -12,6 +12,7 @@
 #include "accounts/postings.h"
 #include "budget/budget.h"
 #include "data/dates.h"
+#include "fixture/run_in_mode.h"
 #include "shell/main_screen.h"
 #include "shell/register.h"
 #include "shell/setup.h"
@@ -66,26 +67,26 @@ TEST(RefusalTest, EveryRefusalSaysWhy) {
     const char* said;
   };
   const Case cases[] = {
-      {"a deposit without its source", accounts::DepositForm,
+      {"a deposit without its source", fixture::InNoMode<accounts::DepositForm>,
        [](auto& t) { t.Key(kEnter).Key(kEnter).Key(kEnter); }, "Income From cannot be blank"},
-      {"a source not on file", accounts::DepositForm,
+      {"a source not on file", fixture::InNoMode<accounts::DepositForm>,
        [](auto& t) { t.Key(kEnter).Key(kEnter).Type("x").Key(kEnter).Key(kEsc); },
        "No source named x"},
-      {"no such date", accounts::DepositForm,
+      {"no such date", fixture::InNoMode<accounts::DepositForm>,
        [](auto& t) { t.Key(kEnter).Type("13/45/91").Key(kEnter); }, "Date must be real, MM/DD/YY"},
-      {"an amount too large", accounts::DepositForm,
+      {"an amount too large", fixture::InNoMode<accounts::DepositForm>,
        [](auto& t) {
          t.Key(kEnter).Key(kEnter).Type("Salary").Key(kEnter).Key(kEnter);
          t.Type("1000000").Key(kEnter);
        },
        "Largest amount is 999,999.99"},
-      {"an answer other than Y", accounts::DepositForm,
+      {"an answer other than Y", fixture::InNoMode<accounts::DepositForm>,
        [](auto& t) {
          t.Key(kEnter).Key(kEnter).Type("Salary").Key(kEnter).Key(kEnter).Key(kEnter).Key(kEnter);
          t.Type("N").Key(kEnter);
        },
        "Type Y to post, F7 to leave"},
-      {"a withdrawal change without a payee", accounts::WithdrawalChangeForm,
+      {"a withdrawal change without a payee", fixture::InNoMode<accounts::WithdrawalChangeForm>,
        [](auto& t) {
          for (int i = 0; i < 4; ++i) t.Key(kEnter);
          t.Type(" ").Key(kEnter);
@@ -100,16 +101,16 @@ TEST(RefusalTest, EveryRefusalSaysWhy) {
        "Sys ID# cannot be blank"},
       {"an account not on file", accounts::PickAccount,
        [](auto& t) { t.Type("77").Key(kEnter).Key(kEsc); }, "Account 77 is not on file"},
-      {"an account number out of range", accounts::AccountList,
+      {"an account number out of range", fixture::InNoMode<accounts::AccountList>,
        [](auto& t) { t.Key(kIns).Key(kEnter).Key(kEnter); }, "Account number must be 1 to 99"},
-      {"a key the delete confirmation does not take", accounts::AccountList,
+      {"a key the delete confirmation does not take", fixture::InNoMode<accounts::AccountList>,
        [](auto& t) { t.Key(kDel).Type("x"); }, "Enter deletes, Esc keeps it"},
-      {"an opening balance of 0", accounts::BalanceList,
+      {"an opening balance of 0", fixture::InNoMode<accounts::BalanceList>,
        [](auto& t) { t.Key(kIns).Key(kEnter).Type("2").Key(kEnter).Key(kEnter); },
        "Opening balance cannot be 0"},
-      {"an item without a name", budget::ExpenseItemList,
+      {"an item without a name", fixture::InNoMode<budget::ExpenseItemList>,
        [](auto& t) { t.Key(kIns).Key(kEnter).Key(kEnter); }, "Name cannot be blank"},
-      {"a category without a name", budget::ExpenseCategoryList,
+      {"a category without a name", fixture::InNoMode<budget::ExpenseCategoryList>,
        [](auto& t) { t.Key(kIns).Key(kEnter).Key(kEnter); }, "Name cannot be blank"},
       {"a wrong current password", SetPasswordForm,
        [](auto& t) { t.Key(kEnter).Type("guess").Key(kEnter); }, "Not the current password"},

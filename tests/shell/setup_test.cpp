@@ -13,6 +13,7 @@
 #include "data/dates.h"
 #include "fixture/all_records.h"
 #include "platform/password.h"
+#include "shell/main_screen.h"
 #include "shell/setup_screens.h"
 #include "testing/fault_env.h"
 #include "testing/headless_program.h"
@@ -60,11 +61,11 @@ TEST(SysSetupTest, EachDigitRunsItsItem) {
                             FamilyNameList,
                             SetPasswordForm,
                             AlertSwitchForm,
-                            accounts::BalanceList,
-                            budget::ExpenseItemList,
-                            budget::ExpenseCategoryList,
-                            budget::IncomeSourceList,
-                            budget::IncomeCategoryList};
+                            Upkeep<accounts::BalanceList>,
+                            Upkeep<budget::ExpenseItemList>,
+                            Upkeep<budget::ExpenseCategoryList>,
+                            Upkeep<budget::IncomeSourceList>,
+                            Upkeep<budget::IncomeCategoryList>};
   ASSERT_EQ(SetupItems().size(), std::size(screens));
   for (size_t i = 0; i < std::size(screens); ++i) {
     const Screen* run = SetupItems()[i].run.target<Screen>();
@@ -216,9 +217,9 @@ TEST(SetPassTest, AClickPastTheCurrentPasswordSavesNothing) {
 
 TEST(SetPassTest, CalledFromTheMainScreenItShowsNoRecordModeText) {
   HeadlessProgram hp;
-  hp.globals.RecordAction = 2;  // as the main screen calls the setup menu
-  hp.term.Key(kEnter);
-  EXPECT_FALSE(hp.Run(SetPasswordForm));
+  hp.term.Type("3").Key(kEnter);  // the password item of the setup menu
+  // As the main screen calls the setup menu: to change.
+  EXPECT_FALSE(hp.Run([](app::Program& p) { AsCommand<SetupMenu>(p, ui::RecordAction::kChange); }));
   int row = 0, col = 0;
   EXPECT_FALSE(hp.term.Find("Editing an existing record", &row, &col)) << hp.term.Dump();
 }

@@ -45,7 +45,6 @@ void RunCase(const Case& c) {
   HelpFile help = HelpFile::Parse("[Global]\nGLOBAL HELP TEXT\n");
   rig.console.SetHelpFile(&help);
   rig.terminal.Key(key::kEsc, 10);  // leaves the help window where one opens
-  rig.globals.RecordAction = c.record_action;
   rig.console.screen().Write(kRow, 1, c.legend, 7);
   const char* hit = std::strstr(c.legend, c.at);
   ASSERT_NE(hit, nullptr) << c.legend;
@@ -55,7 +54,9 @@ void RunCase(const Case& c) {
 
   const std::string name = std::string(c.mode == ClickMode::kForm ? "form " : "table ") + c.legend +
                            " @" + std::to_string(col);
-  EXPECT_EQ(LeftClickKey(rig.console, c.mode), c.key) << name;
+  ClickContext context;
+  context.deleting = c.record_action == 3;
+  EXPECT_EQ(LeftClickKey(rig.console, c.mode, context), c.key) << name;
   EXPECT_EQ(rig.console.keyboard().LastKey(), c.key) << name;
   EXPECT_EQ(rig.globals.ExitRequested, c.exit) << name;
   EXPECT_EQ(rig.globals.RestartRequested, c.restart) << name;
@@ -248,10 +249,11 @@ TEST(ClickedKeysTest, TableButtonActions) {
 TEST(ClickedKeysTest, RightAndMiddleButtonsInAFormActAsTheLeft) {
   for (auto* fn : {&RightClickKey, &MiddleClickKey}) {
     ConsoleRig rig;
-    rig.globals.RecordAction = 3;
     rig.console.screen().Write(3, 5, "Done", 7);
     Press(rig.console, MouseButton::kRight, 3, 6);
-    EXPECT_EQ((*fn)(rig.console, kForm, {}), key::kEnter);
+    ClickContext deleting;
+    deleting.deleting = true;
+    EXPECT_EQ((*fn)(rig.console, kForm, deleting), key::kEnter);
   }
 }
 

@@ -84,11 +84,10 @@ class FormEngineTest : public ScreenFixture {
 
   // Runs the form until it returns or the script runs dry (the form then still
   // stands on the screen, which the test reads).
-  FormEnd Run(const FormScreen& s, int action, bool* still_open = nullptr) {
-    globals.RecordAction = action;
+  FormEnd Run(const FormScreen& s, RecordAction action, bool* still_open = nullptr) {
     Form form(console, s, &store);
     try {
-      const FormEnd end = form.Run();
+      const FormEnd end = form.Run(action);
       if (still_open) *still_open = false;
       return end;
     } catch (const qp::testing::ScriptEnded&) {
@@ -102,15 +101,14 @@ class FormEngineTest : public ScreenFixture {
 
 TEST_F(FormEngineTest, EnterThroughTheFieldsAddsTheRecord) {
   term.Key(kEnter).Type("Smith").Key(kEnter).Type("12.5").Key(kEnter);
-  EXPECT_EQ(Run(Names(), 1), FormEnd::kSaved);
+  EXPECT_EQ(Run(Names(), RecordAction::kAdd), FormEnd::kSaved);
   EXPECT_EQ(store.log, std::vector<std::string>{"add Smith"});
   EXPECT_EQ(store.amount, 1250);
-  EXPECT_EQ(globals.RecordAction, 0);
 }
 
 TEST_F(FormEngineTest, F2SavesFromAnyField) {
   term.Key(kEnter).Type("Jones").Key(F(2));
-  EXPECT_EQ(Run(Names(), 1), FormEnd::kSaved);
+  EXPECT_EQ(Run(Names(), RecordAction::kAdd), FormEnd::kSaved);
   EXPECT_EQ(store.log, std::vector<std::string>{"add Jones"});
 }
 
@@ -133,11 +131,10 @@ TEST_F(FormEngineTest, EscUndoesThenWalksBackAndLeavesWithoutSaving) {
     store.name = "Old";
     for (KeyCode k : c.keys) term.Key(k);
     bool open = false;
-    EXPECT_EQ(Run(Names(), 2, &open), FormEnd::kLeft) << c.what;
+    EXPECT_EQ(Run(Names(), RecordAction::kChange, &open), FormEnd::kLeft) << c.what;
     EXPECT_FALSE(open) << c.what;
     EXPECT_EQ(store.name, c.name_after) << c.what;
     EXPECT_TRUE(store.log.empty()) << c.what;
-    EXPECT_EQ(globals.RecordAction, 2) << c.what;
   }
 }
 
@@ -148,7 +145,7 @@ TEST_F(FormEngineTest, SavePassStopsAtTheFailingFieldWithItsMessage) {
   };
   term.Key(kEnter).Type("Bob").Key(F(2));
   bool open = false;
-  Run(s, 1, &open);
+  Run(s, RecordAction::kAdd, &open);
   ASSERT_TRUE(open);
   EXPECT_TRUE(store.log.empty());
   EXPECT_EQ(speaker.beeps().size(), 1u);
@@ -166,7 +163,7 @@ TEST_F(FormEngineTest, SavePassSentBackByACheckStopsWhereItWasSent) {
   };
   term.Key(kEnter).Type("Ann").Key(F(2));
   bool open = false;
-  Run(s, 0, &open);
+  Run(s, RecordAction::kNone, &open);
   ASSERT_TRUE(open);
   EXPECT_EQ(amount_checks, 1);
   EXPECT_EQ(term.cursor_row(), 7);  // waiting on the name
@@ -176,7 +173,7 @@ TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
   store.amount = 700;
   term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter);
   bool open = false;
-  Run(Names(), 2, &open);
+  Run(Names(), RecordAction::kChange, &open);
   ASSERT_TRUE(open);
   EXPECT_EQ(store.amount, 700);
   EXPECT_EQ(speaker.beeps().size(), 1u);
@@ -196,12 +193,12 @@ TEST_F(FormEngineTest, ARefusalIsSaidUntilTheNextKeyAndTheRefusedTextIsTypedOver
     const int said_col = message_row != 0 ? kMessageCol : 11;
     term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter);
     bool open = false;
-    Run(s, 2, &open);
+    Run(s, RecordAction::kChange, &open);
     ASSERT_TRUE(open);
     EXPECT_EQ(term.Text(said_row, said_col, 28), "Amount must be like 1,234.50") << term.Dump();
     EXPECT_NE(term.AttrAt(8, 21), term.AttrAt(7, 21));  // the refused text is selected
     term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter).Type("7");  // once more, then 7
-    Run(s, 2, &open);
+    Run(s, RecordAction::kChange, &open);
     EXPECT_EQ(term.Text(8, 21, 11), "7          ");  // typed over, not added to
     EXPECT_EQ(term.Text(said_row, said_col, 28).find("Amount"), std::string::npos) << term.Dump();
     EXPECT_EQ(term.AttrAt(8, 21), term.AttrAt(7, 21));
@@ -225,13 +222,12 @@ TEST_F(FormEngineTest, DuplicateKeysAreRefusedWhereverTheyShow) {
     store.fail_code = c.fail_code;
     term.Key(kEnter).Type("Smith").Key(F(2));
     bool open = false;
-    Run(Names(), 1, &open);
+    Run(Names(), RecordAction::kAdd, &open);
     ASSERT_TRUE(open) << c.what;
     EXPECT_EQ(term.Text(6, kMessageCol, 23), "This key already exists") << c.what << "\n"
                                                                         << term.Dump();
     EXPECT_EQ(term.cursor_row(), 7) << c.what;  // back on the name
     EXPECT_TRUE(store.log.empty()) << c.what;
-    EXPECT_EQ(globals.RecordAction, 1) << c.what;
   }
 }
 
@@ -259,9 +255,8 @@ TEST_F(FormEngineTest, DeleteModeOnlyAsksForTheConfirmation) {
       else
         term.Key(k);
     }
-    EXPECT_EQ(Run(Names(), 3), c.end);
+    EXPECT_EQ(Run(Names(), RecordAction::kDelete), c.end);
     EXPECT_EQ(store.rows.count(3), c.end == FormEnd::kSaved ? 0u : 1u);
-    EXPECT_EQ(globals.RecordAction, c.end == FormEnd::kSaved ? 0 : 3);
     EXPECT_EQ(store.name, "Gone") << term.Dump() << store.log.size();
   }
 }
@@ -274,9 +269,9 @@ TEST_F(FormEngineTest, OtherWriteFailuresGoToTheStopBox) {
     // Esc ends the program.
     term.Key(kEnter).Type("Kim").Key(F(2)).Key(k).Key(F(7));
     if (k == kEsc) {
-      EXPECT_THROW(Run(Names(), 1), ProgramEndRequested);
+      EXPECT_THROW(Run(Names(), RecordAction::kAdd), ProgramEndRequested);
     } else {
-      EXPECT_EQ(Run(Names(), 1), FormEnd::kLeft);
+      EXPECT_EQ(Run(Names(), RecordAction::kAdd), FormEnd::kLeft);
     }
     EXPECT_TRUE(store.log.empty()) << k;
   }
@@ -286,7 +281,7 @@ TEST_F(FormEngineTest, TheStopBoxShowsTheErrorText) {
   store.fail_code = 90;
   term.Key(kEnter).Type("Kim").Key(F(2));
   bool open = false;
-  Run(Names(), 1, &open);
+  Run(Names(), RecordAction::kAdd, &open);
   ASSERT_TRUE(open);
   int row = 0, col = 0;
   EXPECT_TRUE(term.Find("Program Stop", &row, &col)) << term.Dump();
@@ -302,19 +297,18 @@ TEST_F(FormEngineTest, LookupOpensTheListAndTakesThePick) {
   for (const Case& c : {Case{true, "Picked"}, Case{false, "Zed"}}) {
     store = NameStore();
     FormScreen s = Names(FormKind::kMemory);
-    int seen_action = -1;
+    int opened = 0;
     s.fields[0].lookup.find = [](Form&) { return false; };
-    s.fields[0].lookup.pick = [&](Form& f) {
-      seen_action = f.globals().RecordAction;
-      if (c.picks) f.globals().RecordAction = 0;
+    s.fields[0].lookup.pick = [&](Form&) {
+      ++opened;
+      return c.picks;
     };
     s.fields[0].lookup.take = [this](Form&) { store.name = "Picked"; };
     term.Key(kEnter).Type("Zed").Key(kEnter);
     bool open = false;
-    Run(s, 0, &open);
+    Run(s, RecordAction::kNone, &open);
     ASSERT_TRUE(open);
-    EXPECT_EQ(seen_action, 4);
-    EXPECT_EQ(globals.RecordAction, 0);
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(store.name, c.name_after);
     EXPECT_EQ(term.cursor_row(), c.picks ? 8 : 7) << c.picks;
   }
@@ -347,8 +341,8 @@ TEST_F(FormEngineTest, APickFieldOpensItsListOnArrivalAndWaitsWithoutAPick) {
     FormField pick("Category", 4, 12, Picture::Display(15), BindText(category));
     pick.pick = true;
     pick.lookup.find = [](Form&) { return false; };
-    pick.lookup.pick = [&](Form& f) {
-      if (c.picks[static_cast<size_t>(opened++)]) f.globals().RecordAction = 0;
+    pick.lookup.pick = [&](Form&) {
+      return static_cast<bool>(c.picks[static_cast<size_t>(opened++)]);
     };
     pick.lookup.take = [&](Form&) { category = "Picked"; };
     s.fields.insert(s.fields.begin() + 1, pick);
@@ -356,7 +350,7 @@ TEST_F(FormEngineTest, APickFieldOpensItsListOnArrivalAndWaitsWithoutAPick) {
     term.Key(kEnter).Type("Zed").Key(kEnter);
     for (KeyCode k : c.then) term.Key(k);
     bool open = false;
-    Run(s, 0, &open);
+    Run(s, RecordAction::kNone, &open);
     ASSERT_TRUE(open) << c.what;
     EXPECT_EQ(opened, c.opened) << c.what;
     EXPECT_EQ(category, c.category) << c.what;
@@ -369,7 +363,7 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
   struct Case {
     const char* what;
     FormKind kind;
-    int action;
+    RecordAction action;
     std::string name;  // on entry
     std::function<void()> keys;
     int writes;                    // answers that wrote (memory form)
@@ -379,7 +373,7 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
   const Case cases[] = {
       {"a click on the answer, Y, Enter",
        FormKind::kMemory,
-       0,
+       RecordAction::kNone,
        "",
        [this] { term.Click(9, 21).Type("Y").Key(kEnter); },
        0,
@@ -387,7 +381,7 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
        7},
       {"a click on the answer, Y, Down",
        FormKind::kMemory,
-       0,
+       RecordAction::kNone,
        "",
        [this] { term.Click(9, 21).Type("Y").Key(kDown); },
        0,
@@ -395,7 +389,7 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
        7},
       {"the name filled in first",
        FormKind::kMemory,
-       0,
+       RecordAction::kNone,
        "",
        [this] { term.Key(kEnter).Type("Ann").Key(kEnter).Click(9, 21).Type("Y").Key(kEnter); },
        1,
@@ -403,7 +397,7 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
        0},
       {"a record form reaches its save field from a click",
        FormKind::kRecord,
-       1,
+       RecordAction::kAdd,
        "",
        [this] { term.Click(8, 21).Type("5").Key(kEnter).Key(kEnter); },
        0,
@@ -411,7 +405,7 @@ TEST_F(FormEngineTest, FieldsPassedByAClickAreCheckedBeforeTheFormWrites) {
        7},
       {"a name on file passes its check on the way",
        FormKind::kRecord,
-       2,
+       RecordAction::kChange,
        "Old",
        [this] { term.Click(8, 21).Type("5").Key(kEnter).Key(kEnter); },
        0,
@@ -457,7 +451,7 @@ TEST_F(FormEngineTest, UpMovesInsideAFieldOfSeveralRows) {
   s.fields[1].row = 5;
   term.Key(kEnter).Key(kDown).Key(kUp).Key(kUp);
   bool open = false;
-  Run(s, 0, &open);
+  Run(s, RecordAction::kNone, &open);
   ASSERT_TRUE(open);
   EXPECT_EQ(term.cursor_row(), 7);  // still in the memo's first row
   EXPECT_EQ(term.Text(8, 21, 10), "second row");
@@ -467,12 +461,12 @@ TEST_F(FormEngineTest, MouseSelectsFieldsAndLeaves) {
   // A click on the amount field moves there; a right click leaves the form.
   term.Key(kEnter).Click(8, 23);
   bool open = false;
-  Run(Names(), 2, &open);
+  Run(Names(), RecordAction::kChange, &open);
   ASSERT_TRUE(open);
   EXPECT_EQ(term.cursor_row(), 8);
 
   term.Key(kEnter).Click(10, 40, MouseButton::kRight);
-  EXPECT_EQ(Run(Names(), 2, &open), FormEnd::kLeft);
+  EXPECT_EQ(Run(Names(), RecordAction::kChange, &open), FormEnd::kLeft);
   EXPECT_FALSE(open);
   EXPECT_FALSE(globals.ExitRequested);
 }
@@ -483,7 +477,7 @@ TEST_F(FormEngineTest, ClickedLegendWordsActAsTheirKeys) {
   for (auto [col, end] : cases) {
     store = NameStore();
     term.Key(kEnter).Type("Lee").Click(25, col);
-    EXPECT_EQ(Run(Names(), 1), end) << col << "\n" << term.Dump();
+    EXPECT_EQ(Run(Names(), RecordAction::kAdd), end) << col << "\n" << term.Dump();
     EXPECT_EQ(store.log.size(), end == FormEnd::kSaved ? 1u : 0u) << col;
   }
 }
@@ -495,11 +489,11 @@ TEST_F(FormEngineTest, TheScreensOwnMessageOutlastsTheModeTextOnce) {
     return Verdict::Next();
   };
   bool open = false;
-  Run(s, 2, &open);
+  Run(s, RecordAction::kChange, &open);
   ASSERT_TRUE(open);
   EXPECT_EQ(term.Text(6, kMessageCol, 22), "Record will be DELETED");
   term.Key(kEnter);
-  Run(s, 2, &open);  // the next field input shows the mode text again
+  Run(s, RecordAction::kChange, &open);  // the next field input shows the mode text again
   EXPECT_EQ(term.Text(6, kMessageCol, 26), "Editing an existing record");
 }
 

@@ -46,6 +46,22 @@ TEST(MessageTest, AClickEndsTheMessage) {
   EXPECT_FALSE(rig.globals.WaitingForInput);  // the caller's value is back
 }
 
+// A text longer than the window's 64 columns is wrapped at blanks; the box grows down.
+TEST(MessageWindowTest, LongTextWrapsOntoMoreRows) {
+  ConsoleRig rig;
+  Screen& s = rig.console.screen();
+  const Screen before = s;
+  rig.terminal.Key(key::kEnter, 10);
+  ShowMessage(rig.console,
+              "The report file TPM4711.TMP cannot be written: the disk is full or failing. Make "
+              "room and try again.");
+  EXPECT_NE(rig.terminal.Row(12).find("cannot be written: the disk is full  "), std::string::npos);
+  EXPECT_NE(rig.terminal.Row(13).find("  or failing. Make room and try again.  "), std::string::npos);
+  EXPECT_NE(rig.terminal.Row(15).find("Press any key to continue"), std::string::npos);
+  EXPECT_EQ(static_cast<uint8_t>(rig.terminal.Row(16)[73]), 188);  // bottom-right corner
+  EXPECT_EQ(s.Image().cells, before.Image().cells);
+}
+
 TEST(MenuDrawTest, ItemsWithHotLetters) {
   ConsoleRig rig;
   const MenuItem items[] = {
@@ -88,12 +104,12 @@ TEST(StartUpTest, PreparesScreenKeysTextsAndIdle) {
   EXPECT_TRUE(rig.globals.MousePresent);
   EXPECT_EQ(rig.console.keyboard().Aliases(), KeyAliases::ProgramDefaults());
   const ModeTexts& t = rig.globals.mode_texts;
-  EXPECT_EQ(t.ForAction(1), "     Adding a new record      ");
-  EXPECT_EQ(t.ForAction(2), "  Editing an existing record  ");
-  EXPECT_EQ(t.ForAction(3), "    Press ENTER to DELETE     ");
+  EXPECT_EQ(t.ForAction(RecordAction::kAdd), "     Adding a new record      ");
+  EXPECT_EQ(t.ForAction(RecordAction::kChange), "  Editing an existing record  ");
+  EXPECT_EQ(t.ForAction(RecordAction::kDelete), "    Press ENTER to DELETE     ");
   EXPECT_EQ(t.duplicate, "   This key already exists    ");
-  EXPECT_EQ(t.ForAction(4), "Press ENTER to select");
-  EXPECT_EQ(t.ForAction(0), "");
+  EXPECT_EQ(t.ForAction(RecordAction::kSelect), "Press ENTER to select");
+  EXPECT_EQ(t.ForAction(RecordAction::kNone), "");
 
   rig.globals.WaitingForInput = true;
   rig.terminal.Click(MouseButton::kLeft, 2, 2, true, 30);

@@ -106,24 +106,22 @@ class TableEngineTest : public ScreenFixture {
     screen.locator_col = 20;
     screen.locator_length = 3;
     screen.row_text = [this](int) { return names.buffer; };
-    screen.update = [this](Console& c) {
-      Globals& g = c.globals();
-      updates.push_back(g.RecordAction);
-      if (g.RecordAction == 3) names.records.erase(names.recno);
-      if (g.RecordAction == 1) {
+    screen.update = [this](Console&, RecordAction action) {
+      updates.push_back(action);
+      if (action == RecordAction::kDelete) names.records.erase(names.recno);
+      if (action == RecordAction::kAdd) {
         names.records[99] = "ADDED";
         names.Read(99);
       }
-      if (g.RecordAction != 2) g.RecordAction = 0;
+      return action == RecordAction::kChange ? FormEnd::kLeft : FormEnd::kSaved;
     };
   }
 
   // Runs the table; false when the script ran out with the table still open.
-  bool Run(int action = 0) {
-    globals.RecordAction = action;
+  bool Run(RecordAction mode = RecordAction::kNone) {
     Table table(console, screen, names);
     try {
-      table.Run();
+      result = table.Run(mode);
       return true;
     } catch (const qp::testing::ScriptEnded&) {
       return false;
@@ -140,7 +138,8 @@ class TableEngineTest : public ScreenFixture {
 
   TableScreen screen;
   NameCursor names;
-  std::vector<int> updates;
+  std::vector<RecordAction> updates;
+  TableResult result;  // what the last Run that returned gave
 };
 
 TEST_F(TableEngineTest, MovingThroughTheList) {
@@ -216,19 +215,20 @@ TEST_F(TableEngineTest, LocatorSearchesAfterAPause) {
 TEST_F(TableEngineTest, LookupPicksOrLeavesWithEsc) {
   FillNames(names, 5);
   term.Key(kDown).Key(kEnter);
-  EXPECT_TRUE(Run(4));
-  EXPECT_EQ(globals.RecordAction, 0);
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_TRUE(result.picked);
+  EXPECT_EQ(result.recno, names.recno);
   EXPECT_EQ(names.buffer, "N02");
 
   term.Key(kDown).Key(kEsc);
-  EXPECT_TRUE(Run(4));
-  EXPECT_EQ(globals.RecordAction, 4);
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_FALSE(result.picked);
   EXPECT_EQ(console.keyboard().LastKey(), kEsc);
 
   term.Key(kDown).Key(F(2)).Key(kEsc);  // F2 in a lookup changes instead of picking
-  EXPECT_TRUE(Run(4));
-  EXPECT_EQ(updates, std::vector<int>{2});
-  EXPECT_EQ(globals.RecordAction, 4);
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_EQ(updates, std::vector<RecordAction>{RecordAction::kChange});
+  EXPECT_FALSE(result.picked);
 }
 
 TEST_F(TableEngineTest, ALookupOpensOnTheRecordTheBufferHoldsOrTheNearest) {
@@ -248,14 +248,15 @@ TEST_F(TableEngineTest, ALookupOpensOnTheRecordTheBufferHoldsOrTheNearest) {
     SCOPED_TRACE(c.held);
     FillNames(names, 25);
     names.buffer = c.held;
-    EXPECT_FALSE(Run(4));
+    EXPECT_FALSE(Run(RecordAction::kSelect));
     EXPECT_EQ(Shown(1), c.first) << term.Dump();
     EXPECT_EQ(BarRow(), c.bar);
   }
 }
 
 TEST_F(TableEngineTest, BothLegendsEndWithTheirWayOutInsideTheScreen) {
-  const std::pair<int, const char*> cases[] = {{0, "Esc=exit"}, {4, "F7,Esc=quit"}};
+  const std::pair<RecordAction, const char*> cases[] = {{RecordAction::kNone, "Esc=exit"},
+                                                        {RecordAction::kSelect, "F7,Esc=quit"}};
   for (auto [action, way_out] : cases) {
     FillNames(names, 3);
     term.Key(kDown);
@@ -270,7 +271,7 @@ TEST_F(TableEngineTest, DeletingTheOnlyRecordShowsTheEmptyMessage) {
   FillNames(names, 1);
   term.Key(kDel);
   EXPECT_FALSE(Run());
-  EXPECT_EQ(updates, std::vector<int>{3});
+  EXPECT_EQ(updates, std::vector<RecordAction>{RecordAction::kDelete});
   int row = 0, col = 0;
   EXPECT_TRUE(term.Find("Table is empty - press Ins to add or any other key to exit", &row, &col))
       << term.Dump();
@@ -308,13 +309,12 @@ TEST_F(TableEngineTest, MouseMovesTheBarAndPicksInALookup) {
   EXPECT_EQ(BarRow(), 3);
 
   term.Click(Row(4), 15);
-  EXPECT_TRUE(Run(4));
+  EXPECT_TRUE(Run(RecordAction::kSelect));
   EXPECT_EQ(names.buffer, "N04");
-  EXPECT_EQ(globals.RecordAction, 0);
+  EXPECT_TRUE(result.picked);
 
   term.Click(Row(2), 15, MouseButton::kRight);  // the right button's first action: leave
   EXPECT_TRUE(Run());
-  EXPECT_FALSE(globals.ExitRequested);
 }
 
 TEST_F(TableEngineTest, AHeldScrollBarArrowRepeatsUntilTheEnd) {
@@ -407,7 +407,7 @@ TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
   form.window = {8, 20, 12, 60};
   form.fields = {FormField("Name", 3, 10, Picture::Text(10), BindText(file.buffer))};
   form.fields[0].key = 0;
-  screen.update = [&](Console& c) { Form(c, form, &file).Run(); };
+  screen.update = [&](Console& c, RecordAction action) { return Form(c, form, &file).Run(action); };
   screen.clear_for_add = [&] { file.buffer.clear(); };
   screen.row_text = [&](int) { return file.buffer; };
   // Add "N025" (the bar lands on it, row 3), rename it to "N00" (the page is read again
@@ -422,7 +422,6 @@ TEST_F(TableEngineTest, InsEnterAndDelGoThroughTheRecordForm) {
   EXPECT_EQ(Shown(1), "N01");
   EXPECT_EQ(Shown(2), "N03");
   EXPECT_EQ(BarRow(), 2);
-  EXPECT_EQ(globals.RecordAction, 0);
 }
 
 TEST_F(TableEngineTest, DeleteRefillsThePageAtTheBarRow) {
