@@ -33,8 +33,8 @@ RunOutcome PrintStyle(app::Program& p, CheckSetup& setup, const CheckPrinting& p
     return printing.run_on_screen(
         p, [&](const RunTarget& t) { return RunTestForm(style, shift, t); }, printing.deliver);
   const app::ProgramVariables& v = p.variables;
-  const CheckSelection selection{style, v.ActiveAccount, v.CheckDate, v.CheckNumber,
-                                 v.LastCheckNumber, shift};
+  const CheckSelection selection{style,         v.ActiveAccount,   v.CheckDate,
+                                 v.CheckNumber, v.LastCheckNumber, shift};
   return printing.run_on_screen(
       p, [&](const RunTarget& t) { return RunChecks(p.ledger, selection, t); }, printing.deliver);
 }
@@ -66,7 +66,9 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
              {10, 17, "F7 key to"},
              {10, 27, "Exit"}};
   s.choices = {{4, 25, "1", 2}, {4, 27, "2", 2}, {4, 29, "3", 2}, {4, 31, "4", 2}};
-  s.legend_more = "F5=test form\xB3" "F6=shifts";
+  s.legend_more =
+      "F5=test form\xB3"
+      "F6=shifts";
 
   ui::FormField style("CheckStyle", 4, 22, ui::Picture::Answer(), ui::BindText(v.CheckStyle));
   style.check = [&v](ui::Form&) {
@@ -131,8 +133,8 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
     v.CheckNumber = 0;
     v.LastCheckNumber = 0;
     if (v.CheckDate == 0) v.CheckDate = p.clock.Today();
-    const bool on_file = v.ActiveAccount != 0 &&
-                         accounts::AccountLookup(p, [&v] { return v.ActiveAccount; }).Read();
+    const bool on_file =
+        v.ActiveAccount != 0 && accounts::AccountLookup(p, [&v] { return v.ActiveAccount; }).Read();
     setup.account_name = on_file ? p.ledger.AC.ACCTNAME.str() : "";
     return ui::Verdict::Next();
   };

@@ -18,24 +18,23 @@ int RowsField(CheckStyle style) {
 ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts& shifts) {
   ui::FormScreen s;
   s.name = "CHKSHIFT";
-  s.window = {9, 19, 18, 61};  // 10 rows by 43 columns, over the setup screen
+  s.window = {9, 18, 18, 63};  // 10 rows by 46 columns, over the setup screen
   s.border = ui::Border::kDouble;
-  s.texts = {{2, 13, "Check Form Shifts"},
-             {3, 4, "Move the forms on the paper, 0 to 9:"},
+  s.texts = {{2, 15, "Check Form Shifts"},
+             {3, 5, "Move the forms on the paper, 0 to 9:"},
              {5, 19, "Rows down"},
-             {5, 30, "Columns right"},
+             {5, 31, "Columns right"},
              {6, 4, "Check type 1:"},
              {7, 4, "Check type 2:"},
-             {9, 8, "F7 to"},
-             {9, 14, "Exit"},
-             {9, 20, "F2 to"},
-             {9, 26, "Save"}};
-  s.fields = {{"style1.rows", 6, 23, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.rows)},
-              {"style1.columns", 6, 36, ui::Picture::ZeroFilled(1),
-               ui::BindNumber(shifts.style1.columns)},
-              {"style2.rows", 7, 23, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.rows)},
-              {"style2.columns", 7, 36, ui::Picture::ZeroFilled(1),
-               ui::BindNumber(shifts.style2.columns)}};
+             {9, 10, "F7 to"},
+             {9, 16, "Exit"},
+             {9, 22, "F2 to"},
+             {9, 28, "Save"}};
+  s.fields = {
+      {"style1.rows", 6, 24, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.rows)},
+      {"style1.columns", 6, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.columns)},
+      {"style2.rows", 7, 24, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.rows)},
+      {"style2.columns", 7, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.columns)}};
   s.start_field = p.variables.CheckStyle == "2" ? RowsField(CheckStyle::kStyle2)
                                                 : RowsField(CheckStyle::kStyle1);
   s.on_save = [&p, &setup, &shifts](ui::Form&) {

@@ -187,8 +187,8 @@ struct FormScreen {
   std::vector<FormKey> keys;        // keys of the screen's own (see above)
   std::vector<FormChoice> choices;  // drawn as texts; a click chooses one
   std::string legend_more;          // appended to the key legend ("F5=test")
-  FormCheck on_open;  // after the fields are shown; kLeave closes at once
-  FormCheck on_save;  // at the save field, before a record form writes
+  FormCheck on_open;                // after the fields are shown; kLeave closes at once
+  FormCheck on_save;                // at the save field, before a record form writes
 
   int message_column() const {
     return message_col > 0 ? message_col

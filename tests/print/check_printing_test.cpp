@@ -127,10 +127,14 @@ TEST_F(CheckPrintingTest, CompletionRules) {
       {"the date is taken as typed", {kEnter, kEnter}, kFirst, 0},
       {"up to CheckNo is taken as typed", {kEnter, kEnter, kEnter, '5', kEnter}, kAnswer, 0},
       {"F2 stops at the answer, and anything but Y keeps it", {F(2), 'N', kEnter}, kAnswer, 2},
-      {"Y prints and waits on the last field", {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter},
-       kTrailing, 0},
+      {"Y prints and waits on the last field",
+       {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter},
+       kTrailing,
+       0},
       {"from there Up goes back for another run",
-       {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter, kNone, kUp}, kAnswer, 0},
+       {kEnter, kEnter, kEnter, kEnter, 'Y', kEnter, kNone, kUp},
+       kAnswer,
+       0},
   };
   for (const Walk& w : walks) {
     SCOPED_TRACE(w.what);
@@ -159,14 +163,23 @@ TEST_F(CheckPrintingTest, EachFieldRefusesWhatItCannotTake) {
   };
   const Case cases[] = {
       {"a type that does not print", {'3', kEnter}, kStyle, "Check type 1 or 2"},
-      {"an account not on file, the list left", {'1', kEnter, '7', kEnter, kEsc}, kAccount,
-       "Account 7 is not on file", false},
-      {"no such date", {'1', kEnter, kEnter, '1', '3', '/', '4', '5', '/', '2', '6', kEnter}, kDate,
+      {"an account not on file, the list left",
+       {'1', kEnter, '7', kEnter, kEsc},
+       kAccount,
+       "Account 7 is not on file",
+       false},
+      {"no such date",
+       {'1', kEnter, kEnter, '1', '3', '/', '4', '5', '/', '2', '6', kEnter},
+       kDate,
        "Date must be"},
-      {"a fifth digit of a check number", {'1', kEnter, kEnter, kEnter, '1', '2', '3', '4', '5'},
-       kFirst, ""},
+      {"a fifth digit of a check number",
+       {'1', kEnter, kEnter, kEnter, '1', '2', '3', '4', '5'},
+       kFirst,
+       ""},
       {"a letter in a check number", {'1', kEnter, kEnter, kEnter, kEnter, 'x', kEnter}, kLast, ""},
-      {"the printer not ready", {'1', kEnter, kEnter, kEnter, kEnter, kEnter, 'n', kEnter}, kAnswer,
+      {"the printer not ready",
+       {'1', kEnter, kEnter, kEnter, kEnter, kEnter, 'n', kEnter},
+       kAnswer,
        "Type Y when the printer is ready"},
   };
   for (const Case& c : cases) {
