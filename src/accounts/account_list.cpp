@@ -15,6 +15,15 @@ std::string TwoDigits(int n) {
   return s.size() < 2 ? " " + s : s;
 }
 
+std::string AccountName(data::Ledger& L, int16_t number) {
+  const data::AcctsRecord saved = L.AC;
+  L.AC.ACTNO = number;
+  std::string name;
+  if (L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) name = L.AC.ACCTNAME.trimmed();
+  L.AC = saved;
+  return name;
+}
+
 int16_t LocatorNumber(std::string_view text) {
   int n = 0;
   for (char c : text) {

@@ -15,7 +15,8 @@
 //   PickAccount (PICKACT1)  asks for the account to work with; on return
 //             p.variables.ActiveAccount holds it and p.ledger.PO.ACTNO equals it (the
 //             account need not have a balance yet). Left without a choice, the account
-//             active before stays.
+//             active before stays. ChooseAccount does the same and says whether an
+//             account was chosen.
 //   ChangeAccount (CHGACCT)  starts the main posting screen again (which asks for the
 //             account).
 
@@ -30,6 +31,7 @@ ui::FormEnd AccountForm(app::Program& p, ui::RecordAction mode);
 ui::TableResult BalanceList(app::Program& p, ui::RecordAction mode);
 ui::FormEnd OpeningBalanceForm(app::Program& p, ui::RecordAction mode);
 void PickAccount(app::Program& p);
+bool ChooseAccount(app::Program& p);
 void ChangeAccount(app::Program& p);
 
 }  // namespace qp::accounts

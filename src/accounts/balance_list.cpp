@@ -10,21 +10,6 @@
 
 namespace qp::accounts {
 
-namespace {
-
-// The name of account `number`, blank when it has no account record. The account
-// buffer is left as it was.
-std::string AccountName(data::Ledger& L, int16_t number) {
-  const data::AcctsRecord saved = L.AC;
-  L.AC.ACTNO = number;
-  std::string name;
-  if (L.ACCTS.GetKey(data::AC_BY_ACTNO).ok()) name = L.AC.ACCTNAME.trimmed();
-  L.AC = saved;
-  return name;
-}
-
-}  // namespace
-
 ui::TableScreen BalanceListScreen(app::Program& p) {
   ui::TableScreen s;
   s.name = "ACT_OTBL";

@@ -77,9 +77,8 @@ bool HasPostings(data::Ledger& L, int16_t number) {
   return found;
 }
 
-// Adds the opening posting and the balance record of the balance in the buffer as
-// one step: after a failure (or a crash) neither is on file.
-data::Status FileOpening(app::Program& p, int64_t cents) {
+// The step itself: the opening posting (built in the posting buffer) and the balance.
+data::Status AddOpening(app::Program& p, int64_t cents) {
   data::Ledger& L = p.ledger;
   L.POSTIT.Clear();
   L.PO.POSTDATE = p.clock.Today();
@@ -97,6 +96,20 @@ data::Status FileOpening(app::Program& p, int64_t cents) {
   if (s.ok()) s = L.BAL.Add();
   if (s.ok()) s = L.Commit();
   if (!s.ok()) L.Abort();
+  return s;
+}
+
+// Adds the opening posting and the balance record of the balance in the buffer as
+// one step: after a failure (or a crash) neither is on file. The posting buffer and
+// the posting last read are left as they were: the form may have been opened from a
+// list that a posting form opened for a choice, and that form is still editing them.
+data::Status FileOpening(app::Program& p, int64_t cents) {
+  data::Ledger& L = p.ledger;
+  const data::PostitRecord held = L.PO;
+  const uint32_t held_recno = L.POSTIT.Position();
+  data::Status s = AddOpening(p, cents);
+  if (held_recno != 0) (void)L.POSTIT.Get(held_recno);
+  L.PO = held;
   return s;
 }
 

@@ -51,12 +51,18 @@ ui::FormScreen PickAccountScreen(app::Program& p) {
   return s;
 }
 
-void PickAccount(app::Program& p) {
+bool ChooseAccount(app::Program& p) {
   const ui::FormScreen screen = PickAccountScreen(p);
   // Left without a choice (F7, Esc), a number typed there is no account to work with:
   // the account active before stays.
   const int16_t before = p.variables.ActiveAccount;
-  if (ui::Form(p.console, screen).Run() != ui::FormEnd::kSaved) p.variables.ActiveAccount = before;
+  if (ui::Form(p.console, screen).Run() == ui::FormEnd::kSaved) return true;
+  p.variables.ActiveAccount = before;
+  return false;
+}
+
+void PickAccount(app::Program& p) {
+  ChooseAccount(p);
 }
 
 void ChangeAccount(app::Program& p) {

@@ -14,6 +14,12 @@ bool IsYes(const std::string& answer) {
   return answer == "Y";
 }
 
+data::Status DeleteHeldPosting(app::Program& p, const HeldPosting& held) {
+  data::Status s = RemovePosting(p.ledger, held.recno, held.before);
+  if (s.ok()) p.variables.TagList.Remove(held.recno);
+  return s;
+}
+
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
   p.variables.PostAnswer.clear();
   if (s.ok()) {

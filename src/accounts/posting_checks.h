@@ -34,6 +34,10 @@ bool IsYes(const std::string& answer);
 // and ui::ProgramEndRequested is thrown when the user ends the program there.
 ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
 
+// Deletes the held posting with its effect on the balance (RemovePosting); once it is
+// gone its tag goes too, so that a posting filed later in its place is not tagged.
+data::Status DeleteHeldPosting(app::Program& p, const HeldPosting& held);
+
 // The lookups of the posting forms, each with the list it opens (app/lookups.h):
 // income sources and expense items by name, categories by name, accounts by number,
 // balances by account.

@@ -29,6 +29,10 @@ inline constexpr char kAccountNumberRange[] = "Account number must be 1 to 99";
 // The leading digits typed into a list's locator as an account number.
 int16_t LocatorNumber(std::string_view text);
 
+// The name of account `number`, blank when it has no account record. The account
+// buffer is left as it was.
+std::string AccountName(data::Ledger& L, int16_t number);
+
 // An account number right-aligned in two columns (blank for 0), as the lists and the
 // posting forms show it.
 std::string TwoDigits(int n);

@@ -136,7 +136,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
     if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
     p.variables.ChangeNote.clear();
     p.variables.RestBalance = p.variables.HeldBalance + p.variables.NewBalance;
-    return Filed(p, f, RemovePosting(p.ledger, held.recno, held.before));
+    return Filed(p, f, DeleteHeldPosting(p, held));
   };
   s.fields = {account,
               line("PO:ACTNAME", 6, 20, text(on_file.ACTNAME)),

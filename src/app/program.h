@@ -14,12 +14,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "app/posting_tags.h"
 #include "app/program_clock.h"
 #include "data/env.h"
 #include "data/ledger.h"
 #include "platform/command_runner.h"
+#include "platform/environment.h"
 #include "ui/console.h"
 #include "ui/globals.h"
 #include "ui/record_action.h"
@@ -52,6 +56,10 @@ struct ProgramVariables {
   std::string PayTo;
   int64_t WithdrawAmount = 0;
   std::string CheckMemo, ExpenseCategory, PostAccountName;
+  // Reconciliation: the tagged postings, and the statement's ending balance (cents) of
+  // each account it was given for, for the whole run.
+  PostingTags TagList;
+  std::map<int16_t, int64_t> StatementBalance;
   // Printing.
   std::string CheckStyle;       // 1: the check type, "1" to "4" ("1" and "2" print)
   int32_t CheckDate = 0;        // day number: the posting date of the checks printed
@@ -85,6 +93,15 @@ struct Settings {
   std::string config_dir;   // the program's configuration folder (the check shifts file):
                             // $XDG_CONFIG_HOME/quillpurse or ~/.config/quillpurse; "" when
                             // neither variable holds an absolute path
+  // The environment variables the program reads (HOME, DI2000_HELP_DIR, the printer
+  // ports' DI2000_LPT1 ... DI2000_COM4): the process's own, filled in by main; a table
+  // of a test's own in tests. Empty: no variable is set.
+  platform::EnvironmentLookup environment;
+
+  // The value of `name`; nullopt when it is not set (or there is no environment).
+  std::optional<std::string> Variable(const std::string& name) const {
+    return environment ? environment(name) : std::nullopt;
+  }
 };
 
 struct Program {

@@ -115,9 +115,7 @@ void DueDateAlert(app::Program& p) {
   }
   s.HideCursor();
   RunCounter(con);
-  p.globals.WaitingForInput = true;  // a mouse click goes on too
-  con.ReadKey();
-  p.globals.WaitingForInput = false;
+  static_cast<void>(con.ReadEvent());  // any key or click goes on
 }
 
 }  // namespace qp::budget

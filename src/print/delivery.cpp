@@ -7,10 +7,9 @@
 
 namespace qp::print {
 
-DeliveryContext ContextFor(app::Program& p, platform::EnvironmentLookup environment) {
-  std::optional<std::string> home = environment ? environment("HOME") : std::nullopt;
-  return DeliveryContext{p.file_system, p.commands, std::move(environment), p.settings.start_dir,
-                         home.value_or("")};
+DeliveryContext ContextFor(app::Program& p) {
+  return DeliveryContext{p.file_system, p.commands, p.settings.environment, p.settings.start_dir,
+                         p.settings.Variable("HOME").value_or("")};
 }
 
 std::string ReportFileOf(const app::Program& p) {

@@ -4,7 +4,7 @@
 // the message in their message area and stay open. Nothing is reported as done that
 // was not done.
 //
-//   DeliveryContext ctx{p.file_system, p.commands, environment, start_dir, home_dir};
+//   DeliveryContext ctx = ContextFor(p);
 //   DeliveryResult r = CopyReportToFile(ctx, report_path, p.variables.CopyFileName);
 //   if (!r.done) ShowMessage(r.message);
 
@@ -43,8 +43,8 @@ struct DeliveryResult {
 };
 
 // The running program's context: its file system and command runner, the directory it
-// was started in, and HOME and the ports' variables as `environment` gives them.
-DeliveryContext ContextFor(app::Program& p, platform::EnvironmentLookup environment);
+// was started in, and HOME and the ports' variables from its environment.
+DeliveryContext ContextFor(app::Program& p);
 // The report file the program's reports are written to (TempFileName in the data
 // directory).
 std::string ReportFileOf(const app::Program& p);

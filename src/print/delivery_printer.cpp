@@ -25,7 +25,7 @@ namespace {
 constexpr int kMaxCopies = 999;
 
 DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& report,
-                            const PrintDestination& dest, int copies) {
+                            const PortTarget& dest, int copies) {
   // The report as a CUPS text queue wants it: UTF-8, with its form feeds and line ends,
   // beside the report. lp reads it before it returns: it need not reach the disk.
   std::string utf8_copy;
@@ -40,7 +40,7 @@ DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& repor
   }
 
   std::vector<std::string> argv = {"lp"};
-  if (dest.kind == PrintDestination::Kind::kQueue) {
+  if (dest.kind == PortTarget::Kind::kQueue) {
     argv.push_back("-d");
     argv.push_back(dest.target);
   }
@@ -56,7 +56,7 @@ DeliveryResult PrintOnQueue(const DeliveryContext& ctx, const std::string& repor
   (void)ctx.fs.Remove(utf8_copy);
 
   const std::string where =
-      dest.kind == PrintDestination::Kind::kQueue ? dest.target : "the default printer";
+      dest.kind == PortTarget::Kind::kQueue ? dest.target : "the default printer";
   if (!r.started) {
     if (r.error_number == ENOENT) {
       return DeliveryResult::Failed(
@@ -88,20 +88,20 @@ DeliveryResult PrintOnPort(const DeliveryContext& ctx, const std::string& report
     return DeliveryResult::Failed("Type how many copies to print: 1 to " +
                                   std::to_string(kMaxCopies));
   }
-  const PrintDestination dest = ResolvePort(port, ctx.environment);
+  const PortTarget dest = ResolvePort(port, ctx.environment);
   switch (dest.kind) {
-    case PrintDestination::Kind::kNone:
+    case PortTarget::Kind::kNone:
       return DeliveryResult::Failed(std::string(info.name) + " has no printer: set " +
                                     info.variable + " to a CUPS queue or a device");
-    case PrintDestination::Kind::kUnusable:
+    case PortTarget::Kind::kUnusable:
       return DeliveryResult::Failed(std::string(info.variable) + " is \"" + dest.target +
                                     "\": set it to a CUPS queue name or a device path such as "
                                     "/dev/usb/lp0");
-    case PrintDestination::Kind::kDevice:
+    case PortTarget::Kind::kDevice:
       return WriteToDevice(ctx.fs, report, dest.target, info.name, copies,
                            ctx.device_stall_limit_ms);
-    case PrintDestination::Kind::kDefaultQueue:
-    case PrintDestination::Kind::kQueue:
+    case PortTarget::Kind::kDefaultQueue:
+    case PortTarget::Kind::kQueue:
       break;
   }
   return PrintOnQueue(ctx, report, dest, copies);

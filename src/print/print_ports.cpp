@@ -52,8 +52,8 @@ std::string FlagsChoosing(Port port) {
   return flags;
 }
 
-PrintDestination ResolvePort(Port port, const platform::EnvironmentLookup& env) {
-  using Kind = PrintDestination::Kind;
+PortTarget ResolvePort(Port port, const platform::EnvironmentLookup& env) {
+  using Kind = PortTarget::Kind;
   std::optional<std::string> value = env ? env(InfoFor(port).variable) : std::nullopt;
   const std::string v = value ? TrimBlanks(*value) : std::string();
   if (v.empty()) return {port == Port::kLpt1 ? Kind::kDefaultQueue : Kind::kNone, {}};

@@ -39,7 +39,7 @@ std::optional<Port> ChosenPort(const std::string& flags);
 // Eight flags with only `port` chosen.
 std::string FlagsChoosing(Port port);
 
-struct PrintDestination {
+struct PortTarget {
   enum class Kind {
     kNone,          // no printer set for the port
     kDefaultQueue,  // LPT1 without a variable: the default CUPS destination
@@ -54,6 +54,6 @@ struct PrintDestination {
 
 // Where `port` prints with the environment `env` gives. Surrounding blanks of the value
 // are ignored; a blank value counts as no value.
-PrintDestination ResolvePort(Port port, const platform::EnvironmentLookup& env);
+PortTarget ResolvePort(Port port, const platform::EnvironmentLookup& env);
 
 }  // namespace qp::print

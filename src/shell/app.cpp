@@ -202,7 +202,7 @@ int RunProgram(const app::Settings& given) {
       ledger->CloseAll();
     });
     app::ProgramClock program_clock(clock);
-    platform::PosixCommandRunner commands;
+    platform::PosixCommandRunner commands(settings.environment);
     app::Procedures procedures;
     Register(procedures);
     app::Program p{*ledger, console,  globals,  variables, program_clock,

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   qp::app::Settings settings = qp::shell::ResolveSettings(
       options, cwd, std::getenv("DI2000_BACKUP_DIR"), qp::shell::ProgramDirectory(argv[0]));
   settings.config_dir = qp::print::ConfigurationDirectory(qp::platform::ProcessEnvironment());
+  settings.environment = qp::platform::ProcessEnvironment();
   if (options.action == AppOptions::Action::kVerb) {
     // The verbs name the data directory by its path and take other paths as given.
     qp::data::PosixEnv env;

@@ -7,7 +7,7 @@
 #include "accounts/accounts.h"
 #include "data/dates.h"
 #include "data/money.h"
-#include "shell/account_postings.h"
+#include "app/account_postings.h"
 #include "ui/picture.h"
 
 namespace qp::shell {
@@ -158,7 +158,7 @@ void MainScreen(app::Program& p) {
 }
 
 void MainPostings(app::Program& p, const std::vector<MainCommand>& commands) {
-  AccountPostings postings(p.ledger, p.variables.ActiveAccount);
+  app::AccountPostings postings(p.ledger, p.variables.ActiveAccount);
   ui::TableScreen screen = Describe();
   screen.click_key = [&commands](int row, int col) { return MainCommandAt(commands, row, col); };
   screen.row_text = [&p](int line) { return EntryLine(p.ledger.PO, line); };

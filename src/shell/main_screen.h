@@ -15,6 +15,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/account_postings.h"
 #include "app/program.h"
 #include "ui/keys.h"
 #include "ui/screen_check.h"
@@ -72,8 +73,7 @@ ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int
 
 // Runs the command of `key` from the list `table` over `postings`; false when `key`
 // is none of `commands`. Afterwards the page begins again with the posting that began it.
-class AccountPostings;
 bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, ui::Table& table,
-                    AccountPostings& postings, ui::KeyCode key);
+                    app::AccountPostings& postings, ui::KeyCode key);
 
 }  // namespace qp::shell

@@ -2,8 +2,9 @@
 
 #include "accounts/accounts.h"
 #include "accounts/postings.h"
+#include "accounts/reconcile.h"
 #include "data/dates.h"
-#include "shell/account_postings.h"
+#include "app/account_postings.h"
 #include "shell/main_screen.h"
 #include "shell/register.h"
 #include "shell/setup.h"
@@ -14,11 +15,10 @@ using ui::key::Alt;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
-  // Reconciliation is not there yet.
   static const std::vector<MainCommand> commands = {
       {Alt('O'), 1, 2, 13, AsCommand<accounts::AccountList>, true, 2, "Open_account",
        "the list of accounts: add, rename or delete one"},
-      {Alt('C'), 1, 16, 32, nullptr, true, 16, "reConcile_account",
+      {Alt('C'), 1, 16, 32, AsCommand<accounts::ReconcileList>, true, 16, "reConcile_account",
        "reconcile the account against a bank statement"},
       {Alt('R'), 1, 34, 43, AsCommand<OpenReportsMenu>, true, 36, "Reports_menu", "the reports menu"},
       {Alt('S'), 1, 51, 62, AsCommand<SetupMenu>, true, 51, "System_setup",
@@ -59,7 +59,7 @@ ui::KeyCode MainCommandAt(const std::vector<MainCommand>& commands, int row, int
 }
 
 bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, ui::Table& table,
-                    AccountPostings& postings, ui::KeyCode key) {
+                    app::AccountPostings& postings, ui::KeyCode key) {
   const MainCommand* command = nullptr;
   for (const MainCommand& c : commands)
     if (c.key == key) command = &c;

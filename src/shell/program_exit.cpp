@@ -47,10 +47,10 @@ void DrawChoice(ui::Screen& s, int n, bool under_bar) {
   s.Write(at.top, at.left, text, under_bar ? kBarAttr : kChoiceAttr);
 }
 
-// The choice a left click at the last press position points at; -1 when none.
-int ClickedChoice(const ui::Console& con) {
+// The choice a click points at; -1 when none.
+int ClickedChoice(const ui::Click& click) {
   for (int n = 0; n < 2; ++n)
-    if (con.PressInside(ChoiceArea(kChoices[n]))) return n;
+    if (ChoiceArea(kChoices[n]).Contains(click.row, click.col)) return n;
   return -1;
 }
 
@@ -100,10 +100,13 @@ bool ConfirmExit(app::Program& p) {
   int bar = 0;  // "Yes."
   for (;;) {
     for (int n = 0; n < 2; ++n) DrawChoice(s, n, n == bar);
-    p.globals.WaitingForInput = true;
-    const ui::KeyCode k = p.console.ReadKey();
-    p.globals.WaitingForInput = false;
-    switch (k) {
+    const ui::Event e = p.console.ReadEvent();
+    if (e.is_click()) {
+      if (e.click().button == ui::MouseButton::kRight) return false;  // the right button: as Esc
+      if (const int n = ClickedChoice(e.click()); n >= 0) return n == 0;
+      continue;
+    }
+    switch (e.key()) {
       case ui::key::kUp:
       case ui::key::kDown:
         bar = 1 - bar;
@@ -114,13 +117,6 @@ bool ConfirmExit(app::Program& p) {
         return false;
       case ui::key::kHelp:
         ui::ShowHelp(p.console);
-        break;
-      case ui::key::kMouseClick:
-        if (p.globals.ExitRequested) {  // the right button: as Esc
-          p.globals.ExitRequested = false;
-          return false;
-        }
-        if (const int n = ClickedChoice(p.console); n >= 0) return n == 0;
         break;
       default:
         break;

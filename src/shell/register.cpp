@@ -1,9 +1,9 @@
 #include "shell/register.h"
 
+#include "print/print_destination.h"
 #include "print/report_menus.h"
 #include "print/report_screen.h"
 #include "shell/main_screen.h"
-#include "ui/library.h"
 
 namespace qp::shell {
 
@@ -12,12 +12,7 @@ void Register(app::Procedures& procedures) {
 }
 
 void DeliverReport(app::Program& p, const std::string& report_file) {
-  // The print destination menu is not part of the program yet: the user is told that
-  // the report was built but cannot be sent anywhere, rather than left to think it
-  // went somewhere.
-  (void)report_file;
-  p.console.Beep();
-  ui::ShowMessage(p.console, "The report is ready, but it cannot be printed or shown yet");
+  print::PrintDestination(p, report_file);
 }
 
 void OpenReportsMenu(app::Program& p) {

@@ -123,7 +123,8 @@ int RunSession(app::Program& p, app::FileCheckScreen& files, const app::Procedur
   // The help file: the data directory first, then DI2000_HELP_DIR, then beside the
   // program. Monochrome displays are mapped by the terminal backend itself.
   std::optional<ui::HelpFile> help;
-  if (auto path = ui::FindHelpFile(p.settings.program_dir, std::getenv("DI2000_HELP_DIR")))
+  const std::optional<std::string> help_dir = p.settings.Variable("DI2000_HELP_DIR");
+  if (auto path = ui::FindHelpFile(p.settings.program_dir, help_dir ? help_dir->c_str() : nullptr))
     help = ui::HelpFile::Load(*path);
   p.console.SetHelpFile(help ? &*help : nullptr);
 

@@ -1,4 +1,4 @@
-// Clicked words into keys: the form and table word lists, the right and middle
+// Clicked words into actions: the form and table word lists, the right and middle
 // button actions, and the function-key labels.
 
 #include <span>
@@ -29,36 +29,26 @@ const T* Lookup(std::span<const T> list, const ClickedWord& cw) {
   return nullptr;
 }
 
-KeyCode Finish(Console& console, KeyCode k) {
-  console.keyboard().SetLastKey(k);
-  return k;
-}
-
-KeyCode Apply(Console& console, const ClickWord& w, const ClickContext& ctx) {
-  Globals& g = console.globals();
+ClickAction Apply(const ClickWord& w, bool deleting) {
   switch (w.what) {
     case WordAction::kKey:
-      return Finish(console, w.key);
+      return ClickAction::Key(w.key);
     case WordAction::kSave:
-      return Finish(console, ctx.deleting ? key::kEnter : key::kCtrlEnter);
+      return ClickAction::Key(deleting ? key::kEnter : key::kCtrlEnter);
     case WordAction::kExit:
-      g.ExitRequested = true;
-      return Finish(console, key::kEsc);
+      return ClickAction::Leave(key::kEsc);
     case WordAction::kExitOnly:
-      g.ExitRequested = true;
-      return Finish(console, 0);
+      return ClickAction::Leave(key::kNone);
     case WordAction::kHelp:
-      ShowHelp(console);
-      g.RestartRequested = true;
-      return Finish(console, 0);
+      return ClickAction::Help();
   }
-  return Finish(console, 0);
+  return ClickAction::Nothing();
 }
 
 // Arrow clicks and words written between arrows; 0 when the click is not one.
-KeyCode ArrowKey(ClickMode mode, const ClickedWord& cw) {
+KeyCode ArrowKey(bool form, const ClickedWord& cw) {
   const Arrow a = cw.clicked_arrow;
-  if (mode == ClickMode::kForm) {
+  if (form) {
     if (cw.arrowed && (cw.core == "PAGE" || cw.core == "MENU") && a == Arrow::kNone)
       return key::Alt('M');
     if (a == Arrow::kUp) return key::kPgUp;
@@ -86,107 +76,87 @@ KeyCode SignKey(const ClickedWord& cw) {
   return 0;
 }
 
-KeyCode FormNoWord(Console& console, const ClickContext& ctx, const ClickedWord& cw) {
-  Globals& g = console.globals();
-  const int row = console.PressRow(), col = console.PressCol();
-  if (ctx.form != nullptr) {
-    const int field = FieldAtClick(*ctx.form, row, col);
-    if (field != 0 && field != ctx.form->CurrentField()) {
-      ctx.form->SelectField(field);
-      g.RestartRequested = true;
-      return Finish(console, 0);
-    }
-    if (field != 0) {
-      ctx.form->ClearCurrentField();
-      return Finish(console, key::kEnter);
-    }
-  }
-  if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))
-    g.RestartRequested = true;
-  return Finish(console, 0);
+// A click on no word of the lists: a function-key label, else nothing.
+ClickAction LabelOrNothing(const ClickedWord& cw) {
+  return FunctionKeyLabelAction(cw.part.empty() ? cw.word : cw.part)
+      .value_or(ClickAction::Nothing());
 }
 
-KeyCode Translate(Console& console, ClickMode mode, const ClickContext& ctx) {
-  const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
-  const bool form = mode == ClickMode::kForm;
-  if (!form && cw.empty() && ctx.list && ctx.list->Contains(console.PressRow(), console.PressCol()))
-    return Finish(console, key::kEnter);
-  if (!cw.empty()) {
-    const std::span<const ClickWord> list = form ? FormClickWords() : TableClickWords();
-    for (const std::string* t : {&cw.with_next, &cw.with_prev})
-      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w, ctx);
-    if (KeyCode k = ArrowKey(mode, cw)) return Finish(console, k);
-    if (!form)
-      if (KeyCode k = SignKey(cw)) return Finish(console, k);
-    for (const std::string* t : {&cw.word, &cw.part})
-      if (const ClickWord* w = Find(list, *t)) return Apply(console, *w, ctx);
-  }
-  if (form) return FormNoWord(console, ctx, cw);
-  if (!ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part))
-    console.globals().RestartRequested = true;
-  return Finish(console, 0);
-}
-
-KeyCode AssignButton(Console& console, bool right) {
-  Globals& g = console.globals();
-  const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
-  KeyCode& action = right ? g.RightAction : g.MidAction;
-  if (const ButtonWord* w = Lookup(ButtonWords(), cw)) {
-    action = right ? w->right : w->middle;
-    g.ExitRequested = false;  // the click chose an action; it does not leave
-    g.RestartRequested = true;
-    return Finish(console, 0);
-  }
-  if (right && action == Globals::kLeave) {
-    g.ExitRequested = true;
-    return Finish(console, 0);
-  }
-  g.ExitRequested = false;
-  if (right && action == key::kHelp) {
-    console.keyboard().Press(key::kF1);
-    return Finish(console, 0);
-  }
-  g.RestartRequested = true;
-  return Finish(console, 0);
+// The word of `list` a click is on, tried in the lists' order: two-word entries, then
+// arrows (and, in a table, the signs of "+SELECT-"), then the word and the part under
+// the click. None: nullopt.
+std::optional<ClickAction> ListWordAction(std::span<const ClickWord> list, bool form, bool deleting,
+                                      const ClickedWord& cw) {
+  if (cw.empty()) return std::nullopt;
+  for (const std::string* t : {&cw.with_next, &cw.with_prev})
+    if (const ClickWord* w = Find(list, *t)) return Apply(*w, deleting);
+  if (KeyCode k = ArrowKey(form, cw)) return ClickAction::Key(k);
+  if (!form)
+    if (KeyCode k = SignKey(cw)) return ClickAction::Key(k);
+  for (const std::string* t : {&cw.word, &cw.part})
+    if (const ClickWord* w = Find(list, *t)) return Apply(*w, deleting);
+  return std::nullopt;
 }
 
 }  // namespace
 
-KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& context) {
-  return Translate(console, mode, context);
+int FieldAtClick(const FormClicks& form, int row, int col) {
+  for (int n = 1; n <= form.FieldCount(); ++n) {
+    const Area a = form.FieldRect(n);
+    if (form.IsMarkField(n)) {
+      if (row == a.top && (col == a.left || col == a.left + 1)) return n;
+    } else if (a.Contains(row, col)) {
+      return n;
+    }
+  }
+  return 0;
 }
 
-KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context) {
-  return mode == ClickMode::kTable ? AssignButton(console, true)
-                                   : Translate(console, mode, context);
+int ClickedFieldIn(const FormClicks& form, const Click& click, const Area& window) {
+  return window.Contains(click.row, click.col) ? FieldAtClick(form, click.row, click.col) : 0;
 }
 
-KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context) {
-  return mode == ClickMode::kTable ? AssignButton(console, false)
-                                   : Translate(console, mode, context);
+ClickAction FormClickAction(const Screen& screen, const Click& click, const FormClicks* form,
+                            bool deleting) {
+  const ClickedWord cw = ReadClickedWord(screen, click.row, click.col);
+  if (auto a = ListWordAction(FormClickWords(), /*form=*/true, deleting, cw)) return *a;
+  if (form != nullptr) {
+    const int field = FieldAtClick(*form, click.row, click.col);
+    if (field != 0 && field != form->CurrentField()) return ClickAction::SelectField(field);
+    if (field != 0) return ClickAction::ClearField();
+  }
+  return LabelOrNothing(cw);
 }
 
-bool ActOnFunctionKeyLabel(Console& console) {
-  const ClickedWord cw = ReadClickedWord(console.screen(), console.PressRow(), console.PressCol());
-  return ActOnFunctionKeyLabel(console, cw.part.empty() ? cw.word : cw.part);
+ClickAction TableClickAction(const Screen& screen, const Click& click, std::optional<Area> list) {
+  const ClickedWord cw = ReadClickedWord(screen, click.row, click.col);
+  if (cw.empty() && list && list->Contains(click.row, click.col))
+    return ClickAction::Key(key::kEnter);
+  if (auto a = ListWordAction(TableClickWords(), /*form=*/false, /*deleting=*/false, cw)) return *a;
+  return LabelOrNothing(cw);
 }
 
-bool ActOnFunctionKeyLabel(Console& console, std::string_view word) {
+ClickAction TableButtonAction(const Screen& screen, const Click& click, KeyCode button_action) {
+  const bool right = click.button == MouseButton::kRight;
+  const ClickedWord cw = ReadClickedWord(screen, click.row, click.col);
+  if (const ButtonWord* w = Lookup(ButtonWords(), cw))
+    return ClickAction::SetButton(right ? w->right : w->middle);
+  if (right && button_action == Globals::kLeave) return ClickAction::Leave(key::kNone);
+  if (right && button_action == key::kHelp) return ClickAction::Type(key::kF1);
+  return ClickAction::Nothing();
+}
+
+std::optional<ClickAction> FunctionKeyLabelAction(std::string_view word) {
   const std::string w = NormaliseWord(word);
-  if (w.size() < 2 || w.size() > 3 || w[0] != 'F') return false;
+  if (w.size() < 2 || w.size() > 3 || w[0] != 'F') return std::nullopt;
   int n = 0;
   for (std::size_t i = 1; i < w.size(); ++i) {
-    if (w[i] < '0' || w[i] > '9') return false;
+    if (w[i] < '0' || w[i] > '9') return std::nullopt;
     n = n * 10 + (w[i] - '0');
   }
-  if (n < 1 || n > 10 || (w.size() == 3 && w[1] == '0')) return false;
-  if (n == 1) {
-    ShowHelp(console);
-    console.globals().RestartRequested = true;
-  } else {
-    console.keyboard().Press(key::F(n));
-  }
-  return true;
+  if (n < 1 || n > 10 || (w.size() == 3 && w[1] == '0')) return std::nullopt;
+  if (n == 1) return ClickAction::Help();
+  return ClickAction::Type(key::F(n));
 }
 
 }  // namespace qp::ui

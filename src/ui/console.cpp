@@ -73,18 +73,39 @@ void Console::RunIdleIfDue(bool force) {
   in_idle_ = false;
 }
 
+bool Console::TakeClick(Click* click) {
+  if (!globals_.MousePresent || !mouse_.pressed) return false;
+  ClearPress();  // one press gives one click
+  *click = Click{mouse_.button, mouse_.press_row, mouse_.press_col, mouse_.press_shift,
+                 mouse_.double_click};
+  ShowMouseCursor();
+  return true;
+}
+
 KeyCode Console::ReadKey() {
   return ReadKey(-1);
 }
 
 KeyCode Console::ReadKey(int timeout_ms) {
-  if (KeyWaiting()) return keyboard_.Take();
+  return Read(timeout_ms, /*clicks=*/false).key();
+}
+
+Event Console::ReadEvent(int timeout_ms) {
+  return Read(timeout_ms, /*clicks=*/true);
+}
+
+Event Console::Read(int timeout_ms, bool clicks) {
+  if (KeyWaiting()) return Event::Key(keyboard_.Take());
   in_key_wait_ = true;
   const int64_t start = clock_.MonotonicMs();
-  KeyCode result = 0;
-  // A press taken in ahead of typed keys is acted on at once, before them.
-  RunIdleIfDue(mouse_.pressed);
+  Click click;
+  bool clicked = false;
   for (;;) {
+    // A press is answered at once: one taken in ahead of typed keys comes before them.
+    if (clicks && TakeClick(&click)) {
+      clicked = true;
+      break;
+    }
     RunIdleIfDue(false);
     if (keyboard_.HasKey()) break;
     Present();
@@ -98,17 +119,12 @@ KeyCode Console::ReadKey(int timeout_ms) {
       wait = wait < 0 ? static_cast<int>(left) : static_cast<int>(std::min<int64_t>(wait, left));
     }
     InputEvent event;
-    if (terminal_.Poll(&event, wait)) {
-      const bool was_pressed = mouse_.pressed;
-      Take(event);
-      // A press is acted on at once rather than at the next idle tick.
-      if (!was_pressed && mouse_.pressed) RunIdleIfDue(true);
-    }
+    if (terminal_.Poll(&event, wait)) Take(event);
     if (keyboard_.HasKey()) break;
   }
   in_key_wait_ = false;
-  if (keyboard_.HasKey()) result = keyboard_.Take();
-  return result;
+  if (clicked) return Event::Clicked(click);
+  return keyboard_.HasKey() ? Event::Key(keyboard_.Take()) : Event();
 }
 
 void Console::SetIdle(std::function<void(Console&)> idle, int interval_ms) {

@@ -1,12 +1,14 @@
 #pragma once
 // The console: the screen, the keyboard and the mouse state over one Terminal, with
-// the speaker and the clock. Every procedure reads its keys through ReadKey, which
-// shows the screen, waits, keeps the mouse state and runs the idle procedure.
+// the speaker and the clock. Every procedure reads its input through ReadEvent (keys
+// and clicks) or ReadKey (keys only), which show the screen, wait, keep the mouse state
+// and run the idle procedure.
 
 #include <cstdint>
 #include <functional>
 
 #include "ui/clock.h"
+#include "ui/event.h"
 #include "ui/globals.h"
 #include "ui/keyboard.h"
 #include "ui/screen.h"
@@ -41,17 +43,21 @@ class Console {
   Clock& clock() { return clock_; }
   const MouseState& mouse() const { return mouse_; }
 
-  // Waits for a key and returns it with the aliases applied; it is also the last key
-  // code. Keys typed ahead are taken at once without showing the screen; otherwise the
-  // screen is shown (when it changed) before waiting. While waiting, mouse reports
-  // update the mouse state and the idle procedure runs at its interval and right after
-  // each press.
+  // Waits for a key or, when a mouse is present, a click. A key comes with the aliases
+  // applied and is also the last key code. Keys typed ahead are taken at once without
+  // showing the screen; then a press not yet answered (one made ahead of the keys typed
+  // after it, or while only keys were read) is the click; otherwise the screen is shown
+  // (when it changed) before waiting. While waiting, mouse reports update the mouse
+  // state and the idle procedure runs at its interval. One press gives one click.
+  // With `timeout_ms` (0: only what is waiting), nothing when none came in time, and
+  // the last key code is then left alone.
+  Event ReadEvent(int timeout_ms = -1);
+  // The same for keys only: a press stays unanswered for the next ReadEvent; 0 when no
+  // key came in time.
   KeyCode ReadKey();
-  // The same with a limit: returns 0 when no key came within `timeout_ms`
-  // (0: only what is waiting), and then leaves the last key code alone.
   KeyCode ReadKey(int timeout_ms);
   // Takes in what the terminal has ready and tells whether a key is waiting. Taking in
-  // stops after a mouse press, which ReadKey answers before the keys typed after it.
+  // stops after a mouse press, which ReadEvent answers before the keys typed after it.
   bool KeyWaiting();
   // Shows the screen when it changed since it was last shown.
   void Present();
@@ -61,7 +67,7 @@ class Console {
   // The idle procedure in force, so that a screen can chain its own and put it back.
   const std::function<void(Console&)>& Idle() const { return idle_; }
   int IdleInterval() const { return idle_interval_ms_; }
-  // True while ReadKey is waiting (the idle procedure acts only then).
+  // True while ReadEvent or ReadKey is waiting.
   bool InKeyWait() const { return in_key_wait_; }
 
   void Beep(int pitch = kDefaultBeepPitch, int length = kDefaultBeepLength);
@@ -99,11 +105,14 @@ class Console {
   // terminal does not tell the left Shift key from the right one.
   bool ShiftHeld() const { return shift_; }
 
-  // Feeds one input event as if the terminal had reported it (ReadKey uses this).
+  // Feeds one input event as if the terminal had reported it (ReadEvent uses this).
   void Take(const InputEvent& event);
 
  private:
   void RunIdleIfDue(bool force);
+  Event Read(int timeout_ms, bool clicks);
+  // The press not yet answered as a click, when a mouse is present; it is then answered.
+  bool TakeClick(Click* click);
 
   Terminal& terminal_;
   Speaker& speaker_;

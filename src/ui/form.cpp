@@ -23,14 +23,37 @@ std::vector<FormText> TextsOf(const FormScreen& s) {
 
 ScreenLayout LayoutOf(const FormScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, TextsOf(s));
-  for (const FormField& f : s.fields)
-    out.fields.push_back({f.name, Area::Sized(ScreenRow(s.window, f.row),
-                                              ScreenCol(s.window, f.col), f.rows, f.row_width())});
+  for (const FormField& f : s.fields) {
+    if (f.options) {
+      for (size_t i = 0; i < f.options.marks.size(); ++i) {
+        const FormOptions::Mark& m = f.options.marks[i];
+        out.fields.push_back({f.name + " " + std::to_string(i + 1),
+                              Area::Sized(ScreenRow(s.window, m.row), ScreenCol(s.window, m.col),
+                                          1, f.picture.width())});
+      }
+      continue;
+    }
+    out.fields.push_back(
+        {f.name, Area::Sized(ScreenRow(s.window, f.row), ScreenCol(s.window, f.col), f.rows,
+                             f.row_width())});
+  }
+  if (const FormScreen::TextArea& a = s.refusal_area; a.width > 0)
+    out.fields.push_back(
+        {"refusals", Area::Sized(ScreenRow(s.window, a.row), ScreenCol(s.window, a.col), a.rows,
+                                 a.width)});
   if (s.message_row > 0)
     out.fields.push_back({"StatusMessage", Area::Sized(ScreenRow(s.window, s.message_row),
                                                        ScreenCol(s.window, s.message_column()), 1,
                                                        kFormMessageWidth)});
   return out;
+}
+
+std::vector<FormField> OkCancelButtons(int ok_row, int ok_col, int cancel_row, int cancel_col) {
+  std::vector<FormField> buttons = {{"OK", ok_row, ok_col, Picture::Button("[ OK ]")},
+                                    {"Cancel", cancel_row, cancel_col, Picture::Button("[ Cancel ]")}};
+  buttons[0].check = [](Form& f) { return Verdict::Goto(f.save_field()); };
+  buttons[1].check = [](Form&) { return Verdict::Leave(); };
+  return buttons;
 }
 
 Form::Form(Console& console, const FormScreen& screen, RecordStore* store)
@@ -121,11 +144,30 @@ void Form::MarkCompleted(int from, int to) {
     completed_[static_cast<size_t>(n)] = true;
 }
 
-void Form::CatchUp(int from, int to) {
+void Form::CatchUp(int from, int to, KeyCode key) {
   save_pass_ = true;
   previous_completed_ = 0;
   catch_up_to_ = to;
+  catch_up_key_ = key;
   Select(from);
+}
+
+void Form::DrawRefusalArea(std::string_view text) {
+  const FormScreen::TextArea& a = screen_.refusal_area;
+  for (int row = 0; row < a.rows; ++row) {
+    // As much of the text as fits, broken at the last blank that lets it fit.
+    std::string_view line = text.substr(0, std::min(text.size(), static_cast<size_t>(a.width)));
+    if (line.size() < text.size() && row + 1 < a.rows) {
+      const size_t blank = line.rfind(' ');
+      if (blank != std::string_view::npos && blank > 0) line = line.substr(0, blank);
+    }
+    text.remove_prefix(line.size());
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    std::string shown(line);
+    shown.resize(static_cast<size_t>(a.width), ' ');
+    console_.screen().Write(ScreenRow(screen_.window, a.row + row),
+                            ScreenCol(screen_.window, a.col), shown, screen_.attr);
+  }
 }
 
 void Form::Refuse(std::string_view why, bool beep) {
@@ -133,6 +175,10 @@ void Form::Refuse(std::string_view why, bool beep) {
   ClearRefusal();
   if (why.empty()) return;
   refusal_shown_ = true;
+  if (screen_.refusal_area.width > 0) {
+    DrawRefusalArea(why);
+    return;
+  }
   if (screen_.message_row > 0) {
     refusal_restore_ = globals().StatusMessage;
     SetMessage(why);
@@ -158,6 +204,10 @@ void Form::ClearRefusal() {
   refusal_shown_ = false;
   if (refusal_window_) {
     refusal_window_.reset();
+    return;
+  }
+  if (screen_.refusal_area.width > 0) {
+    DrawRefusalArea({});
     return;
   }
   globals().SetStatus(refusal_restore_);
@@ -210,59 +260,48 @@ bool Form::SaveRecord() {
   return true;
 }
 
-bool Form::HandleClick(KeyCode* k) {
-  Globals& g = globals();
-  const MouseButton button = console_.LastButton();
-  if (g.ExitRequested) {  // a right-button press: the form leaves
-    g.ExitRequested = false;
+void Form::HandleClick(const Click& click) {
+  if (click.button == MouseButton::kRight) {  // the right button leaves a form
     leave_ = true;
-    return false;
+    return;
   }
-  if (button == MouseButton::kLeft && ChooseClicked(k)) return *k != key::kNone;
-  if (button == MouseButton::kLeft) SelectClickedField(console_, *this, screen_.window);
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    return false;
-  }
-  const ClickContext context{this, std::nullopt, mode_ == RecordAction::kDelete};
-  const KeyCode got =
-      button == MouseButton::kRight    ? RightClickKey(console_, ClickMode::kForm, context)
-      : button == MouseButton::kMiddle ? MiddleClickKey(console_, ClickMode::kForm, context)
-                                       : LeftClickKey(console_, ClickMode::kForm, context);
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    return false;
-  }
-  if (g.ExitRequested) {
-    g.ExitRequested = false;
-    leave_ = true;
-    return false;
-  }
-  *k = got;
-  return got != key::kNone && got != key::kMouseClick;
-}
-
-bool Form::ChooseClicked(KeyCode* k) {
-  if (deleting()) return false;
-  const int row = console_.PressRow(), col = console_.PressCol();
-  for (const FormChoice& c : screen_.choices) {
-    const int r = ScreenRow(screen_.window, c.row), left = ScreenCol(screen_.window, c.col);
-    const FormField* f = Data(c.field);
-    if (f == nullptr || row != r || col < left || col >= left + static_cast<int>(c.text.size()))
-      continue;
-    if (!Commit()) {  // the current field keeps what does not fit: refused there
-      RefuseTyping();
-      *k = key::kNone;
-      return true;
+  if (click.button == MouseButton::kLeft) {
+    if (ChooseClickedChoice(click) || ChooseClickedOption(click)) return;
+    // A button's label is read as a clicked word below ("OK", "Cancel"), not taken as
+    // a field.
+    if (const int n = ClickedFieldIn(*this, click, screen_.window); n != 0 && !IsButton(n)) {
+      SelectField(n);
+      return;
     }
-    Select(c.field);
-    f->bind.Set(f->picture.Parse(c.text).value_or(f->picture.Empty()));
-    completed_[static_cast<size_t>(c.field)] = false;
-    DrawField(c.field);
-    *k = key::kEnter;
-    return true;
   }
-  return false;
+  const ClickAction a =
+      FormClickAction(console_.screen(), click, this, mode_ == RecordAction::kDelete);
+  switch (a.kind) {
+    case ClickAction::Kind::kKey:
+      terminator_ = a.key;
+      Dispatch(a.key);
+      break;
+    case ClickAction::Kind::kType:
+      console_.keyboard().Press(a.key);
+      break;
+    case ClickAction::Kind::kLeave:
+      leave_ = true;
+      break;
+    case ClickAction::Kind::kHelp:
+      ShowHelp(console_);
+      break;
+    case ClickAction::Kind::kSelectField:
+      SelectField(a.field);
+      break;
+    case ClickAction::Kind::kClearField:
+      ClearCurrentField();
+      terminator_ = key::kEnter;
+      Dispatch(key::kEnter);
+      break;
+    case ClickAction::Kind::kNothing:
+    case ClickAction::Kind::kSetButton:
+      break;
+  }
 }
 
 const FormKey* Form::ScreenKey(KeyCode k) const {
@@ -273,11 +312,6 @@ const FormKey* Form::ScreenKey(KeyCode k) const {
 
 void Form::Dispatch(KeyCode k) {
   const FormField* f = Data(current_);
-  if (k == key::kMouseClick) {
-    KeyCode clicked = 0;
-    if (HandleClick(&clicked)) Dispatch(clicked);
-    return;
-  }
   if (k == key::kHelp) {
     ShowHelp(console_);
     return;
@@ -312,7 +346,7 @@ void Form::Dispatch(KeyCode k) {
     DrawField(current_);
     return;
   }
-  if (k == key::kEsc || k == key::kUp) {
+  if (k == key::kEsc || k == key::kUp || k == key::kShiftTab) {
     if (current_ == 1) {
       leave_ = k == key::kEsc;
     } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == screen_.start_field) {
@@ -337,9 +371,11 @@ void Form::Dispatch(KeyCode k) {
     catch_up_to_ = 0;
     previous_completed_ = 0;
   } else if (f != nullptr && f->picture.kind() == PictureKind::kButton && k != key::kEnter) {
-    Select(current_ + 1);  // Tab or Down passes a button without choosing it
+    // Tab or Down passes a button without choosing it; past the last field, round to
+    // the first data field: only a button's own check goes on to the save field.
+    Select(current_ + 1 < save_field() ? current_ + 1 : std::max(2, screen_.start_field));
   } else if (const int first = deleting() ? 0 : FirstIncomplete(); first != 0 && first < current_) {
-    CatchUp(first, current_);  // the fields a click went past are checked first
+    CatchUp(first, current_, k);  // the fields a click went past are checked first
   } else {
     Complete();
   }
@@ -389,12 +425,19 @@ void Form::Step() {
   const bool pick_on_arrival = f != nullptr && f->pick && arrived_forward_;
   arrived_forward_ = false;
   if (f != nullptr && (save_pass_ || f->display_only() || pick_on_arrival)) {
-    terminator_ = key::kNone;
+    terminator_ = save_pass_ && catch_up_to_ == current_ ? catch_up_key_ : key::kNone;
     Complete();
     return;
   }
-  terminator_ = ReadField();
-  if (!leave_) Dispatch(terminator_);
+  const Event e = ReadField();
+  if (leave_) return;
+  if (e.is_click()) {
+    terminator_ = key::kNone;
+    HandleClick(e.click());
+  } else {
+    terminator_ = e.key();
+    Dispatch(terminator_);
+  }
 }
 
 FormEnd Form::Run(RecordAction mode) {

@@ -38,9 +38,13 @@
 // and the user chooses to end the program in the stop box, Run() throws
 // ui::ProgramEndRequested (stop_box.h).
 //
-// Buttons are chosen with Enter (their check does the work); Tab and Down pass them,
-// and the save pass never presses one. Space toggles a check box and sets an option
-// mark; a field's on_key may handle any key first. Display fields are not waited on:
+// Buttons are chosen with Enter (their check does the work); Tab and Down pass them
+// (from the last field before the save field back to the first data field, so that
+// only a button's check or F2 reaches the save field), and the save pass never presses
+// one. A click on a button's label acts as the clicked word ("OK" as F2, "Cancel"
+// leaves). Shift-Tab goes back one field as Up does. Space toggles a check box and
+// sets an option mark; a field's on_key may handle any key first. An option group
+// (FormOptions) is one field of several marks moved over by its own keys. Display fields are not waited on:
 // going forward their checks run at once, going back they are passed over (a display
 // field whose check says Stay sends the cursor back one field). A pick field is a
 // display field the user stands on like a typed one (a category chosen from a list):
@@ -115,6 +119,23 @@ struct FormLookup {
   explicit operator bool() const { return static_cast<bool>(find); }
 };
 
+// An option group: one field of several options, each shown by its mark ("(*)" for
+// the chosen one, "( )" for the others) at a window-relative position; the field's
+// variable holds the chosen option's index (a whole number from 0). The cursor stands
+// on the chosen mark. `move` gives the option a key chooses from `from`: `from` itself
+// for a key that changes nothing, -1 for a key the group does not take (Enter, Tab,
+// Shift-Tab, Esc and the form's own keys then act as in any field; every other key is
+// ignored). A move shows the new choice at once; a left click on a mark (or the
+// character after it) chooses that option and selects the group.
+struct FormOptions {
+  struct Mark {
+    int row = 0, col = 0;
+  };
+  std::vector<Mark> marks;
+  std::function<int(int from, KeyCode k)> move;
+  explicit operator bool() const { return !marks.empty(); }
+};
+
 struct FormField {
   FormField() = default;
   FormField(std::string name, int row, int col, Picture picture, Binding bind = {}, int rows = 1)
@@ -136,6 +157,7 @@ struct FormField {
   std::function<bool(Form&, KeyCode)> on_key;  // keys a mark/button field handles itself
   std::vector<KeyCode> extra_terminators;      // further keys that end the input
   bool pick = false;                           // with a display picture: a pick field (see above)
+  FormOptions options;                         // with a Radio picture: an option group
 
   bool display_only() const { return picture.kind() == PictureKind::kDisplay && !pick; }
   // Characters in one row of the field.
@@ -160,6 +182,8 @@ struct FormChoice {
 };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
+// The fields of a dialog, set off from its window: black on light grey.
+inline constexpr uint8_t kDialogFieldAttr = 0x70;
 // A refusal said where a form has no message field: white on red.
 inline constexpr uint8_t kRefusalAttr = 0x4F;
 // What the confirmation field of delete mode takes.
@@ -177,6 +201,12 @@ struct FormScreen {
   std::vector<FormField> fields;
   int message_row = 0;  // window row of the 30-character message field; 0: none
   int message_col = 0;  // 0: centred
+  // Where refusals are said, when the form keeps a wider place for them than the
+  // message field (a dialog whose failures name paths): window-relative, `rows` lines
+  // of `width` columns, the text broken at blanks. width 0: none.
+  struct TextArea {
+    int row = 0, col = 0, rows = 1, width = 0;
+  } refusal_area;
   // false: the message field shows only what the checks put there, never the text of
   // the mode the form was opened in (a form that always adds something new).
   bool mode_texts = true;
@@ -199,6 +229,11 @@ struct FormScreen {
 // The screen rectangles of the screen's texts and fields, for CheckScreen.
 ScreenLayout LayoutOf(const FormScreen& screen);
 
+// A dialog's two buttons, "[ OK ]" and "[ Cancel ]", at window-relative places, for
+// the end of a form's fields: Enter on OK goes on to the save field (where the
+// screen's on_save does the dialog's work), Enter on Cancel closes the form.
+std::vector<FormField> OkCancelButtons(int ok_row, int ok_col, int cancel_row, int cancel_col);
+
 class Form : public FormClicks {
  public:
   // `store` is required for record forms (the file being edited); may be null for
@@ -218,7 +253,8 @@ class Form : public FormClicks {
   // as saved when it gets there.
   void RecordWritten() { written_ = true; }
   int field() const { return current_; }
-  // The key that ended the field's input (0 during the save pass).
+  // The key that ended the field's input, or the key a click acted as (0 during the
+  // save pass).
   KeyCode terminator() const { return terminator_; }
   bool in_save_pass() const { return save_pass_; }
   void StopSavePass() { save_pass_ = false; }
@@ -244,25 +280,31 @@ class Form : public FormClicks {
   Area FieldRect(int n) const override;
   bool IsMarkField(int n) const override;
   int CurrentField() const override { return current_; }
-  void SelectField(int n) override;
-  void ClearCurrentField() override;
+
+  // A clicked field: copies the current field's screen contents into its variable,
+  // then selects `n` (not in delete mode, which only confirms).
+  void SelectField(int n);
+  // Clears the current field (screen and variable).
+  void ClearCurrentField();
 
  private:
   const FormField* Data(int n) const;
   void DrawField(int n);
   void DrawMessage();
-  // Reads keys into the current field until its input ends; returns the terminator.
-  KeyCode ReadField();
+  // Reads keys into the current field until its input ends: returns the key that
+  // ended it, or the click that did.
+  Event ReadField();
   // Copies the edited text into the variable; false when it does not fit.
   bool Commit();
   void Select(int n);
   void Back();
-  // Lets the library act on a click; true with *k set when it became a key to act on.
-  bool HandleClick(KeyCode* k);
-  // A left click on one of the screen's choices: true when the click was on one, with
-  // *k Enter when it was chosen (its field selected and holding the choice's value),
-  // kNone when the current field's typing did not fit and was refused.
-  bool ChooseClicked(KeyCode* k);
+  // Every click the form gets: the right button leaves, a left click in the window
+  // selects the field under it, any other click does what its word asks.
+  void HandleClick(const Click& click);
+  // A left click on one of the screen's choices: true when the click was on one (the
+  // choice's field selected, holding its value and completed as with Enter; or, when
+  // the current field's typing did not fit, that refused).
+  bool ChooseClickedChoice(const Click& click);
   const FormKey* ScreenKey(KeyCode k) const;
   void Dispatch(KeyCode k);
   void Step();
@@ -274,8 +316,14 @@ class Form : public FormClicks {
   // Fields [from, to) passed their checks, or were passed over on purpose by one.
   void MarkCompleted(int from, int to);
   // Runs the checks of the fields not completed, from `from` up to field `to` (the
-  // one being completed), as a save pass that ends after `to`.
-  void CatchUp(int from, int to);
+  // one being completed), as a save pass that ends after `to`; `to` is checked with
+  // `key`, the key that completed it (kNone: none).
+  void CatchUp(int from, int to, KeyCode key = 0);
+  // A left click on a mark of an option group: chooses it; false when it was not one.
+  bool ChooseClickedOption(const Click& click);
+  int ChosenOption(const FormField& f) const;
+  bool IsButton(int n) const;
+  void DrawRefusalArea(std::string_view text);
   // A refusal: a beep (unless `beep` is false), and `why` in the message field (in a
   // line of its own under the window when the form has none) until the next key.
   void Refuse(std::string_view why, bool beep = true);
@@ -303,6 +351,7 @@ class Form : public FormClicks {
   bool written_ = false;
   bool save_pass_ = false;
   int catch_up_to_ = 0;  // a save pass that checks fields up to this one only
+  KeyCode catch_up_key_ = 0;  // ... and checks that one with the key that completed it
   // Per field number: its checks passed since its value last changed. A field the
   // cursor did not pass in order (a click went past it) is checked before any field
   // after it is completed, and before the form saves.

@@ -24,6 +24,13 @@ const FormField* Form::Data(int n) const {
 Area Form::FieldRect(int n) const {
   const FormField* f = Data(n);
   if (f == nullptr) return Area{0, 0, -1, -1};
+  if (f->options) {  // the chosen mark
+    const auto& marks = f->options.marks;
+    const FormOptions::Mark& m =
+        marks[static_cast<size_t>(std::clamp(ChosenOption(*f), 0, static_cast<int>(marks.size()) - 1))];
+    const int top = ScreenRow(screen_.window, m.row), left = ScreenCol(screen_.window, m.col);
+    return Area{top, left, top, left + f->picture.width() - 1};
+  }
   const int top = screen_.window.top + f->row - 1, left = screen_.window.left + f->col - 1;
   return Area{top, left, top + f->rows - 1, left + f->row_width() - 1};
 }
@@ -31,6 +38,59 @@ Area Form::FieldRect(int n) const {
 bool Form::IsMarkField(int n) const {
   const FormField* f = Data(n);
   return f != nullptr && f->picture.has_mark();
+}
+
+int Form::ChosenOption(const FormField& f) const {
+  const Value v = f.bind.Get();
+  const auto* n = std::get_if<int64_t>(&v);
+  return n != nullptr ? static_cast<int>(*n) : 0;
+}
+
+bool Form::ChooseClickedOption(const Click& click) {
+  const int row = click.row, col = click.col;
+  for (int n = 2; n < save_field(); ++n) {
+    const FormField* f = Data(n);
+    if (!f->options || deleting()) continue;
+    for (size_t i = 0; i < f->options.marks.size(); ++i) {
+      const FormOptions::Mark& m = f->options.marks[i];
+      const int r = ScreenRow(screen_.window, m.row), c = ScreenCol(screen_.window, m.col);
+      if (row != r || (col != c && col != c + 1)) continue;
+      Commit();
+      f->bind.Set(static_cast<int64_t>(i));
+      Select(n);
+      completed_[static_cast<size_t>(n)] = false;
+      DrawField(n);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Form::ChooseClickedChoice(const Click& click) {
+  for (const FormChoice& c : screen_.choices) {
+    const int row = ScreenRow(screen_.window, c.row), left = ScreenCol(screen_.window, c.col);
+    const FormField* f = Data(c.field);
+    if (f == nullptr || deleting() || click.row != row || click.col < left ||
+        click.col >= left + static_cast<int>(c.text.size()))
+      continue;
+    if (!Commit()) {  // the current field keeps what does not fit: refused there
+      RefuseTyping();
+      return true;
+    }
+    Select(c.field);
+    f->bind.Set(f->picture.Parse(c.text).value_or(f->picture.Empty()));
+    completed_[static_cast<size_t>(c.field)] = false;
+    DrawField(c.field);
+    terminator_ = key::kEnter;
+    Dispatch(key::kEnter);  // chosen as if typed there and completed with Enter
+    return true;
+  }
+  return false;
+}
+
+bool Form::IsButton(int n) const {
+  const FormField* f = Data(n);
+  return f != nullptr && f->picture.kind() == PictureKind::kButton;
 }
 
 void Form::SelectField(int n) {
@@ -69,6 +129,14 @@ void Form::DrawField(int n) {
   if (f == nullptr) return;
   const Area r = FieldRect(n);
   const uint8_t attr = screen_.field_attr ? screen_.field_attr : screen_.attr;
+  if (f->options) {
+    const int chosen = ChosenOption(*f);
+    for (size_t i = 0; i < f->options.marks.size(); ++i)
+      console_.screen().Write(ScreenRow(screen_.window, f->options.marks[i].row),
+                              ScreenCol(screen_.window, f->options.marks[i].col),
+                              f->picture.Format(MarkValue(static_cast<int>(i) == chosen)), attr);
+    return;
+  }
   const bool editing = editor_field_ == n;
   const std::string shown = editing ? editor_.Display() : f->picture.Format(f->bind.Get());
   // A selected text shows in the window colours reversed.
@@ -116,13 +184,14 @@ bool Form::Commit() {
   return true;
 }
 
-KeyCode Form::ReadField() {
+Event Form::ReadField() {
   Globals& g = globals();
   Screen& s = console_.screen();
   const FormField* f = Data(current_);
   const bool edits = f != nullptr && f->picture.typed();
-  std::vector<KeyCode> ends = {key::kEsc,        key::kCtrlEnter, key::kCtrlEsc, key::kHelp,
-                               key::kMouseClick, key::kDown,      key::kTab};
+  std::vector<KeyCode> ends = {key::kEsc,  key::kCtrlEnter, key::kCtrlEsc,
+                               key::kHelp, key::kDown,      key::kTab,
+                               key::kShiftTab};
   if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
   if (f != nullptr)
     ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
@@ -151,19 +220,37 @@ KeyCode Form::ReadField() {
     KeyCode k = pending_;
     pending_ = 0;
     if (k == 0) {
-      g.WaitingForInput = true;
-      k = console_.ReadKey();
-      g.WaitingForInput = false;
+      const Event e = console_.ReadEvent();
+      if (e.is_click()) {
+        ClearRefusal();  // a refusal is said until the next key or click
+        return e;
+      }
+      k = e.key();
     }
     ClearRefusal();  // a refusal is said until the next key
     if (const int n = current_; f != nullptr && f->on_key && f->on_key(*this, k)) {
       completed_[static_cast<size_t>(n)] = false;  // the field's own key may change it
-      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return key::kNone;
+      if (leave_ || current_ != (f - screen_.fields.data()) + 2) return Event::Key(key::kNone);
       continue;
+    }
+    if (f != nullptr && f->options) {
+      const int from = ChosenOption(*f);
+      const int to = f->options.move ? f->options.move(from, k) : -1;
+      if (to >= 0 && to < static_cast<int>(f->options.marks.size())) {
+        if (to != from) {
+          f->bind.Set(static_cast<int64_t>(to));
+          completed_[static_cast<size_t>(current_)] = false;
+          DrawField(current_);
+        }
+        continue;
+      }
+      if (k == key::kEnter || (to < 0 && Contains(ends, k))) return Event::Key(k);
+      continue;  // every other key is ignored
     }
     if (!edits) {
       // The confirmation field answers every key itself (what it does not take, it refuses).
-      if (k == key::kEnter || Contains(ends, k) || current_ == confirm_field()) return k;
+      if (k == key::kEnter || Contains(ends, k) || current_ == confirm_field())
+        return Event::Key(k);
       if (f != nullptr && f->picture.has_mark() && k == ' ') {
         f->bind.Set(
             MarkValue(f->picture.kind() == PictureKind::kRadio || !MarkIsOn(f->bind.Get())));
@@ -171,14 +258,14 @@ KeyCode Form::ReadField() {
         DrawField(current_);
       } else if (current_ == 1 && key::IsPrintable(k)) {
         pending_ = k;  // field 1: the character is typed into the first data field
-        return key::kEnter;
+        return Event::Key(key::kEnter);
       }
       continue;
     }
     const EditOutcome out = editor_.Key(k);
     if (out == EditOutcome::kRefused)  // no room for the character
       Refuse(f->picture.WhyFull());
-    if (out == EditOutcome::kEnded) return editor_.terminator();
+    if (out == EditOutcome::kEnded) return Event::Key(editor_.terminator());
   }
 }
 

@@ -35,10 +35,7 @@ struct ModeTexts {
 
 struct Globals {
   std::string StatusMessage;  // at most 30 characters: use SetStatus
-  bool ExitRequested = false;
-  bool RestartRequested = false;
   bool MousePresent = false;
-  bool WaitingForInput = false;
 
   ModeTexts mode_texts;
 

@@ -205,7 +205,6 @@ constexpr NamedKey kNames[] = {
     {key::kShiftSpace, "Shift-Space"},
     {key::kCtrlSpace, "Ctrl-Space"},
     {key::kHelp, "<help>"},
-    {key::kMouseClick, "<mouse click>"},
     {key::kClickPage, "<page>"},
     {key::kClickLeft, "<left>"},
     {key::kClickRight, "<right>"},

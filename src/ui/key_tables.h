@@ -69,9 +69,9 @@ KeyCode ScrollBarKey(ScrollZone zone);
 enum class WordAction : uint8_t {
   kKey,       // the key
   kSave,      // Enter when deleting (confirms), else Ctrl-Enter (the save pass)
-  kExit,      // ExitRequested and the key Esc
-  kExitOnly,  // ExitRequested, no key (the list leaves)
-  kHelp,      // help shown, RestartRequested
+  kExit,      // leave by Esc (a form)
+  kExitOnly,  // leave, no key (a table)
+  kHelp,      // show the help
 };
 
 struct ClickWord {

@@ -47,11 +47,19 @@ inline constexpr KeyCode kShiftSpace = 289;
 inline constexpr KeyCode kCtrlSpace = 290;
 
 // F1..F10 = 2049..2058, F11 2059, F12 2060.
-constexpr KeyCode F(int n) { return static_cast<KeyCode>(2048 + n); }
+constexpr KeyCode F(int n) {
+  return static_cast<KeyCode>(2048 + n);
+}
 // Shift-F1..F10 = 3585..3594, Ctrl-F1..F10 = 2561..2570, Alt-F1..F10 = 3073..3082.
-constexpr KeyCode ShiftF(int n) { return static_cast<KeyCode>(3584 + n); }
-constexpr KeyCode CtrlF(int n) { return static_cast<KeyCode>(2560 + n); }
-constexpr KeyCode AltF(int n) { return static_cast<KeyCode>(3072 + n); }
+constexpr KeyCode ShiftF(int n) {
+  return static_cast<KeyCode>(3584 + n);
+}
+constexpr KeyCode CtrlF(int n) {
+  return static_cast<KeyCode>(2560 + n);
+}
+constexpr KeyCode AltF(int n) {
+  return static_cast<KeyCode>(3072 + n);
+}
 // Ctrl-letter: 512 + code of the capital letter. Alt-letter/digit: 1024 + the character
 // (letters as capitals).
 constexpr KeyCode Ctrl(char c) {
@@ -66,13 +74,14 @@ inline constexpr KeyCode kF2 = F(2);
 inline constexpr KeyCode kF7 = F(7);
 inline constexpr KeyCode kF9 = F(9);
 inline constexpr KeyCode kF10 = F(10);
-inline constexpr KeyCode kHelp = 7000;        // what F1 acts as
-inline constexpr KeyCode kMouseClick = 1085;  // Alt-=, put in by the idle procedure
-inline constexpr KeyCode kClickPage = 7101;   // produced only by clicked words
+inline constexpr KeyCode kHelp = 7000;       // what F1 acts as
+inline constexpr KeyCode kClickPage = 7101;  // produced only by clicked words
 inline constexpr KeyCode kClickLeft = 7102;
 inline constexpr KeyCode kClickRight = 7103;
 
-constexpr bool IsPrintable(KeyCode k) { return k >= 32 && k <= 255; }
+constexpr bool IsPrintable(KeyCode k) {
+  return k >= 32 && k <= 255;
+}
 }  // namespace key
 
 }  // namespace qp::ui

@@ -1,7 +1,6 @@
 #pragma once
-// The shared library procedures of the screens: the idle procedure that turns mouse
-// presses into the mouse-click key, the translation of clicked words into keys, the
-// message window, menu drawing and the Shift state.
+// The shared library procedures of the screens: the translation of a click into what
+// it asks for, the message window, menu drawing and the Shift state.
 
 #include <cstdint>
 #include <optional>
@@ -15,7 +14,7 @@
 
 namespace qp::ui {
 
-// What a form tells the library about its fields so that a click can select one.
+// What a form tells the library about its fields so that a click can find one.
 // The form engine implements it; fields are numbered from 1 in screen order.
 class FormClicks {
  public:
@@ -27,72 +26,76 @@ class FormClicks {
   // only on the mark or the character after it.
   virtual bool IsMarkField(int n) const { return false; }
   virtual int CurrentField() const = 0;
-  // Copies the current field's screen contents into its variable, then selects `n`.
-  virtual void SelectField(int n) = 0;
-  // Clears the current field (screen and variable).
-  virtual void ClearCurrentField() = 0;
 };
 
 // The field of `form` that takes a click at (row, col); 0 when none.
 int FieldAtClick(const FormClicks& form, int row, int col);
+// The field that takes `click` when it falls inside `window`; 0 when none.
+int ClickedFieldIn(const FormClicks& form, const Click& click, const Area& window);
 
 // The console's part of start-up: the screen cleared in light grey on black with the
 // cursor hidden, the mouse looked for, the mode texts centred, the program-wide key
-// aliases installed, and MouseClickIdle installed at half a second with the mouse cursor off.
+// aliases installed, and the mouse cursor off.
 void StartUpConsole(Console& console);
 
-// Idle procedure (install with console.SetIdle(MouseClickIdle, 500)). While a procedure
-// waits for input (Globals::WaitingForInput and the console in ReadKey) a mouse press
-// puts the mouse-click key 1085 into the keyboard once and is recorded as the last
-// button; a right-button press also sets ExitRequested.
-void MouseClickIdle(Console& console);
+// What a click asks of the procedure it was made in. Each engine acts on it in one
+// place; the translation itself reads only the screen and the click.
+struct ClickAction {
+  enum class Kind : uint8_t {
+    kNothing,      // nothing more: the procedure reads its next key or click
+    kKey,          // act on `key` as if it had been pressed
+    kType,         // `key` goes into the keyboard as if typed (the aliases apply)
+    kLeave,        // leave the procedure; `key` is what it leaves by (Esc, or none)
+    kHelp,         // show the help, then read on
+    kSelectField,  // a form selects field `field`
+    kClearField,   // a form's current field was clicked: it is cleared, then Enter
+    kSetButton,    // a table's clicked button takes `key` as its action
+  };
+  Kind kind = Kind::kNothing;
+  KeyCode key = key::kNone;
+  int field = 0;
 
-// Which word list a click is read against: a form's or a table's.
-enum class ClickMode { kForm, kTable };
-
-// What the procedure passes along with a click.
-struct ClickContext {
-  FormClicks* form = nullptr;  // form mode: the form's fields (may be null)
-  std::optional<Area> list;    // table mode: the list area
-  bool deleting = false;       // form mode: the form confirms a deletion (Save is Enter)
+  static ClickAction Nothing() { return {}; }
+  static ClickAction Key(KeyCode k) { return {Kind::kKey, k, 0}; }
+  static ClickAction Type(KeyCode k) { return {Kind::kType, k, 0}; }
+  static ClickAction Leave(KeyCode by) { return {Kind::kLeave, by, 0}; }
+  static ClickAction Help() { return {Kind::kHelp, key::kNone, 0}; }
+  static ClickAction SelectField(int n) { return {Kind::kSelectField, key::kNone, n}; }
+  static ClickAction ClearField() { return {Kind::kClearField, key::kNone, 0}; }
+  static ClickAction SetButton(KeyCode action) { return {Kind::kSetButton, action, 0}; }
+  bool operator==(const ClickAction&) const = default;
 };
 
-// Turns the word under the last left-button press into a key, set as the last key
-// code with SetLastKey, or into an action on the Globals flags (help shown with
-// RestartRequested, ExitRequested), read against the words of `mode`. Returns the
-// key set; 0 when the click produced no key, and the last key code is then cleared
-// (a function-key label leaves its key waiting in the keyboard instead).
-//
-// The word is read with ReadClickedWord: two-word entries ("TAG ALL") are tried
+// A click in a form, whatever its button: the word under it on `screen`, read with
+// ReadClickedWord against the form words. Two-word entries ("TAG ALL") are tried
 // first, then arrows and words between arrows, then the whole blank-delimited word,
-// then the piece of it under the click ("F1=Help" -> "F1" or "HELP"). A word found in
-// neither table counts as no word: in form mode a click on a field selects it (or,
-// on the current field, clears it and gives Enter), elsewhere the function-key
-// labels are tried, else RestartRequested.
-KeyCode LeftClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
-// Right and middle buttons: form mode as LeftClickKey; table mode assigns the button's
-// action (Globals::RightAction / MidAction) and clears ExitRequested, which the idle
-// procedure sets for every right press. A right click on any other word while the
-// right action is leave or help performs it at once: leave keeps ExitRequested set,
-// help presses F1. Otherwise the click only sets RestartRequested.
-KeyCode RightClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
-KeyCode MiddleClickKey(Console& console, ClickMode mode, const ClickContext& context = {});
-
-// A click inside a form's `window`: the field that takes it is selected and
-// RestartRequested set. Returns whether a field took the click.
-bool SelectClickedField(Console& console, FormClicks& form, const Area& window);
-
-// When the clicked word is a function-key label "F1".."F10": "F1" shows help
-// (RestartRequested), "F2".."F10" are pressed into the keyboard so the aliases
-// apply. Returns whether the word was such a label.
-bool ActOnFunctionKeyLabel(Console& console);
-bool ActOnFunctionKeyLabel(Console& console, std::string_view word);
+// then the piece of it under the click ("F1=Help" -> "F1" or "HELP"). Save words give
+// Ctrl-Enter (the save pass), or Enter when the form is `deleting` (it confirms); leave
+// words leave by Esc; help words show help. A click on no word of the list selects the
+// field of `form` under it (may be null), or, on the current field, clears it and gives
+// Enter; elsewhere a function-key label acts (FunctionKeyLabelAction), else nothing.
+ClickAction FormClickAction(const Screen& screen, const Click& click, const FormClicks* form,
+                            bool deleting);
+// A left click in a table outside its rows: a blank inside the `list` area is Enter;
+// otherwise the word is read as in a form, against the table words (leave words leave
+// without a key), then a function-key label, else nothing.
+ClickAction TableClickAction(const Screen& screen, const Click& click,
+                             std::optional<Area> list = std::nullopt);
+// A right or middle click in a table outside its list. A button word ("ADD", "TAG",
+// "EXIT", ...) gives the button that action (kSetButton); a right click on any other
+// place while the right button's action is leave leaves, while it is help types F1;
+// otherwise nothing.
+ClickAction TableButtonAction(const Screen& screen, const Click& click, KeyCode button_action);
+// The function-key label "F1".."F10" (any letter case): F1 shows help, F2..F10 are
+// typed, so that the aliases apply. Nullopt when `word` is no such label.
+std::optional<ClickAction> FunctionKeyLabelAction(std::string_view word);
 
 // The message window: 5 rows by 68 columns, the text centred in 64 on its second row,
-// "Press any key to continue" below; waits for one key and closes. A text longer than
-// 64 characters is wrapped at blanks onto as many rows as it needs, the window growing
-// downwards by one row for each. The key stays the last key code; it is also returned.
-KeyCode ShowMessage(Console& console, std::string_view text);
+// "Press any key to continue" below; waits for one key or click and closes. A text
+// longer than 64 characters is wrapped at blanks onto as many rows as it needs, the
+// window growing downwards by one row for each. A key stays the last key code; what
+// ended the wait is returned.
+Event ShowMessage(Console& console, std::string_view text);
 inline constexpr Area kMessageRect{11, 7, 15, 74};
 inline constexpr uint8_t kMessageAttr = 0x1F;  // white on blue
 

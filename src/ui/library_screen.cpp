@@ -17,7 +17,6 @@ void StartUpConsole(Console& console) {
   console.globals().mode_texts.CentreForStartUp();
   console.keyboard().RestoreAliases(KeyAliases::ProgramDefaults());
   console.HideMouseCursor();
-  console.SetIdle(MouseClickIdle, 500);
 }
 
 namespace {
@@ -52,9 +51,8 @@ std::vector<std::string> WrapAt(std::string_view text, size_t width) {
 
 }  // namespace
 
-KeyCode ShowMessage(Console& console, std::string_view text) {
+Event ShowMessage(Console& console, std::string_view text) {
   Screen& s = console.screen();
-  Globals& g = console.globals();
   const std::vector<std::string> lines =
       text.size() <= 64 ? std::vector<std::string>{std::string(text)} : WrapAt(text, 64);
   WindowSpec spec;
@@ -70,14 +68,10 @@ KeyCode ShowMessage(Console& console, std::string_view text) {
   const bool was_cursor = s.CursorVisible();
   const int cursor_row = s.CursorRow(), cursor_col = s.CursorCol();
   s.HideCursor();
-  // A click counts as a key too: the idle procedure acts only while waiting for input.
-  const bool was_waiting = g.WaitingForInput;
-  g.WaitingForInput = true;
-  const KeyCode k = console.ReadKey();
-  g.WaitingForInput = was_waiting;
+  const Event e = console.ReadEvent();  // a click counts as a key too
   s.CloseWindow(w);
   if (was_cursor) s.PlaceCursor(cursor_row, cursor_col);
-  return k;
+  return e;
 }
 
 namespace {

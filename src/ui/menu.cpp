@@ -24,10 +24,19 @@ char Upper(int c) {
 ScreenLayout LayoutOf(const MenuScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
   for (const MenuItem& m : s.items) out.menu_items.push_back({m.text, m.bar()});
+  if (s.note.text)
+    out.fields.push_back({"note", Area::Sized(ScreenRow(s.window, s.note.row),
+                                              ScreenCol(s.window, s.note.col), 1, s.note.width)});
   return out;
 }
 
 void Menu::Draw() {
+  if (screen_.note.text) {
+    std::string text = screen_.note.text();
+    text.resize(static_cast<size_t>(std::max(0, screen_.note.width)), ' ');
+    console_.screen().Write(ScreenRow(screen_.window, screen_.note.row),
+                            ScreenCol(screen_.window, screen_.note.col), text, screen_.attr);
+  }
   DrawMenu(console_, screen_.items);
   if (count() > 0) DrawMenuItem(console_, screen_.items[bar_ - 1], screen_.bar_attr);
 }
@@ -49,13 +58,9 @@ bool Menu::RunItem() {
   return true;
 }
 
-bool Menu::HandleClick() {
-  Globals& g = console_.globals();
-  if (g.ExitRequested || console_.LastButton() == MouseButton::kRight) {
-    g.ExitRequested = false;
-    return false;
-  }
-  const int row = console_.PressRow(), col = console_.PressCol();
+bool Menu::HandleClick(const Click& click) {
+  if (click.button == MouseButton::kRight) return false;  // the right button leaves
+  const int row = click.row, col = click.col;
   for (int n = 1; n <= count(); ++n) {
     const MenuItem& m = screen_.items[n - 1];
     if (m.bar().Contains(row, col)) {
@@ -83,8 +88,6 @@ bool Menu::HandleKey(KeyCode k) {
     case key::kHelp:
       ShowHelp(console_);
       return true;
-    case key::kMouseClick:
-      return HandleClick();
     case key::kUp:
       MoveBar(bar_ == 1 ? n : bar_ - 1);
       return true;
@@ -121,7 +124,6 @@ bool Menu::HandleKey(KeyCode k) {
 }
 
 void Menu::Run() {
-  Globals& g = console_.globals();
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
 
@@ -136,9 +138,12 @@ void Menu::Run() {
 
   int64_t idle_at = console_.clock().MonotonicMs();
   for (;;) {
-    g.WaitingForInput = true;
-    const KeyCode k = console_.ReadKey(kMenuIdleMs);
-    g.WaitingForInput = false;
+    const Event e = console_.ReadEvent(kMenuIdleMs);
+    if (e.is_click()) {
+      if (!HandleClick(e.click())) break;
+      continue;
+    }
+    const KeyCode k = e.key();
     if (k == key::kNone) {
       const int64_t now = console_.clock().MonotonicMs();
       if (screen_.idle && now - idle_at >= kMenuIdleMs) {
@@ -147,7 +152,7 @@ void Menu::Run() {
       }
       continue;
     }
-    if (count() == 0 && k != key::kEsc && k != key::kCtrlEsc && k != key::kMouseClick) continue;
+    if (count() == 0 && k != key::kEsc && k != key::kCtrlEsc) continue;
     if (!HandleKey(k)) break;
   }
 

@@ -37,6 +37,12 @@ struct MenuScreen {
   // Called about every 60 hundredths of a second while the menu waits (a clock, an
   // alert display); may be empty.
   std::function<void(Console&)> idle;
+  // A line of the window that the menu draws with its items, so again after each item
+  // has run (what the last item did): window-relative, `width` columns. No text: none.
+  struct Note {
+    int row = 0, col = 0, width = 0;
+    std::function<std::string()> text;
+  } note;
 };
 
 ScreenLayout LayoutOf(const MenuScreen& screen);
@@ -55,7 +61,9 @@ class Menu {
   bool RunItem();
   // Returns false when the menu leaves.
   bool HandleKey(KeyCode k);
-  bool HandleClick();
+  // Every click the menu gets: the right button leaves, a click on an item runs it, a
+  // help or leave word on the screen does what it says. False when the menu leaves.
+  bool HandleClick(const Click& click);
   int count() const { return static_cast<int>(screen_.items.size()); }
 
   Console& console_;

@@ -160,27 +160,31 @@ void Table::Delete() {
 }
 
 bool Table::EmptyTable() {
-  const KeyCode k = ShowMessage(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd);
+  const KeyCode k = ShowMessage(console_, screen_.can_add ? kEmptyWithAdd : kEmptyNoAdd).key();
   if (!screen_.can_add || k != key::kIns) return false;
   Add();
   return !page_.empty();
 }
 
-bool Table::Click(KeyCode* k) {
+bool Table::HandleClick(const Click& click, KeyCode* k) {
   Globals& g = console_.globals();
   *k = key::kNone;
-  const MouseButton button = console_.LastButton();
-  const int row = console_.PressRow(), col = console_.PressCol();
+  const int row = click.row, col = click.col;
   const Area list = ListArea();
   const bool in_list = list.Contains(row, col);
   const int clicked_row =
       std::min((row - list.top) / screen_.lines_per_row + 1, std::max(1, rows_on_page()));
-  const ClickContext context{nullptr, list};
-  if (button == MouseButton::kLeft) {
+  const bool left = click.button == MouseButton::kLeft;
+  KeyCode* button_action = click.button == MouseButton::kRight ? &g.RightAction : &g.MidAction;
+  ClickAction a;
+  if (left) {
     if (in_list) {
       if (rows_on_page() == 0) return true;
+      const bool on_a_row = (row - list.top) / screen_.lines_per_row < rows_on_page();
       bar_ = clicked_row;
-      if (lookup_ || console_.DoubleClicked()) *k = key::kEnter;
+      if (screen_.on_shift_click && click.shift && on_a_row)
+        return Apply(screen_.on_shift_click(*this));
+      if (lookup_ || click.double_click) *k = key::kEnter;
       return true;
     }
     if (screen_.click_key) {
@@ -198,28 +202,64 @@ bool Table::Click(KeyCode* k) {
       }
       if (!screen_.words_in_window) return true;
     }
-    *k = LeftClickKey(console_, ClickMode::kTable, context);
+    a = TableClickAction(console_.screen(), click, list);
   } else {
-    g.ExitRequested = false;  // the press's own mark: the button's action decides
-    const KeyCode action = button == MouseButton::kRight ? g.RightAction : g.MidAction;
-    if (in_list) {
-      if (action == Globals::kLeave || action == key::kCtrlEsc) return false;
-      if (action != key::kHelp) bar_ = clicked_row;
-      *k = action;
+    if (in_list) {  // the button's action on the clicked row
+      if (*button_action == Globals::kLeave || *button_action == key::kCtrlEsc) return false;
+      if (*button_action != key::kHelp) bar_ = clicked_row;
+      *k = *button_action;
       return true;
     }
-    *k = button == MouseButton::kRight ? RightClickKey(console_, ClickMode::kTable, context)
-                                       : MiddleClickKey(console_, ClickMode::kTable, context);
+    a = TableButtonAction(console_.screen(), click, *button_action);
   }
-  if (g.RestartRequested) {
-    g.RestartRequested = false;
-    *k = key::kNone;
-  }
-  if (g.ExitRequested) {
-    g.ExitRequested = false;
-    return false;
+  switch (a.kind) {
+    case ClickAction::Kind::kKey:
+      *k = a.key;
+      break;
+    case ClickAction::Kind::kType:
+      console_.keyboard().Press(a.key);
+      break;
+    case ClickAction::Kind::kLeave:
+      return false;
+    case ClickAction::Kind::kHelp:
+      ShowHelp(console_);
+      break;
+    case ClickAction::Kind::kSetButton:
+      *button_action = a.key;
+      break;
+    case ClickAction::Kind::kNothing:
+    case ClickAction::Kind::kSelectField:
+    case ClickAction::Kind::kClearField:
+      break;
   }
   return true;
+}
+
+bool Table::Apply(TableKey own) {
+  switch (own) {
+    case TableKey::kRefill:
+      Refill();
+      break;
+    case TableKey::kRow:
+      RereadBarRow();
+      break;
+    case TableKey::kRowThenDown:
+      RereadBarRow();
+      Down();
+      break;
+    case TableKey::kLeave:
+      return false;
+    case TableKey::kNotMine:
+    case TableKey::kDone:
+      break;
+  }
+  return true;
+}
+
+void Table::RereadBarRow() {
+  if (page_.empty()) return;
+  Entry& e = page_[static_cast<size_t>(bar_ - 1)];
+  if (cursor_.Read(e.recno)) e = Capture();
 }
 
 bool Table::Dispatch(KeyCode k) {
@@ -228,17 +268,7 @@ bool Table::Dispatch(KeyCode k) {
     // A key of the table's own that is not a character ends the typed locator text,
     // as every other such key does.
     if (own != TableKey::kNotMine && (k < 32 || k > 254)) locator_.clear();
-    switch (own) {
-      case TableKey::kDone:
-        return true;
-      case TableKey::kRefill:
-        Refill();
-        return true;
-      case TableKey::kLeave:
-        return false;
-      case TableKey::kNotMine:
-        break;
-    }
+    if (own != TableKey::kNotMine) return Apply(own);
   }
   TableAction action = TableAction::kNothing;
   if (TableBindingOf(k, &action)) {
@@ -306,7 +336,10 @@ TableResult Table::Run(RecordAction mode) {
   lookup_ = mode == RecordAction::kSelect;
   picked_ = false;
 
-  const ProcedureWindows windows(s, lookup_ ? kLookupLegend : kNormalLegend,
+  const ProcedureWindows windows(s,
+                                 !screen_.legend.empty() ? std::string_view(screen_.legend)
+                                 : lookup_               ? kLookupLegend
+                                                         : kNormalLegend,
                                  {screen_.window, screen_.attr, screen_.border}, screen_.texts);
 
   if (lookup_)
@@ -336,26 +369,25 @@ TableResult Table::Run(RecordAction mode) {
     // Grey-) is shown before the next key is taken.
     if (show_marks_) console_.Present();
     show_marks_ = false;
-    g.WaitingForInput = true;
-    KeyCode k = repeat_       ? console_.ReadKey(kScrollRepeatMs)
-                : search_due_ ? console_.ReadKey(g.TypingDelay * 10)
-                              : console_.ReadKey();
-    g.WaitingForInput = false;
+    const Event e = repeat_       ? console_.ReadEvent(kScrollRepeatMs)
+                    : search_due_ ? console_.ReadEvent(g.TypingDelay * 10)
+                                  : console_.ReadEvent();
+    KeyCode k = e.key();
     DrawBar(false);
     if (repeat_ != 0) {  // a scroll-bar press repeats while the button stays down
-      if (k == key::kNone && console_.MouseButtonDown()) {
+      if (e.none() && console_.MouseButtonDown()) {
         ScrollBarMove(repeat_);
         continue;
       }
       repeat_ = 0;
-      if (k == key::kNone) continue;
+      if (e.none()) continue;
     }
-    if (k == key::kNone && search_due_) {  // the user paused: look the text up
+    if (e.none() && search_due_) {  // the user paused: look the text up
       search_due_ = false;
       Search();
       continue;
     }
-    if (k == key::kMouseClick && !Click(&k)) break;
+    if (e.is_click() && !HandleClick(e.click(), &k)) break;
     if (repeat_ != 0) {
       ScrollBarMove(repeat_);
       continue;
@@ -365,7 +397,6 @@ TableResult Table::Run(RecordAction mode) {
   }
 
   console_.ClearPress();
-  g.ExitRequested = false;
   if (lookup_ && !picked_) console_.keyboard().SetLastKey(key::kEsc);
   const TableResult result{picked_, picked_ ? cursor_.RecordNumber() : 0};
   cursor_.Release();

@@ -61,8 +61,11 @@ class KeyedCursor {
   virtual bool Place(uint32_t recno, uint64_t* before, uint64_t* total) { return false; }
 };
 
-// What a table's own key handler did with a key.
-enum class TableKey { kNotMine, kDone, kRefill, kLeave };
+// What a table's own key handler did with a key: not its key (the table acts on it);
+// done; done, and the page is to be read again from its first row; done, and the row
+// under the bar is to be read again (kRow), then the bar moves one row down as with
+// Down (kRowThenDown); or the table is to be left.
+enum class TableKey { kNotMine, kDone, kRefill, kRow, kRowThenDown, kLeave };
 
 struct TableScreen {
   std::string name;  // the procedure: help topic, layout check
@@ -100,8 +103,14 @@ struct TableScreen {
   // A left-button click at a screen position as a key of the table's own (kNone: none).
   std::function<KeyCode(int row, int col)> click_key;
   // Left clicks inside the window but outside the list and scroll bar are clicked
-  // words (LeftClickKey), as outside the window.
+  // words (TableClickAction), as outside the window.
   bool words_in_window = false;
+  // A left click on a row of the list with Shift held: the bar goes to that row and
+  // this acts there (instead of a plain click). A Shift click below the last row is a
+  // plain click. None: Shift makes no difference.
+  std::function<TableKey(class Table&)> on_shift_click;
+  // The key legend of the frame; empty: that of the table's mode.
+  std::string legend;
 };
 
 ScreenLayout LayoutOf(const TableScreen& screen);
@@ -178,10 +187,16 @@ class Table {
   void Delete();
   bool EmptyTable();
   bool Dispatch(KeyCode k);
-  bool Click(KeyCode* k);
+  // Every click the table gets: false when it leaves the table; otherwise *k is the key
+  // to act on (kNone: none).
+  bool HandleClick(const Click& click, KeyCode* k);
   // A move asked for by the scroll bar: made unless the list is already at that end.
   void ScrollBarMove(KeyCode k);
   bool ActOnRow(KeyCode action, int row);
+  // Carries out what the table's own handler decided; false: leave the table.
+  bool Apply(TableKey own);
+  // Reads the record under the bar again and takes its row anew.
+  void RereadBarRow();
 
   Console& console_;
   const TableScreen& screen_;

@@ -128,6 +128,30 @@ TEST_F(ChangeTest, AnAccountWithoutABalanceIsRefused) {
   }
 }
 
+TEST_F(ChangeTest, ABalanceOpenedFromTheChangeFormsListKeepsTheDepositBeingChanged) {
+  // Moving a deposit to account 3, which has no balance yet: the balance list opens and
+  // the user opens 3's balance there (Ins) before picking it.
+  File(1, 100);
+  const uint32_t deposit = hp.p.ledger.POSTIT.Position();
+  for (const char* text : {"", "", "3"}) Field(text);
+  hp.term.Key(kIns);
+  for (const char* text : {"", "3", "250", "Y"}) Field(text);
+  hp.term.Type("3");  // the list's locator
+  Pick();
+  for (const char* text : {"", "", "", "", "Y"}) Field(text);
+  EXPECT_TRUE(Run(DepositChangeForm)) << hp.term.Dump();
+  ASSERT_TRUE(hp.p.ledger.POSTIT.Get(deposit).ok());
+  const data::PostitRecord moved = hp.p.ledger.PO;
+  EXPECT_EQ(moved.ACTNO, 3);
+  EXPECT_EQ(moved.ACTNAME.trimmed(), "Unopened");
+  EXPECT_EQ(moved.FROM.trimmed(), "Salary");
+  EXPECT_EQ(moved.ICAT.trimmed(), "Wages");
+  EXPECT_EQ(data::ToCents(moved.AMTPOST), 10000);
+  EXPECT_EQ(Postings().size(), 2u);  // the deposit and 3's opening posting
+  EXPECT_EQ(Balance(1), 10000);
+  EXPECT_EQ(Balance(3), 35000);
+}
+
 TEST_F(ChangeTest, DatesAreTakenAcrossTheSpanOfTwoDigitYears) {
   struct Case {
     const char* what;

@@ -17,6 +17,7 @@
 #include "fixture/stand_in.h"
 #include "platform/pc_charset.h"
 #include "print/print_ports.h"
+#include "refusing_env.h"
 #include "testing/fake_command_runner.h"
 #include "testing/fault_env.h"
 #include "testing/headless_program.h"
@@ -26,7 +27,7 @@ namespace {
 
 using fixture::ReadWholeFile;
 using testing::FakeCommandRunner;
-using Kind = PrintDestination::Kind;
+using Kind = PortTarget::Kind;
 
 // A small report as the report run writes it: a carriage return first, lines ending in
 // line feed and carriage return, box rules and an accented name in PC bytes, a form
@@ -128,7 +129,7 @@ TEST(PrintPortsTest, VariableValuesNameAQueueADeviceOrNothing) {
   for (const Case& c : cases) {
     std::map<std::string, std::string> env;
     if (c.value) env[InfoFor(c.port).variable] = *c.value;
-    PrintDestination d = ResolvePort(c.port, platform::FixedEnvironment(env));
+    PortTarget d = ResolvePort(c.port, platform::FixedEnvironment(env));
     EXPECT_EQ(d.kind, c.kind) << InfoFor(c.port).name << " " << c.value.value_or("(unset)");
     EXPECT_EQ(d.target, c.target);
   }
@@ -376,23 +377,6 @@ TEST_F(DeliveryTest, DiskFileCopiesTheReportByteForByte) {
   EXPECT_TRUE(commands.runs.empty());
 }
 
-// Refuses to create files in one folder, as a folder without write permission does
-// (the tests may run as root, who would be let in).
-class RefusingEnv : public testing::FaultEnv {
- public:
-  RefusingEnv(data::Env* base, std::string dir) : FaultEnv(base), dir_(std::move(dir)) {}
-  data::Status Open(const std::string& path, data::OpenMode mode,
-                    std::unique_ptr<data::File>* out) override {
-    if (mode != data::OpenMode::kReadOnly && path.rfind(dir_ + "/", 0) == 0) {
-      return data::Status(data::Code::kAccessDenied, path + ": Permission denied");
-    }
-    return FaultEnv::Open(path, mode, out);
-  }
-
- private:
-  std::string dir_;
-};
-
 TEST_F(DeliveryTest, DiskFileFailuresLeaveTheUsersFileAsItWas) {
   const std::string target = start_dir + "/june.txt";
   struct Case {
@@ -448,8 +432,9 @@ TEST(DeliveryContextTest, TheRunningProgramsReportReachesAFileAndAPrinter) {
   hp.p.variables.TempFileName = "TPM0042.TMP";
   WriteFile(hp.dir + "/TPM0042.TMP", kReport);
   std::filesystem::create_directory(hp.dir + "/home");
-  DeliveryContext ctx = ContextFor(
-      hp.p, platform::FixedEnvironment({{"HOME", hp.dir + "/home"}, {"DI2000_LPT3", "office"}}));
+  hp.settings.environment =
+      platform::FixedEnvironment({{"HOME", hp.dir + "/home"}, {"DI2000_LPT3", "office"}});
+  DeliveryContext ctx = ContextFor(hp.p);
   const std::string report = ReportFileOf(hp.p);
   EXPECT_EQ(report, hp.dir + "/TPM0042.TMP");
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <deque>
 #include <stdexcept>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "accounts/accounts.h"
 #include "accounts/postings.h"
+#include "accounts/reconcile.h"
 #include "data/dates.h"
 #include "shell/register.h"
 #include "shell/setup.h"
@@ -303,9 +303,8 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   EXPECT_EQ(t.Entry(1, 0), Pad("03/12/92", 20)) << t.hp.term.Dump();
 }
 
-// Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for reconciliation) and the mode it is called
-// in (change, or none).
+// Each command word: its key and the cells a click on it takes, what it calls and the
+// mode it is called in (change, or none).
 using Screen = void (*)(app::Program&, ui::RecordAction);
 constexpr ui::RecordAction kChange = ui::RecordAction::kChange, kNoMode = ui::RecordAction::kNone;
 struct CommandWord {
@@ -316,7 +315,7 @@ struct CommandWord {
 };
 const CommandWord kCommands[] = {
     {'O', 1, 2, 13, AsCommand<accounts::AccountList>, kChange},
-    {'C', 1, 16, 32, nullptr, kChange},
+    {'C', 1, 16, 32, AsCommand<accounts::ReconcileList>, kChange},
     {'R', 1, 34, 43, AsCommand<OpenReportsMenu>, kChange},
     {'S', 1, 51, 62, AsCommand<SetupMenu>, kChange},
     {'B', 1, 67, 77, AsCommand<BackupForm>, kChange},
@@ -438,6 +437,36 @@ TEST(MainScreenTest, AltROpensTheReportsMenu) {
     EXPECT_EQ(t.hp.screens_read(), want);
     EXPECT_TRUE(t.hp.speaker.beeps().empty());
   }
+}
+
+// A report chosen through Alt-R reaches the print destination with its finished file
+// (a report of no expense items, which reads no key while it runs).
+TEST(MainScreenTest, AReportFromAltRGoesToThePrintDestination) {
+  MainRun t;
+  t.hp.variables.TempFileName = "TPM0001.TMP";  // the start-up's choice
+  t.hp.term.Key(Alt('R')).Type("E").Type("1").Wait(10);
+  t.hp.term.Key(kEsc).Wait(10).Key(kEsc).Wait(10).Key(kEsc).Wait(10).Key(kEsc);
+  EXPECT_TRUE(t.Run());  // the last Esc leaves the main screen
+  const std::vector<std::string>& seen = t.hp.screens_read();
+  const std::vector<std::string> want = {"QPMAIN",   "RPTSMENU", "EXRPTMU", "SAAREDIR",
+                                         "EXRPTMU",  "RPTSMENU", "QPMAIN"};
+  EXPECT_EQ(seen, want);
+}
+
+TEST(MainScreenTest, MarksMadeInTheReconciliationShowAtOnce) {
+  MainRun t;
+  t.OpenAccounts();
+  t.Post(1, DayNumber(1992, 3, 1), "P01");
+  t.Post(1, DayNumber(1992, 3, 2), "P02");
+  // Alt-C, account 1, tag the first posting, mark it, back to the main screen.
+  t.hp.term.Key(Alt('C')).Type("1").Key(kEnter).Key(kGreyPlus).Key(Alt('M')).Wait(10).Key(kEsc);
+  t.hp.term.Key(kUp);  // the bar onto that posting
+  EXPECT_FALSE(t.Run());
+  EXPECT_EQ(t.Bar(), 1);
+  EXPECT_EQ(t.hp.term.Text(16, 61, 9), "Cleared X") << t.hp.term.Dump();
+  EXPECT_FALSE(t.Run());  // anew: the bar on the newest posting, not tagged
+  EXPECT_EQ(t.Bar(), 2);
+  EXPECT_EQ(t.hp.term.Text(16, 61, 9), "Cleared  ");
 }
 
 TEST(MainScreenTest, F1AndTheHelpWordShowThisScreensHelp) {

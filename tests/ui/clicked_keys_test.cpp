@@ -1,5 +1,6 @@
-// Clicked words into keys: each case puts a legend on the screen, clicks on one of
-// its characters and checks the key, the flags and what the keyboard then reads.
+// Clicked words into actions: each case puts a legend on the screen, clicks on one of
+// its characters and checks the action: its key, whether it leaves, goes round again
+// or shows help, and what the keyboard then reads.
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,42 @@
 namespace qp::ui {
 namespace {
 
-using enum ClickMode;
 using testing::ConsoleRig;
+
+// Which word list a case is read against: a form's or a table's.
+enum class ClickMode { kForm, kTable };
+using enum ClickMode;
 
 constexpr int kRow = 24;
 
-void Press(Console& c, MouseButton b, int row, int col) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kMouse;
-  e.mouse.button = b;
-  e.mouse.row = row;
-  e.mouse.col = col;
-  c.Take(e);
+Click At(int row, int col, MouseButton b = MouseButton::kLeft) {
+  return Click{b, row, col, false, false};
+}
+
+// The key a click stands for: the one acted on, the one a procedure leaves by, or
+// Enter after the current field is cleared; none otherwise.
+KeyCode KeyOf(const ClickAction& a) {
+  switch (a.kind) {
+    case ClickAction::Kind::kKey:
+    case ClickAction::Kind::kLeave:
+      return a.key;
+    case ClickAction::Kind::kClearField:
+      return key::kEnter;
+    default:
+      return key::kNone;
+  }
+}
+
+// The procedure reads its next key without acting on one.
+bool GoesRoundAgain(const ClickAction& a) {
+  using enum ClickAction::Kind;
+  return a.kind == kNothing || a.kind == kHelp || a.kind == kSelectField || a.kind == kSetButton;
+}
+
+// What the keyboard reads after the action: a typed key through the aliases.
+KeyCode Typed(ConsoleRig& rig, const ClickAction& a) {
+  if (a.kind == ClickAction::Kind::kType) rig.console.keyboard().Press(a.key);
+  return rig.console.keyboard().Take();
 }
 
 struct Case {
@@ -33,36 +58,32 @@ struct Case {
   int offset;          // ...this many characters into it
   ClickMode mode;
   int record_action;
-  KeyCode key;           // returned and set as the last key
-  bool exit = false;     // ExitRequested
-  bool restart = false;  // RestartRequested
+  KeyCode key;           // the key the click stands for
+  bool exit = false;     // it leaves
+  bool restart = false;  // it goes round again
   KeyCode next = 0;      // what the keyboard holds afterwards (read through the aliases)
-  bool help = false;     // the help window was shown
+  bool help = false;     // it shows help
 };
 
 void RunCase(const Case& c) {
   ConsoleRig rig;
-  HelpFile help = HelpFile::Parse("[Global]\nGLOBAL HELP TEXT\n");
-  rig.console.SetHelpFile(&help);
-  rig.terminal.Key(key::kEsc, 10);  // leaves the help window where one opens
   rig.console.screen().Write(kRow, 1, c.legend, 7);
   const char* hit = std::strstr(c.legend, c.at);
   ASSERT_NE(hit, nullptr) << c.legend;
   const int col = static_cast<int>(hit - c.legend) + 1 + c.offset;
-  Press(rig.console, MouseButton::kLeft, kRow, col);
-  rig.console.keyboard().SetLastKey(key::kMouseClick);
+  const Click click = At(kRow, col);
 
   const std::string name = std::string(c.mode == ClickMode::kForm ? "form " : "table ") + c.legend +
                            " @" + std::to_string(col);
-  ClickContext context;
-  context.deleting = c.record_action == 3;
-  EXPECT_EQ(LeftClickKey(rig.console, c.mode, context), c.key) << name;
-  EXPECT_EQ(rig.console.keyboard().LastKey(), c.key) << name;
-  EXPECT_EQ(rig.globals.ExitRequested, c.exit) << name;
-  EXPECT_EQ(rig.globals.RestartRequested, c.restart) << name;
-  const bool help_shown = rig.terminal.Row(4).find("GLOBAL HELP TEXT") != std::string::npos;
-  EXPECT_EQ(help_shown, c.help) << name;
-  EXPECT_EQ(rig.console.keyboard().Take(), c.next) << name;
+  const Screen& screen = rig.console.screen();
+  const ClickAction a = c.mode == ClickMode::kForm
+                            ? FormClickAction(screen, click, nullptr, c.record_action == 3)
+                            : TableClickAction(screen, click);
+  EXPECT_EQ(KeyOf(a), c.key) << name;
+  EXPECT_EQ(a.kind == ClickAction::Kind::kLeave, c.exit) << name;
+  EXPECT_EQ(GoesRoundAgain(a), c.restart) << name;
+  EXPECT_EQ(a.kind == ClickAction::Kind::kHelp, c.help) << name;
+  EXPECT_EQ(Typed(rig, a), c.next) << name;
 }
 
 const Case kFormCases[] = {
@@ -147,13 +168,10 @@ TEST(ClickedKeysTest, TableWords) {
 
 TEST(ClickedKeysTest, TableClickOnABlankInsideTheListIsEnter) {
   ConsoleRig rig;
-  ClickContext ctx;
-  ctx.list = Area{5, 10, 22, 60};
-  Press(rig.console, MouseButton::kLeft, 8, 30);
-  EXPECT_EQ(LeftClickKey(rig.console, ClickMode::kTable, ctx), key::kEnter);
-  Press(rig.console, MouseButton::kLeft, 23, 30);  // below the list
-  EXPECT_EQ(LeftClickKey(rig.console, ClickMode::kTable, ctx), 0);
-  EXPECT_TRUE(rig.globals.RestartRequested);
+  const Area list{5, 10, 22, 60};
+  EXPECT_EQ(TableClickAction(rig.console.screen(), At(8, 30), list), ClickAction::Key(key::kEnter));
+  // Below the list: nothing, the table reads on.
+  EXPECT_EQ(TableClickAction(rig.console.screen(), At(23, 30), list), ClickAction::Nothing());
 }
 
 // A form of three fields: 1 on row 5, 2 (current) on row 6, 3 a check box on row 7.
@@ -163,10 +181,7 @@ class FakeForm : public FormClicks {
   Area FieldRect(int n) const override { return Area{4 + n, 10, 4 + n, 20}; }
   bool IsMarkField(int n) const override { return n == 3; }
   int CurrentField() const override { return current; }
-  void SelectField(int n) override { current = n; }
-  void ClearCurrentField() override { ++cleared; }
   int current = 2;
-  int cleared = 0;
 };
 
 TEST(ClickedKeysTest, FormClickWithoutAWordUsesTheFields) {
@@ -186,30 +201,22 @@ TEST(ClickedKeysTest, FormClickWithoutAWordUsesTheFields) {
   for (const FieldCase& c : cases) {
     ConsoleRig rig;
     FakeForm form;
-    ClickContext ctx;
-    ctx.form = &form;
-    Press(rig.console, MouseButton::kLeft, c.row, c.col);
-    EXPECT_EQ(LeftClickKey(rig.console, ClickMode::kForm, ctx), c.key) << c.row << "," << c.col;
-    EXPECT_EQ(form.current, c.current) << c.row << "," << c.col;
-    EXPECT_EQ(form.cleared, c.cleared) << c.row << "," << c.col;
-    EXPECT_EQ(rig.globals.RestartRequested, c.restart) << c.row << "," << c.col;
+    const ClickAction a = FormClickAction(rig.console.screen(), At(c.row, c.col), &form, false);
+    const int selected = a.kind == ClickAction::Kind::kSelectField ? a.field : form.current;
+    EXPECT_EQ(KeyOf(a), c.key) << c.row << "," << c.col;
+    EXPECT_EQ(selected, c.current) << c.row << "," << c.col;
+    EXPECT_EQ(a.kind == ClickAction::Kind::kClearField ? 1 : 0, c.cleared) << c.row << "," << c.col;
+    EXPECT_EQ(GoesRoundAgain(a), c.restart) << c.row << "," << c.col;
   }
 }
 
 TEST(ClickedKeysTest, FormWindowClickSelectsTheFieldUnderIt) {
-  ConsoleRig rig;
   FakeForm form;
-  Press(rig.console, MouseButton::kLeft, 5, 20);
-  EXPECT_TRUE(SelectClickedField(rig.console, form, Area{4, 5, 10, 40}));
-  EXPECT_EQ(form.current, 1);
-  EXPECT_TRUE(rig.globals.RestartRequested);
-  rig.globals.RestartRequested = false;
-  Press(rig.console, MouseButton::kLeft, 9, 30);  // inside the window, on no field
-  EXPECT_FALSE(SelectClickedField(rig.console, form, Area{4, 5, 10, 40}));
-  Press(rig.console, MouseButton::kLeft, 6, 12);  // a field, but outside the given window
-  EXPECT_FALSE(SelectClickedField(rig.console, form, Area{7, 5, 10, 40}));
-  EXPECT_EQ(form.current, 1);
-  EXPECT_FALSE(rig.globals.RestartRequested);
+  EXPECT_EQ(ClickedFieldIn(form, At(5, 20), Area{4, 5, 10, 40}), 1);
+  // Inside the window, on no field.
+  EXPECT_EQ(ClickedFieldIn(form, At(9, 30), Area{4, 5, 10, 40}), 0);
+  // A field, but outside the given window.
+  EXPECT_EQ(ClickedFieldIn(form, At(6, 12), Area{7, 5, 10, 40}), 0);
 }
 
 TEST(ClickedKeysTest, TableButtonActions) {
@@ -218,7 +225,7 @@ TEST(ClickedKeysTest, TableButtonActions) {
     bool right;
     KeyCode action_before, action_after;
     bool exit;
-    KeyCode next;  // pressed into the keyboard
+    KeyCode next;  // typed into the keyboard
   };
   const ButtonCase cases[] = {
       {"Add", true, Globals::kLeave, key::kIns, false, 0},
@@ -235,25 +242,23 @@ TEST(ClickedKeysTest, TableButtonActions) {
   };
   for (const ButtonCase& c : cases) {
     ConsoleRig rig;
-    rig.globals.ExitRequested = c.right;  // as the idle procedure leaves a right click
-    (c.right ? rig.globals.RightAction : rig.globals.MidAction) = c.action_before;
     rig.console.screen().Write(3, 5, c.word, 7);
-    Press(rig.console, c.right ? MouseButton::kRight : MouseButton::kMiddle, 3, 5);
-    (c.right ? RightClickKey : MiddleClickKey)(rig.console, kTable, {});
-    EXPECT_EQ(c.right ? rig.globals.RightAction : rig.globals.MidAction, c.action_after) << c.word;
-    EXPECT_EQ(rig.globals.ExitRequested, c.exit) << c.word << c.right;
-    EXPECT_EQ(rig.console.keyboard().Take(), c.next) << c.word;
+    const ClickAction a = TableButtonAction(
+        rig.console.screen(), At(3, 5, c.right ? MouseButton::kRight : MouseButton::kMiddle),
+        c.action_before);
+    const KeyCode after = a.kind == ClickAction::Kind::kSetButton ? a.key : c.action_before;
+    EXPECT_EQ(after, c.action_after) << c.word;
+    EXPECT_EQ(a.kind == ClickAction::Kind::kLeave, c.exit) << c.word << c.right;
+    EXPECT_EQ(Typed(rig, a), c.next) << c.word;
   }
 }
 
 TEST(ClickedKeysTest, RightAndMiddleButtonsInAFormActAsTheLeft) {
-  for (auto* fn : {&RightClickKey, &MiddleClickKey}) {
+  for (MouseButton b : {MouseButton::kRight, MouseButton::kMiddle}) {
     ConsoleRig rig;
     rig.console.screen().Write(3, 5, "Done", 7);
-    Press(rig.console, MouseButton::kRight, 3, 6);
-    ClickContext deleting;
-    deleting.deleting = true;
-    EXPECT_EQ((*fn)(rig.console, kForm, deleting), key::kEnter);
+    EXPECT_EQ(KeyOf(FormClickAction(rig.console.screen(), At(3, 6, b), nullptr, /*deleting=*/true)),
+              key::kEnter);
   }
 }
 

@@ -43,38 +43,43 @@ TEST(ConsoleTest, IdleProcedureRunsAtItsIntervalWhileWaiting) {
   EXPECT_FALSE(rig.terminal.exhausted);
 }
 
-struct IdleCase {
+struct PressCase {
   const char* name;
   MouseButton button;
-  bool waiting;  // WaitingForInput
-  bool mouse;    // a mouse was found
-  KeyCode key;   // what ReadKey(1000) gives
-  bool exit;     // ExitRequested afterwards
+  bool events;  // read with ReadEvent (else ReadKey: keys only)
+  bool mouse;   // a mouse was found
+  bool click;   // what the read gives is a click
 };
 
-TEST(ConsoleTest, IdleTurnsAPressIntoTheMouseClickKey) {
-  const IdleCase cases[] = {
-      {"left", MouseButton::kLeft, true, true, key::kMouseClick, false},
-      {"right", MouseButton::kRight, true, true, key::kMouseClick, true},
-      {"middle", MouseButton::kMiddle, true, true, key::kMouseClick, false},
-      {"not waiting for input", MouseButton::kLeft, false, true, 0, false},
-      {"no mouse", MouseButton::kLeft, true, false, 0, false},
+TEST(ConsoleTest, APressBecomesOneClick) {
+  const PressCase cases[] = {
+      {"left", MouseButton::kLeft, true, true, true},
+      {"right", MouseButton::kRight, true, true, true},
+      {"middle", MouseButton::kMiddle, true, true, true},
+      {"keys only", MouseButton::kLeft, false, true, false},
+      {"no mouse", MouseButton::kLeft, true, false, false},
   };
-  for (const IdleCase& c : cases) {
+  for (const PressCase& c : cases) {
     ConsoleRig rig;
     rig.terminal.mouse = c.mouse;
     rig.console.InitMouse();
-    rig.console.SetIdle(MouseClickIdle, 500);
-    rig.globals.WaitingForInput = c.waiting;
     rig.terminal.Click(c.button, 7, 12, true, 100);
     rig.terminal.Click(c.button, 7, 12, false, 50);
-    EXPECT_EQ(rig.console.ReadKey(1000), c.key) << c.name;
-    EXPECT_EQ(rig.globals.ExitRequested, c.exit) << c.name;
+    const auto read = [&rig, &c] {
+      return c.events ? rig.console.ReadEvent(1000) : Event::Key(rig.console.ReadKey(1000));
+    };
+    const Event e = read();
+    EXPECT_EQ(e.is_click(), c.click) << c.name;
+    if (c.click) {
+      EXPECT_EQ(e.click(), (Click{c.button, 7, 12, false, false})) << c.name;
+    } else {
+      EXPECT_TRUE(e.none()) << c.name;
+    }
     EXPECT_EQ(rig.console.PressRow(), 7) << c.name;
     EXPECT_EQ(rig.console.PressCol(), 12) << c.name;
     EXPECT_EQ(rig.console.LastButton(), c.button) << c.name;
-    // One press gives one click key, however long the wait goes on.
-    EXPECT_EQ(rig.console.ReadKey(1000), 0) << c.name;
+    // One press gives one click, however long the wait goes on.
+    EXPECT_TRUE(read().none()) << c.name;
   }
 }
 
@@ -82,13 +87,21 @@ TEST(ConsoleTest, APressTypedAheadOfKeysComesFirst) {
   ConsoleRig rig;
   rig.terminal.mouse = true;
   rig.console.InitMouse();
-  rig.console.SetIdle(MouseClickIdle, 500);
-  rig.globals.WaitingForInput = true;
   rig.terminal.Click(MouseButton::kLeft, 7, 12, true);
   rig.terminal.Click(MouseButton::kLeft, 7, 12, false);
   rig.terminal.Key('x');
-  EXPECT_EQ(rig.console.ReadKey(), key::kMouseClick);
-  EXPECT_EQ(rig.console.ReadKey(), 'x');
+  EXPECT_TRUE(rig.console.ReadEvent().is_click());
+  EXPECT_EQ(rig.console.ReadEvent().key(), 'x');
+}
+
+TEST(ConsoleTest, APressMadeWhileOnlyKeysAreReadIsAnsweredByTheNextEventRead) {
+  ConsoleRig rig;
+  rig.terminal.Click(MouseButton::kLeft, 4, 9, true);
+  rig.terminal.Key('k', 10);
+  EXPECT_EQ(rig.console.ReadKey(), 'k');  // the press waits
+  const Event e = rig.console.ReadEvent(0);
+  ASSERT_TRUE(e.is_click());
+  EXPECT_EQ(e.click().row, 4);
 }
 
 TEST(ConsoleTest, MouseStateAndDoubleClick) {

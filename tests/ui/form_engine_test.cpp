@@ -468,7 +468,21 @@ TEST_F(FormEngineTest, MouseSelectsFieldsAndLeaves) {
   term.Key(kEnter).Click(10, 40, MouseButton::kRight);
   EXPECT_EQ(Run(Names(), RecordAction::kChange, &open), FormEnd::kLeft);
   EXPECT_FALSE(open);
-  EXPECT_FALSE(globals.ExitRequested);
+}
+
+// A right click is a click like any other: one that ends a check's message leaves
+// nothing behind that would make a later left click leave the form.
+TEST_F(FormEngineTest, ARightClickOnAMessageDoesNotLeaveTheFormLater) {
+  FormScreen s = Names();
+  s.fields[0].check = [](Form& f) {
+    ShowMessage(f.console(), "Not this name");
+    return Verdict::Stay({}, false);
+  };
+  term.Key(kEnter).Type("X").Key(kEnter).Click(12, 40, MouseButton::kRight).Click(8, 23);
+  bool open = false;
+  Run(s, RecordAction::kAdd, &open);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(term.cursor_row(), 8);  // the left click selected the amount
 }
 
 TEST_F(FormEngineTest, ClickedLegendWordsActAsTheirKeys) {

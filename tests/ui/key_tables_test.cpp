@@ -29,7 +29,7 @@ TEST(KeyNamesTest, EveryKindOfKeyIsNamedAndReadBack) {
   EXPECT_EQ(KeyFromName("alt-o"), Alt('O'));
   EXPECT_EQ(KeyFromName("ctrl-pgdn"), kCtrlPgDn);
   // Keys only the program makes are no keys of the keyboard and cannot be typed.
-  for (KeyCode made : {kHelp, kMouseClick, kClickPage, kNone}) {
+  for (KeyCode made : {kHelp, kClickPage, kNone}) {
     EXPECT_FALSE(IsKeyboardKey(made)) << KeyName(made);
     EXPECT_EQ(KeyName(made).front(), '<');
   }

@@ -18,8 +18,9 @@ TEST(MessageTest, WindowLayoutAndTheKeyStaysTheLastKey) {
   const Screen before = s;
   rig.terminal.Key(key::kIns, 10);
 
-  EXPECT_EQ(ShowMessage(rig.console, "Table is empty - press Ins to add or any other key to exit"),
-            key::kIns);
+  EXPECT_EQ(
+      ShowMessage(rig.console, "Table is empty - press Ins to add or any other key to exit").key(),
+      key::kIns);
   EXPECT_EQ(rig.console.keyboard().LastKey(), key::kIns);
 
   // What the user saw: a 5 by 68 box at rows 11-15, columns 7-74.
@@ -40,10 +41,8 @@ TEST(MessageTest, WindowLayoutAndTheKeyStaysTheLastKey) {
 
 TEST(MessageTest, AClickEndsTheMessage) {
   ConsoleRig rig;
-  rig.console.SetIdle(MouseClickIdle, 500);
   rig.terminal.Click(MouseButton::kLeft, 12, 40, true, 100);
-  EXPECT_EQ(ShowMessage(rig.console, "x"), key::kMouseClick);
-  EXPECT_FALSE(rig.globals.WaitingForInput);  // the caller's value is back
+  EXPECT_TRUE(ShowMessage(rig.console, "x").is_click());
 }
 
 // A text longer than the window's 64 columns is wrapped at blanks; the box grows down.
@@ -111,9 +110,8 @@ TEST(StartUpTest, PreparesScreenKeysTextsAndIdle) {
   EXPECT_EQ(t.ForAction(RecordAction::kSelect), "Press ENTER to select");
   EXPECT_EQ(t.ForAction(RecordAction::kNone), "");
 
-  rig.globals.WaitingForInput = true;
   rig.terminal.Click(MouseButton::kLeft, 2, 2, true, 30);
-  EXPECT_EQ(rig.console.ReadKey(100), key::kMouseClick);
+  EXPECT_TRUE(rig.console.ReadEvent(100).is_click());
 }
 
 }  // namespace

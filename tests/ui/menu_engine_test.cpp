@@ -101,7 +101,6 @@ TEST_F(MenuEngineTest, WaysOutLeaveTheMenu) {
   for (const auto& c : cases) {
     c.script(term);
     EXPECT_TRUE(Run()) << c.what << "\n" << term.Dump();
-    EXPECT_FALSE(globals.ExitRequested) << c.what;
     EXPECT_TRUE(ran.empty()) << c.what;
   }
 }

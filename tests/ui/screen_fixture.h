@@ -1,6 +1,6 @@
 #pragma once
-// A console over the headless terminal with the program's key aliases and idle
-// procedure in force and a mouse present: the base of the screen engine tests.
+// A console over the headless terminal with the program's key aliases in force and a
+// mouse present: the base of the screen engine tests.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@ class ScreenFixture : public ::testing::Test {
  protected:
   ScreenFixture() {
     console.keyboard().RestoreAliases(KeyAliases::ProgramDefaults());
-    console.SetIdle(MouseClickIdle, 500);
     globals.MousePresent = true;
   }
 

@@ -14,7 +14,7 @@
 #include "data/ledger.h"
 #include "ui/table.h"
 
-namespace qp::shell {
+namespace qp::app {
 
 class AccountPostings : public ui::KeyedCursor {
  public:
@@ -49,4 +49,4 @@ class AccountPostings : public ui::KeyedCursor {
   const int16_t& account_;
 };
 
-}  // namespace qp::shell
+}  // namespace qp::app

@@ -1,8 +1,8 @@
-#include "shell/account_postings.h"
+#include "app/account_postings.h"
 
 #include "app/ledger_views.h"
 
-namespace qp::shell {
+namespace qp::app {
 
 void AccountPostings::PositionAtDate(int32_t account, int32_t date) {
   const data::PostitRecord kept = L_.PO;
@@ -83,4 +83,4 @@ uint32_t AccountPostings::Relocate(int32_t date, uint32_t recno) {
   return Next() ? RecordNumber() : 0;
 }
 
-}  // namespace qp::shell
+}  // namespace qp::app
