@@ -62,6 +62,9 @@ struct ProgramVariables {
   PostingTags TagList;
   std::map<int16_t, int64_t> StatementBalance;
   // Printing.
+  std::string CheckStyle;       // 1: the check type, "1" to "4" ("1" and "2" print)
+  int32_t CheckDate = 0;        // day number: the posting date of the checks printed
+  int32_t LastCheckNumber = 0;  // the highest check number printed (CheckNumber the lowest)
   int32_t PageNumber = 0, LineNumber = 0;
   std::string CopyFileName;
   int32_t PrintCopies = 0;

@@ -16,7 +16,6 @@ using ui::key::Alt;
 
 const std::vector<MainCommand>& MainCommands() {
   // The Reports area starts two columns left of its word and stops short of its end.
-  // Check printing is not there yet.
   static const std::vector<MainCommand> commands = {
       {Alt('O'), 1, 2, 13, AsCommand<accounts::AccountList>, true, 2, "Open_account",
        "the list of accounts: add, rename or delete one"},
@@ -32,7 +31,8 @@ const std::vector<MainCommand>& MainCommands() {
       {Alt('D'), 3, 20, 26, AsCommand<accounts::DepositForm>, false, 20, "Deposit", "post a deposit"},
       {Alt('W'), 3, 31, 38, AsCommand<accounts::WithdrawalForm>, false, 31, "Withdraw",
        "post a withdrawal or a check"},
-      {Alt('P'), 3, 49, 60, nullptr, true, 49, "Print_checks", "print checks"},
+      {Alt('P'), 3, 49, 60, AsCommand<PrintChecks>, true, 49, "Print_checks",
+       "print checks on check forms, or a test form to line them up"},
       {Alt('M'), 3, 65, 76, AsCommand<accounts::MemoryCheckForm>, true, 65, "Memory_check",
        "a quick check to a payee on file, filled in from its expense item"},
       {Alt('G'), 13, 25, 38, AsCommand<accounts::DepositChangeForm>, false, 25, "chanGe_deposit",

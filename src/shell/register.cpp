@@ -2,6 +2,7 @@
 
 #include "print/print_destination.h"
 #include "print/report_menus.h"
+#include "print/report_screen.h"
 #include "shell/main_screen.h"
 
 namespace qp::shell {
@@ -16,6 +17,10 @@ void DeliverReport(app::Program& p, const std::string& report_file) {
 
 void OpenReportsMenu(app::Program& p) {
   print::ReportsMenu(p, DeliverReport);
+}
+
+void PrintChecks(app::Program& p) {
+  print::CheckPrintingSetup(p, {print::RunReportScreen, DeliverReport});
 }
 
 }  // namespace qp::shell

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "print/check_printing.h"
 
 namespace qp::shell {
 
@@ -18,5 +19,9 @@ void DeliverReport(app::Program& p, const std::string& report_file);
 // The reports menu (RPTSMENU) of the main screen's Alt-R, its reports delivered by
 // DeliverReport.
 void OpenReportsMenu(app::Program& p);
+
+// The check printing setup (WHATDATE) of the main screen's Alt-P: its runs made on the
+// screen (print::RunReportScreen) and delivered by DeliverReport.
+void PrintChecks(app::Program& p);
 
 }  // namespace qp::shell

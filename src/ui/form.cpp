@@ -12,10 +12,17 @@ bool Contains(const std::vector<KeyCode>& keys, KeyCode k) {
   return std::find(keys.begin(), keys.end(), k) != keys.end();
 }
 
+// The window's constant texts with the choices among them.
+std::vector<FormText> TextsOf(const FormScreen& s) {
+  std::vector<FormText> texts = s.texts;
+  for (const FormChoice& c : s.choices) texts.push_back({c.row, c.col, c.text});
+  return texts;
+}
+
 }  // namespace
 
 ScreenLayout LayoutOf(const FormScreen& s) {
-  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, s.texts);
+  ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, TextsOf(s));
   for (const FormField& f : s.fields) {
     if (f.options) {
       for (size_t i = 0; i < f.options.marks.size(); ++i) {
@@ -259,7 +266,7 @@ void Form::HandleClick(const Click& click) {
     return;
   }
   if (click.button == MouseButton::kLeft) {
-    if (ChooseClickedOption(click)) return;
+    if (ChooseClickedChoice(click) || ChooseClickedOption(click)) return;
     // A button's label is read as a clicked word below ("OK", "Cancel"), not taken as
     // a field.
     if (const int n = ClickedFieldIn(*this, click, screen_.window); n != 0 && !IsButton(n)) {
@@ -297,10 +304,25 @@ void Form::HandleClick(const Click& click) {
   }
 }
 
+const FormKey* Form::ScreenKey(KeyCode k) const {
+  for (const FormKey& sk : screen_.keys)
+    if (sk.key == k && k != key::kNone) return &sk;
+  return nullptr;
+}
+
 void Form::Dispatch(KeyCode k) {
   const FormField* f = Data(current_);
   if (k == key::kHelp) {
     ShowHelp(console_);
+    return;
+  }
+  if (const FormKey* sk = ScreenKey(k); sk != nullptr && !deleting()) {
+    if (!Commit()) {
+      RefuseTyping();
+      return;
+    }
+    ApplyVerdict(sk->act(*this));
+    Redisplay();
     return;
   }
   if (k == key::kCtrlEsc || (k == key::kEsc && mode_ == RecordAction::kDelete)) {
@@ -427,14 +449,15 @@ FormEnd Form::Run(RecordAction mode) {
   completed_.assign(static_cast<size_t>(last_field()) + 2, 0);
   refusal_shown_ = false;
 
-  ProcedureWindows windows(s,
-                           screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
-                                                               "F2=save\xB3"
-                                                               "F7=cancel"
-                                                             : "F1=Help\xB3\x12=select\xB3"
-                                                               "F2=done\xB3"
-                                                               "F7=cancel",
-                           {screen_.window, screen_.attr, screen_.border}, screen_.texts);
+  std::string legend = screen_.kind == FormKind::kRecord ? "F1=Help\xB3\x12=select\xB3"
+                                                           "F2=save\xB3"
+                                                           "F7=cancel"
+                                                         : "F1=Help\xB3\x12=select\xB3"
+                                                           "F2=done\xB3"
+                                                           "F7=cancel";
+  if (!screen_.legend_more.empty()) legend += "\xB3" + screen_.legend_more;
+  const std::vector<FormText> texts = TextsOf(screen_);
+  ProcedureWindows windows(s, legend, {screen_.window, screen_.attr, screen_.border}, texts);
   windows_ = &windows;
   struct Forget {
     ProcedureWindows*& w;

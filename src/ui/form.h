@@ -50,6 +50,12 @@
 // display field the user stands on like a typed one (a category chosen from a list):
 // reached going forward, its lookup and check run at once; when they keep the cursor
 // there, it waits: Enter runs them again, Esc or Up goes back, typing does nothing.
+//
+// A screen may take keys of its own on every field (FormScreen::keys: what the typed
+// text says is copied into its variable first; text that does not fit is refused and
+// the key does nothing), add their labels to the key legend (legend_more), and show a
+// field's choices as texts that a click chooses (FormScreen::choices: the field is
+// selected, takes the choice's value and is completed as with Enter).
 
 #include <algorithm>
 #include <cstdint>
@@ -160,6 +166,21 @@ struct FormField {
 
 enum class FormKind { kRecord, kMemory };
 
+// A key the screen handles on every field (a command of its own). What `act` decides
+// is applied as a check's verdict on the current field (Verdict::Stay({}, false): the
+// cursor stays, nothing said); the fields are shown again from their variables.
+struct FormKey {
+  KeyCode key = 0;
+  std::function<Verdict(Form&)> act;
+};
+
+// A choice of a field shown as a text of the window: a left click on it chooses it.
+struct FormChoice {
+  int row = 1, col = 1;  // window-relative, as the texts
+  std::string text;      // as shown; also the value the field takes
+  int field = 0;         // the field number (2 = the first data field)
+};
+
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
 // The fields of a dialog, set off from its window: black on light grey.
 inline constexpr uint8_t kDialogFieldAttr = 0x70;
@@ -193,8 +214,11 @@ struct FormScreen {
   // Esc on the start field leaves the form as on field 1 (a form whose one entry is that
   // field, so that going back to field 1 would show nothing).
   bool esc_leaves_at_start = false;
-  FormCheck on_open;  // after the fields are shown; kLeave closes at once
-  FormCheck on_save;  // at the save field, before a record form writes
+  std::vector<FormKey> keys;        // keys of the screen's own (see above)
+  std::vector<FormChoice> choices;  // drawn as texts; a click chooses one
+  std::string legend_more;          // appended to the key legend ("F5=test")
+  FormCheck on_open;                // after the fields are shown; kLeave closes at once
+  FormCheck on_save;                // at the save field, before a record form writes
 
   int message_column() const {
     return message_col > 0 ? message_col
@@ -277,6 +301,11 @@ class Form : public FormClicks {
   // Every click the form gets: the right button leaves, a left click in the window
   // selects the field under it, any other click does what its word asks.
   void HandleClick(const Click& click);
+  // A left click on one of the screen's choices: true when the click was on one (the
+  // choice's field selected, holding its value and completed as with Enter; or, when
+  // the current field's typing did not fit, that refused).
+  bool ChooseClickedChoice(const Click& click);
+  const FormKey* ScreenKey(KeyCode k) const;
   void Dispatch(KeyCode k);
   void Step();
   // Completes the current field forward: duplicate test, lookup, check.

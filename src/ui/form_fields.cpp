@@ -66,6 +66,28 @@ bool Form::ChooseClickedOption(const Click& click) {
   return false;
 }
 
+bool Form::ChooseClickedChoice(const Click& click) {
+  for (const FormChoice& c : screen_.choices) {
+    const int row = ScreenRow(screen_.window, c.row), left = ScreenCol(screen_.window, c.col);
+    const FormField* f = Data(c.field);
+    if (f == nullptr || deleting() || click.row != row || click.col < left ||
+        click.col >= left + static_cast<int>(c.text.size()))
+      continue;
+    if (!Commit()) {  // the current field keeps what does not fit: refused there
+      RefuseTyping();
+      return true;
+    }
+    Select(c.field);
+    f->bind.Set(f->picture.Parse(c.text).value_or(f->picture.Empty()));
+    completed_[static_cast<size_t>(c.field)] = false;
+    DrawField(c.field);
+    terminator_ = key::kEnter;
+    Dispatch(key::kEnter);  // chosen as if typed there and completed with Enter
+    return true;
+  }
+  return false;
+}
+
 bool Form::IsButton(int n) const {
   const FormField* f = Data(n);
   return f != nullptr && f->picture.kind() == PictureKind::kButton;
@@ -173,6 +195,7 @@ Event Form::ReadField() {
   if (f == nullptr || f->rows == 1) ends.push_back(key::kUp);
   if (f != nullptr)
     ends.insert(ends.end(), f->extra_terminators.begin(), f->extra_terminators.end());
+  for (const FormKey& sk : screen_.keys) ends.push_back(sk.key);
   if (edits && editor_field_ != current_) {
     editor_ = FieldEditor(f->row_width(), f->rows, f->picture.kind() == PictureKind::kPassword);
     editor_.Start(f->picture.EditText(f->bind.Get()));

@@ -303,8 +303,8 @@ TEST(MainScreenTest, ACommandClearsTheTypedDateForTheNextOne) {
   EXPECT_EQ(t.Entry(1, 0), Pad("03/12/92", 20)) << t.hp.term.Dump();
 }
 
-// Each command word: its key and the cells a click on it takes, what it calls (nothing
-// yet for check printing) and the mode it is called in (change, or none).
+// Each command word: its key and the cells a click on it takes, what it calls and the
+// mode it is called in (change, or none).
 using Screen = void (*)(app::Program&, ui::RecordAction);
 constexpr ui::RecordAction kChange = ui::RecordAction::kChange, kNoMode = ui::RecordAction::kNone;
 struct CommandWord {
@@ -322,7 +322,7 @@ const CommandWord kCommands[] = {
     {'H', 3, 2, 15, AsCommand<accounts::ChangeAccount>, kChange},
     {'D', 3, 20, 26, AsCommand<accounts::DepositForm>, kNoMode},
     {'W', 3, 31, 38, AsCommand<accounts::WithdrawalForm>, kNoMode},
-    {'P', 3, 49, 60, nullptr, kChange},
+    {'P', 3, 49, 60, AsCommand<PrintChecks>, kChange},
     {'M', 3, 65, 76, AsCommand<accounts::MemoryCheckForm>, kChange},
     {'G', 13, 25, 38, AsCommand<accounts::DepositChangeForm>, kNoMode},
     {'L', 13, 44, 57, AsCommand<accounts::DepositDeleteForm>, kNoMode},

@@ -1,0 +1,55 @@
+// The check form shifts: rows down and columns right for each check type, saved in
+// checks.conf.
+
+#include "print/check_printing.h"
+#include "ui/library.h"
+
+namespace qp::print {
+
+namespace {
+
+// Field numbers of a type's rows (its columns follow).
+int RowsField(CheckStyle style) {
+  return style == CheckStyle::kStyle2 ? 4 : 2;
+}
+
+}  // namespace
+
+ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts& shifts) {
+  ui::FormScreen s;
+  s.name = "CHKSHIFT";
+  s.window = {9, 18, 18, 63};  // 10 rows by 46 columns, over the setup screen
+  s.border = ui::Border::kDouble;
+  s.texts = {{2, 15, "Check Form Shifts"},
+             {3, 5, "Move the forms on the paper, 0 to 9:"},
+             {5, 19, "Rows down"},
+             {5, 31, "Columns right"},
+             {6, 4, "Check type 1:"},
+             {7, 4, "Check type 2:"},
+             {9, 10, "F7 to"},
+             {9, 16, "Exit"},
+             {9, 22, "F2 to"},
+             {9, 28, "Save"}};
+  s.fields = {
+      {"style1.rows", 6, 24, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.rows)},
+      {"style1.columns", 6, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.columns)},
+      {"style2.rows", 7, 24, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.rows)},
+      {"style2.columns", 7, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.columns)}};
+  s.start_field = p.variables.CheckStyle == "2" ? RowsField(CheckStyle::kStyle2)
+                                                : RowsField(CheckStyle::kStyle1);
+  s.on_save = [&p, &setup, &shifts](ui::Form&) {
+    std::string why;
+    if (setup.shifts_file.Save(shifts, &why).ok()) return ui::Verdict::Next();
+    p.console.Beep();
+    return ui::Verdict::Goto(2, why);
+  };
+  return s;
+}
+
+void CheckShiftsForm(app::Program& p, CheckSetup& setup) {
+  CheckShifts shifts = LoadShifts(p, setup);
+  const ui::FormScreen screen = CheckShiftsScreen(p, setup, shifts);
+  ui::Form(p.console, screen).Run();
+}
+
+}  // namespace qp::print
