@@ -31,6 +31,20 @@ const std::vector<PictureScript> kPictures = {
     {"opening-balance-list", Books::kSample, "{Enter}1{Enter}{Alt-S}5"},
     {"expense-item-list", Books::kSample, "{Enter}1{Enter}{Alt-S}6"},
     {"backup-screen", Books::kSample, "{Enter}1{Enter}{Alt-B}"},
+    {"due-date-alert", Books::kSampleAlertOn, ""},
+    {"exit-caution", Books::kNew, "{F7}"},
+    {"backup-question", Books::kNew, "{F7}{Enter}"},
+    {"reconcile-list", Books::kSample, "{Enter}1{Enter}{Alt-C}{F2}{End}{Up}+"},
+    {"statement-balance", Books::kSample,
+     "{Enter}1{Enter}{Alt-C}{F2}{End}{Up}+{Alt-S}2465.63{Enter}"},
+    {"reports-menu", Books::kSample, "{Enter}1{Enter}{Alt-R}"},
+    {"accounts-reports-menu", Books::kSample, "{Enter}1{Enter}{Alt-R}A"},
+    {"print-destination", Books::kSample, "{Enter}1{Enter}{Alt-R}A1"},
+    {"printer-dialog", Books::kSample, "{Enter}1{Enter}{Alt-R}A1{wait 100}P"},
+    {"report-viewer", Books::kSample, "{Enter}1{Enter}{Alt-R}A1{wait 100}S"},
+    {"check-printing", Books::kSample,
+     "{Enter}1{Enter}{Alt-P}1{Enter}{Enter}{Enter}101{Enter}103{Enter}"},
+    {"check-shifts", Books::kSample, "{Enter}1{Enter}{Alt-P}{F6}"},
 };
 
 // Where the backup screen says the copies go: a home directory as a reader has one.
@@ -40,14 +54,14 @@ void Add(data::Status s, const char* what) {
   if (!s.ok()) throw std::runtime_error(std::string("cannot add ") + what + ": " + s.ToString());
 }
 
-// A family's books in the middle of March: a checking account with its opening balance,
-// pay, two checks and a card payment, a savings account, the categories, an income
-// source and three expense items. Every posting carries the balance it left, and the
-// balance records agree with the postings.
-void FillSample(data::Ledger& L) {
+// A family's books in the middle of March (the due-date alert on when `alert`): a
+// checking account with its opening balance, pay, two checks and a card payment, a
+// savings account, the categories, an income source and three expense items. Every
+// posting carries the balance it left, and the balance records agree with the postings.
+void FillSample(data::Ledger& L, bool alert) {
   L.FNAM.Clear();
   L.FN.FNAME = "The Miller Family";
-  L.FN.ALERT = "2";
+  L.FN.ALERT = alert ? "1" : "2";
   Add(L.FNAM.Add(), "the family name");
   for (const char* income : {"Wages", "Interest"}) {
     L.INEXCATS.Clear();
@@ -154,6 +168,11 @@ void Script(testing::HeadlessTerminal& term, const std::string& keys, const std:
       term.Click(row, col);
       continue;
     }
+    int ms = 0;
+    if (std::sscanf(name.c_str(), "wait %d", &ms) == 1) {
+      term.Wait(ms);
+      continue;
+    }
     const ui::KeyCode k = ui::KeyFromName(name);
     if (k == ui::key::kNone)
       throw std::runtime_error("picture " + picture + ": no key is named '" + name + "'");
@@ -177,14 +196,16 @@ bool Marker(const std::string& line, const std::string& start, std::string* name
 
 }  // namespace
 
-const std::vector<PictureScript>& Pictures() { return kPictures; }
+const std::vector<PictureScript>& Pictures() {
+  return kPictures;
+}
 
 std::vector<std::string> DrawPicture(const PictureScript& script) {
   testing::HeadlessProgram hp;
   hp.clock.SetNow({2025, 3, 14, 9, 0, 0, 0});
   shell::Register(hp.procedures);
   hp.settings.backup_dir = kBackupDir;
-  if (script.books == Books::kSample) FillSample(hp.p.ledger);
+  if (script.books != Books::kNew) FillSample(hp.p.ledger, script.books == Books::kSampleAlertOn);
   Script(hp.term, script.keys, script.name);
   if (hp.Run([](app::Program& p) { shell::RunSession(p); }))
     throw std::runtime_error(std::string("picture ") + script.name +

@@ -18,14 +18,16 @@ namespace qp::guide {
 
 // The books a picture starts from.
 enum class Books {
-  kNew,     // a data directory the program has just made: no account, no password
-  kSample,  // a family's books: two accounts with postings, the lists filled in
+  kNew,            // a data directory the program has just made: no account, no password
+  kSample,         // a family's books: two accounts with postings, the lists filled in
+  kSampleAlertOn,  // the same with the due-date alert switched on
 };
 
 // One picture: the whole program is started on `books` and given `keys`; the picture
 // is the screen once the keys are used up (the program waits for the next one).
 // `keys` is typed as it stands, except for a key name in braces ("{Enter}", "{Alt-S}",
-// "{F7}", as ui::KeyName writes it) and "{click ROW,COL}".
+// "{F7}", as ui::KeyName writes it), "{click ROW,COL}" and "{wait MS}" (nothing typed for
+// MS milliseconds: a report run reads and drops the keys typed ahead of its end).
 struct PictureScript {
   const char* name;
   Books books;

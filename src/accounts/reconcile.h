@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "accounts/statement_figures.h"
 #include "app/program.h"
@@ -47,6 +48,28 @@
 #include "ui/table.h"
 
 namespace qp::accounts {
+
+// The keys of the reconciliation list besides those of every list: the list acts on
+// these through this table (and on no others), and the key table of the guide and of
+// `di2000 --help keys` is made from it.
+enum class ReconcileCommand {
+  kTag,
+  kUntag,
+  kToggle,
+  kTagAll,
+  kToggleAll,
+  kUntagAll,
+  kMarkTagged,
+  kStatement,
+  kClearOne,
+  kNothing,
+};
+struct ReconcileKey {
+  std::vector<ui::KeyCode> keys;
+  ReconcileCommand command;
+  const char* does;  // for the key table
+};
+const std::vector<ReconcileKey>& ReconcileKeys();
 
 void ReconcileList(app::Program& p);
 // The list once the account is chosen: the postings of p.variables.ActiveAccount.

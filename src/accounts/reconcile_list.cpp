@@ -1,5 +1,6 @@
 // The reconciliation list: one account's postings, tagged and marked cleared.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,42 +130,63 @@ ui::TableKey OwnKey(app::Program& p, ReconcileState& state, ui::Table& t, ui::Ke
     if (state.figures) state.figures->Retag(tags);
     return ui::TableKey::kRefill;
   };
-  switch (k) {
-    case kGreyPlus:
-    case '+':
+  const auto entry =
+      std::find_if(ReconcileKeys().begin(), ReconcileKeys().end(), [k](const ReconcileKey& e) {
+        return std::find(e.keys.begin(), e.keys.end(), k) != e.keys.end();
+      });
+  if (entry == ReconcileKeys().end()) return ui::TableKey::kNotMine;
+  switch (entry->command) {
+    case ReconcileCommand::kTag:
       return Retag(p, state, rec, &app::PostingTags::Add, ui::TableKey::kRowThenDown);
-    case kGreyMinus:
-    case '-':
+    case ReconcileCommand::kUntag:
       return Retag(p, state, rec, &app::PostingTags::Remove, ui::TableKey::kRowThenDown);
-    case kGreyStar:
-    case '*':
+    case ReconcileCommand::kToggle:
       return Retag(p, state, rec, &app::PostingTags::Toggle, ui::TableKey::kRowThenDown);
-    case Alt('T'):  // the tags become this account's postings, every one of them
+    case ReconcileCommand::kTagAll:  // the tags become this account's postings, every one
       return all([&] {
         tags.Clear();
         tags.AddAll(AccountRecords(p));
       });
-    case Alt('F'):
+    case ReconcileCommand::kToggleAll:
       return all([&] { tags.ToggleAll(AccountRecords(p)); });
-    case Alt('U'):
+    case ReconcileCommand::kUntagAll:
       return all([&] { tags.Clear(); });
-    case Alt('M'):
+    case ReconcileCommand::kMarkTagged:
       return MarkAllTagged(p, state);
-    case Alt('S'):
+    case ReconcileCommand::kStatement:
       if (StatementForm(p) && !state.figures) LoadStatement(p, state);
       return ui::TableKey::kDone;
-    case kEnter:
-    case kCtrlEnter:
+    case ReconcileCommand::kClearOne:
       return ClearBarPosting(p, state, t);
-    case kIns:
-    case kDel:
+    case ReconcileCommand::kNothing:
       return ui::TableKey::kDone;
-    default:
-      return ui::TableKey::kNotMine;
   }
+  return ui::TableKey::kNotMine;
 }
 
 }  // namespace
+
+const std::vector<ReconcileKey>& ReconcileKeys() {
+  using C = ReconcileCommand;
+  static const std::vector<ReconcileKey> keys = {
+      {{kGreyPlus, '+'}, C::kTag, "tag the posting under the bar; the bar moves one row down"},
+      {{kGreyMinus, '-'}, C::kUntag, "untag the posting under the bar; the bar moves one row down"},
+      {{kGreyStar, '*'}, C::kToggle, "turn the tag of the posting under the bar over; the bar moves down"},
+      {{Alt('T')}, C::kTagAll, "tag every posting of this account, and none of another"},
+      {{Alt('F')}, C::kToggleAll, "turn the tag of every posting of this account over"},
+      {{Alt('U')}, C::kUntagAll, "untag every posting, of every account"},
+      {{Alt('M')}, C::kMarkTagged, "mark every tagged posting cleared (\"X\"); Esc or F7 stops it"},
+      {{Alt('S')},
+       C::kStatement,
+       "the statement's ending balance: then the cleared balance, the tagged postings not "
+       "yet cleared, the balance once marked and the difference"},
+      {{kEnter, kCtrlEnter},
+       C::kClearOne,
+       "mark the posting under the bar cleared (\"X\"), or take it back with a blank"},
+      {{kIns, kDel}, C::kNothing, "nothing: this list adds and deletes no posting"},
+  };
+  return keys;
+}
 
 std::string ReconcileRow(const data::PostitRecord& po, bool tagged) {
   std::string from = po.FROM.str().substr(0, 22);

@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "accounts/reconcile.h"
 #include "shell/main_screen.h"
 #include "ui/globals.h"
 #include "ui/key_tables.h"
@@ -168,6 +169,20 @@ KeyGuideSection ListSection() {
   return s;
 }
 
+KeyGuideSection ReconcileSection() {
+  KeyGuideSection s{"Reconciliation list (Alt-C)", {}};
+  for (const accounts::ReconcileKey& r : accounts::ReconcileKeys()) {
+    std::vector<std::string> names;
+    for (KeyCode k : r.keys)
+      for (const std::string& n : KeysActingAs(k)) names.push_back(n);
+    const bool marks = r.command == accounts::ReconcileCommand::kMarkTagged;
+    s.rows.push_back({Join(names), marks ? "click Alt-M" : "", r.does});
+  }
+  s.rows.push_back({"", "Shift + left click a row", "turn that posting's tag over; the bar stays"});
+  s.rows.push_back({"", "", "every other key and click as in the lists above"});
+  return s;
+}
+
 // Words that stand for keys only some lists act on (the tagging keys, for instance).
 KeyGuideSection OtherWordsSection() {
   KeyGuideSection s{"Words for the keys of particular lists", {}};
@@ -249,7 +264,8 @@ std::string MarkdownCell(const std::string& text, bool keys) {
 }  // namespace
 
 std::vector<KeyGuideSection> KeyGuide() {
-  return {EverywhereSection(), MainScreenSection(), ListSection(), OtherWordsSection()};
+  return {EverywhereSection(), MainScreenSection(), ListSection(), ReconcileSection(),
+          OtherWordsSection()};
 }
 
 std::string KeyGuideText() {

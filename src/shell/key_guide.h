@@ -1,9 +1,10 @@
 #pragma once
 // The key table: every key and mouse action of the main posting screen and of the
 // lists, made from the tables the screens act on (MainCommands, MainInertKeys, the list
-// bindings, scroll bar, clicked and button words of ui/key_tables.h, the program-wide
-// key aliases), so it cannot say something the program does not do. Printed by
-// `di2000 --help keys` and written into the user's guide.
+// bindings, scroll bar, clicked and button words of ui/key_tables.h, the reconciliation
+// list's keys (accounts::ReconcileKeys), the program-wide key aliases), so it cannot say
+// something the program does not do. Printed by `di2000 --help keys` and written into
+// the user's guide.
 
 #include <string>
 #include <vector>
