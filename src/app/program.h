@@ -38,12 +38,8 @@ struct ProgramVariables {
   std::string FamilyName;      // 20
   std::string AlertSwitch;     // 1: "1" = due-date alert on
   std::string StoredPassword;  // the stored form of the master password ("" = none)
-  std::string TypedPassword;   // 10
   std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
-  std::string BackupAnswer;    // 1
-  // System setup.
-  std::string NewPassword;                   // 10
-  std::string DateMonth, DateDay, DateYear;  // 2 each
+  std::string BackupAnswer;    // 1: "Y" once a backup was made; the exit's question
   // Accounts and postings.
   int16_t ActiveAccount = 0;
   int32_t PostDate = 0;  // day number
@@ -61,11 +57,10 @@ struct ProgramVariables {
   // each account it was given for, for the whole run.
   PostingTags TagList;
   std::map<int16_t, int64_t> StatementBalance;
+  // Check printing, kept from one run of its screen to the next.
+  int32_t CheckDate = 0;          // day number: the posting date of the checks printed
+  std::string CheckPrinterReady;  // 1: "Printer Ready? Y=Yes"
   // Printing.
-  std::string CheckStyle;       // 1: the check type, "1" to "4" ("1" and "2" print)
-  int32_t CheckDate = 0;        // day number: the posting date of the checks printed
-  int32_t LastCheckNumber = 0;  // the highest check number printed (CheckNumber the lowest)
-  int32_t PageNumber = 0, LineNumber = 0;
   std::string CopyFileName;
   int32_t PrintCopies = 0;
   std::string PrintPortFlags;

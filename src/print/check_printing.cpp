@@ -33,8 +33,8 @@ RunOutcome PrintStyle(app::Program& p, CheckSetup& setup, const CheckPrinting& p
     return printing.run_on_screen(
         p, [&](const RunTarget& t) { return RunTestForm(style, shift, t); }, printing.deliver);
   const app::ProgramVariables& v = p.variables;
-  const CheckSelection selection{style,         v.ActiveAccount,   v.CheckDate,
-                                 v.CheckNumber, v.LastCheckNumber, shift};
+  const CheckSelection selection{
+      style, v.ActiveAccount, v.CheckDate, setup.first_check, setup.last_check, shift};
   return printing.run_on_screen(
       p, [&](const RunTarget& t) { return RunChecks(p.ledger, selection, t); }, printing.deliver);
 }
@@ -70,11 +70,11 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
       "F5=test form\xB3"
       "F6=shifts";
 
-  ui::FormField style("CheckStyle", 4, 22, ui::Picture::Answer(), ui::BindText(v.CheckStyle));
-  style.check = [&v](ui::Form&) {
+  ui::FormField style("CheckStyle", 4, 22, ui::Picture::Answer(), ui::BindText(setup.style));
+  style.check = [&setup](ui::Form&) {
     CheckStyle chosen;
-    return PrintingStyle(v.CheckStyle, &chosen) ? ui::Verdict::Next()
-                                                : ui::Verdict::Stay(kChooseType);
+    return PrintingStyle(setup.style, &chosen) ? ui::Verdict::Next()
+                                               : ui::Verdict::Stay(kChooseType);
   };
   ui::FormField account("ActiveAccount", 5, 20, ui::Picture::Number(2),
                         ui::BindNumber(v.ActiveAccount));
@@ -89,15 +89,17 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
   const ui::FormField name("AC:ACCTNAME", 5, 23, ui::Picture::Display(25),
                            accounts::ShowText([&setup] { return setup.account_name; }));
   const ui::FormField date("CheckDate", 6, 35, app::DatePicture(), app::BindDay(v.CheckDate));
-  ui::FormField first("CheckNumber", 7, 24, ui::Picture::Number(4), ui::BindNumber(v.CheckNumber));
-  first.check = [&v](ui::Form&) { return accounts::CheckNumberInRange(v.CheckNumber); };
+  ui::FormField first("CheckNumber", 7, 24, ui::Picture::Number(4),
+                      ui::BindNumber(setup.first_check));
+  first.check = [&setup](ui::Form&) { return accounts::CheckNumberInRange(setup.first_check); };
   const ui::FormField last("LastCheckNumber", 7, 44, ui::Picture::Number(4),
-                           ui::BindNumber(v.LastCheckNumber));
-  ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(), ui::BindText(v.PostAnswer));
+                           ui::BindNumber(setup.last_check));
+  ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(),
+                       ui::BindText(v.CheckPrinterReady));
   answer.check = [&p, &setup, &printing](ui::Form& f) {
     CheckStyle style;
-    if (!accounts::IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kPrinterReady);
-    if (!PrintingStyle(p.variables.CheckStyle, &style)) return ui::Verdict::Goto(2, kChooseType);
+    if (!accounts::IsYes(p.variables.CheckPrinterReady)) return ui::Verdict::Stay(kPrinterReady);
+    if (!PrintingStyle(setup.style, &style)) return ui::Verdict::Goto(2, kChooseType);
     PrintStyle(p, setup, printing, style, /*test_form=*/false);
     f.Repaint();
     // The form waits on its last field: Enter there leaves, Up goes back for another run.
@@ -116,7 +118,7 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
   s.keys = {{kTestFormKey,
              [&p, &setup, &printing](ui::Form& f) {
                CheckStyle style;
-               if (!PrintingStyle(p.variables.CheckStyle, &style))
+               if (!PrintingStyle(setup.style, &style))
                  return ui::Verdict::Stay("Choose check type 1 or 2 for a test form");
                PrintStyle(p, setup, printing, style, /*test_form=*/true);
                f.Repaint();
@@ -129,9 +131,9 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
              }}};
   s.on_open = [&p, &setup](ui::Form&) {
     app::ProgramVariables& v = p.variables;
-    v.CheckStyle.clear();
-    v.CheckNumber = 0;
-    v.LastCheckNumber = 0;
+    setup.style.clear();
+    setup.first_check = 0;
+    setup.last_check = 0;
     if (v.CheckDate == 0) v.CheckDate = p.clock.Today();
     const bool on_file =
         v.ActiveAccount != 0 && accounts::AccountLookup(p, [&v] { return v.ActiveAccount; }).Read();

@@ -12,8 +12,9 @@
 //                       0 is taken as it is, and finds no check.
 //   the date            as typed; today is proposed while none was given before.
 //   Print from CheckNo  0 to 9999.     up to CheckNo   as typed.
-// On entry the check type and both check numbers are blank; the account, the date and
-// the answer keep what they held.
+// On entry the check type and both check numbers are blank; the account (the active
+// account), the date and the answer keep what they held at the last run
+// (p.variables.CheckDate, CheckPrinterReady).
 //
 // Two keys of the screen's own, in its legend:
 //   F5  prints one test form of the chosen check type (every field at its place), so
@@ -24,6 +25,7 @@
 // run; a damaged or unreadable file is told once in the message window while the
 // screen is open, and the forms then print without shifts.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -58,6 +60,9 @@ struct CheckSetup {
   explicit CheckSetup(app::Program& p);
   CheckShiftsFile shifts_file;  // tells of a damaged file once while the screen is open
   std::string account_name;     // shown beside the account number
+  std::string style;            // "Which check type?": "1" to "4" ("1" and "2" print)
+  int32_t first_check = 0;      // "Print from CheckNo:"
+  int32_t last_check = 0;       // "up to CheckNo:"
 };
 
 ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,

@@ -35,8 +35,8 @@ ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts
       {"style1.columns", 6, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.columns)},
       {"style2.rows", 7, 24, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.rows)},
       {"style2.columns", 7, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.columns)}};
-  s.start_field = p.variables.CheckStyle == "2" ? RowsField(CheckStyle::kStyle2)
-                                                : RowsField(CheckStyle::kStyle1);
+  s.start_field =
+      setup.style == "2" ? RowsField(CheckStyle::kStyle2) : RowsField(CheckStyle::kStyle1);
   s.on_save = [&p, &setup, &shifts](ui::Form&) {
     std::string why;
     if (setup.shifts_file.Save(shifts, &why).ok()) return ui::Verdict::Next();

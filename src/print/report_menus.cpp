@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/accounts.h"
+#include "accounts/posting_checks.h"
 #include "accounts/postings.h"
 #include "app/lookups.h"
 #include "budget/budget.h"
@@ -254,7 +255,11 @@ ui::FormScreen PickExpenseCategoryScreen(app::Program& p) {
   s.mode_texts = false;
   ui::FormField name("ExpenseCategory", 3, 27, ui::Picture::Text(15),
                      ui::BindText(p.variables.ExpenseCategory));
-  name.lookup = budget::FindExpenseCategory(p, ui::BindText(p.variables.ExpenseCategory));
+  std::string& category = p.variables.ExpenseCategory;
+  name.lookup = app::NameLookup(
+      p, accounts::ExpenseCategoryLookup(p, [&category] { return category; }),
+      [&category] { return category; }, [&p, &category] { category = p.ledger.CT.ECAT.str(); },
+      "category");
   // A category found in another letter case is taken as the list spells it.
   const auto find = name.lookup.find;
   name.lookup.find = [&p, find](ui::Form& f) {

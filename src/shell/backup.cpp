@@ -42,7 +42,7 @@ bool RunBackup(app::Program& p) {
 
 }  // namespace
 
-ui::FormScreen BackupScreen(app::Program& p) {
+ui::FormScreen BackupScreen(app::Program& p, std::string& answer) {
   ui::FormScreen s;
   s.name = "BACKUP";
   s.window = {1, 1, 25, 80};
@@ -60,9 +60,9 @@ ui::FormScreen BackupScreen(app::Program& p) {
              {11, 48, "updates to your data; other"},
              {12, 48, "files there are left alone."},
              {13, 49, "Answer Y for question below"}};
-  s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(p.variables.PostAnswer)}};
-  s.fields[0].check = [&p](ui::Form&) {
-    if (p.variables.PostAnswer != "Y") return ui::Verdict::Stay();
+  s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(answer)}};
+  s.fields[0].check = [&p, &answer](ui::Form&) {
+    if (answer != "Y") return ui::Verdict::Stay();
     if (RunBackup(p)) p.variables.BackupAnswer = "Y";
     return ui::Verdict::Leave();
   };
@@ -70,10 +70,9 @@ ui::FormScreen BackupScreen(app::Program& p) {
 }
 
 void BackupForm(app::Program& p) {
-  p.variables.PostAnswer.clear();  // an answer left by another screen must not start a backup
-  const ui::FormScreen s = BackupScreen(p);
+  std::string answer;  // its own: an answer left by another screen must not start a backup
+  const ui::FormScreen s = BackupScreen(p, answer);
   ui::Form(p.console, s).Run();
-  p.variables.PostAnswer.clear();
 }
 
 }  // namespace qp::shell

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "accounts/accounts.h"
+#include "app/account_postings.h"
 #include "data/dates.h"
 #include "data/money.h"
-#include "app/account_postings.h"
 #include "ui/picture.h"
 
 namespace qp::shell {
@@ -152,7 +152,6 @@ ui::ScreenLayout MainScreenLayout() {
 }
 
 void MainScreen(app::Program& p) {
-  p.variables.TypedPassword.clear();
   accounts::PickAccount(p);
   MainPostings(p, MainCommands());
 }

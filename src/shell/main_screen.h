@@ -4,7 +4,7 @@
 // beside the account's balance, and the program's commands as words on the screen,
 // each run with Alt and its red letter or a click on the word.
 //
-// On entry TypedPassword is cleared and PickAccount chooses the account. Enter, Ins and
+// On entry PickAccount chooses the account. Enter, Ins and
 // Del change nothing; F1 shows help; F7 or Esc return to the caller. A command puts the
 // posting under the bar into p.ledger.PO, calls its procedure (one not there yet beeps)
 // and fills the page again from the posting that was first on it, so what

@@ -29,7 +29,7 @@ constexpr int kMonthField = 2;
 
 }  // namespace
 
-ui::FormScreen SetDateScreen(app::Program& p) {
+ui::FormScreen SetDateScreen(app::Program& p, DateEntry& typed) {
   ui::FormScreen s;
   s.name = "SET_DATE";
   s.window = {7, 22, 12, 61};
@@ -40,14 +40,13 @@ ui::FormScreen SetDateScreen(app::Program& p) {
              {3, 34, "ENTER"},
              {5, 13, "Press  F7 to"},
              {5, 26, "Exit"}};
-  s.fields = {{"DateMonth", 3, 13, ui::Picture::Number(2), BindDigits(p.variables.DateMonth)},
-              {"DateDay", 3, 22, ui::Picture::Number(2), BindDigits(p.variables.DateDay)},
-              {"DateYear", 3, 31, ui::Picture::Number(2), BindDigits(p.variables.DateYear)}};
-  s.fields[2].check = [&p](ui::Form& f) {
-    const int year = Digits(p.variables.DateYear);
+  s.fields = {{"DateMonth", 3, 13, ui::Picture::Number(2), BindDigits(typed.month)},
+              {"DateDay", 3, 22, ui::Picture::Number(2), BindDigits(typed.day)},
+              {"DateYear", 3, 31, ui::Picture::Number(2), BindDigits(typed.year)}};
+  s.fields[2].check = [&p, &typed](ui::Form& f) {
+    const int year = Digits(typed.year);
     if (year == 0) return ui::Verdict::Goto(kMonthField);
-    const int32_t day =
-        data::DateFromParts(Digits(p.variables.DateMonth), Digits(p.variables.DateDay), year);
+    const int32_t day = data::DateFromParts(Digits(typed.month), Digits(typed.day), year);
     if (day == data::kNoDate) {  // month or day zero, or past the last date kept
       f.console().Beep();
       return ui::Verdict::Goto(kMonthField, "Month and day must be over 0");
@@ -59,7 +58,8 @@ ui::FormScreen SetDateScreen(app::Program& p) {
 }
 
 void SetDateForm(app::Program& p) {
-  const ui::FormScreen s = SetDateScreen(p);
+  DateEntry typed;
+  const ui::FormScreen s = SetDateScreen(p, typed);
   ui::Form(p.console, s).Run();
 }
 

@@ -53,7 +53,7 @@ constexpr char kBlankPassword[] = "New password cannot be blank";
 
 }  // namespace
 
-ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted) {
+ui::FormScreen SetPasswordScreen(app::Program& p, PasswordEntry& typed) {
   ui::FormScreen s;
   s.name = "SET_PASS";
   s.window = {7, 16, 13, 65};
@@ -67,30 +67,28 @@ ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted) {
   s.message_row = 5;
   s.mode_texts = false;  // a password is set here, no record edited
   s.fields = {
-      {"TypedPassword", 2, 36, ui::Picture::Password(10), ui::BindText(p.variables.TypedPassword)},
-      {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(p.variables.NewPassword)},
-      {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10),
-       ui::BindText(p.variables.NewPassword)},
+      {"TypedPassword", 2, 36, ui::Picture::Password(10), ui::BindText(typed.current)},
+      {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(typed.fresh)},
+      {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10), ui::BindText(typed.fresh)},
   };
-  s.fields[0].check = [&p, &accepted](ui::Form&) {
-    accepted = platform::PasswordMatches(p.variables.StoredPassword, p.variables.TypedPassword);
-    p.variables.TypedPassword.clear();
-    return accepted ? ui::Verdict::Next() : ui::Verdict::Stay("Not the current password");
+  s.fields[0].check = [&p, &typed](ui::Form&) {
+    typed.accepted = platform::PasswordMatches(p.variables.StoredPassword, typed.current);
+    typed.current.clear();
+    return typed.accepted ? ui::Verdict::Next() : ui::Verdict::Stay("Not the current password");
   };
-  const ui::FormCheck not_blank = [&p](ui::Form&) {
-    return p.variables.NewPassword.empty() ? ui::Verdict::Stay(kBlankPassword)
-                                           : ui::Verdict::Next();
+  const ui::FormCheck not_blank = [&typed](ui::Form&) {
+    return typed.fresh.empty() ? ui::Verdict::Stay(kBlankPassword) : ui::Verdict::Next();
   };
   s.fields[1].check = not_blank;
   s.fields[2].check = not_blank;
-  s.on_save = [&p, &accepted](ui::Form& f) {
+  s.on_save = [&p, &typed](ui::Form& f) {
     // Reached by a click past the current password or a blank new one: back there.
-    if (!accepted || p.variables.NewPassword.empty()) {
+    if (!typed.accepted || typed.fresh.empty()) {
       f.console().Beep();
-      return accepted ? ui::Verdict::Goto(kNewField, kBlankPassword)
-                      : ui::Verdict::Goto(kCurrentField, "Type the current password");
+      return typed.accepted ? ui::Verdict::Goto(kNewField, kBlankPassword)
+                            : ui::Verdict::Goto(kCurrentField, "Type the current password");
     }
-    const std::optional<std::string> hashed = platform::HashPassword(p.variables.NewPassword);
+    const std::optional<std::string> hashed = platform::HashPassword(typed.fresh);
     const data::Status s =
         hashed ? WriteStoredPassword(p.ledger, *hashed) : data::Status(data::Code::kWriteFailed);
     if (!s.ok()) {
@@ -109,14 +107,9 @@ void SetPasswordForm(app::Program& p) {
   if (!ReadStoredPassword(p)) return;
   app::OkOrStopBox(p, p.ledger.PWD.Close());
   p.console.Beep();
-  p.variables.NewPassword.clear();
-  p.variables.TypedPassword.clear();
-  bool accepted = false;
-  const ui::FormScreen s = SetPasswordScreen(p, accepted);
+  PasswordEntry typed;  // neither password outlives the screen
+  const ui::FormScreen s = SetPasswordScreen(p, typed);
   ui::Form(p.console, s).Run();
-  // Neither password stays in memory once the screen is gone.
-  p.variables.TypedPassword.clear();
-  p.variables.NewPassword.clear();
 }
 
 }  // namespace qp::shell

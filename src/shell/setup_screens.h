@@ -3,6 +3,7 @@
 // each screen's own checks. The procedures in setup.h run them; the layout test
 // checks every one of them.
 
+#include <string>
 #include <vector>
 
 #include "app/program.h"
@@ -26,17 +27,27 @@ void Upkeep(app::Program& p) {
 const std::vector<SetupItem>& SetupItems();
 // The setup menu with `items`, which must outlive it; each item runs its procedure.
 ui::MenuScreen SetupMenuScreen(app::Program& p, const std::vector<SetupItem>& items = SetupItems());
+// What the date screen keeps: month, day and year as typed ("" for none).
+struct DateEntry {
+  std::string month, day, year;
+};
 // The date screen: month, day and year make the program's today.
-ui::FormScreen SetDateScreen(app::Program& p);
+ui::FormScreen SetDateScreen(app::Program& p, DateEntry& typed);
 // The list of family/business names and its record form.
 ui::TableScreen FamilyNameListScreen(app::Program& p);
 ui::FormScreen FamilyNameFormScreen(app::Program& p);
-// The password screen. `accepted` is set while the current password typed matches
-// the stored one; nothing is saved without it.
-ui::FormScreen SetPasswordScreen(app::Program& p, bool& accepted);
+// What the password screen keeps: the current password and the new one as typed, and
+// whether the current one matched the stored one (nothing is saved without it). The
+// current one is cleared as soon as it is checked.
+struct PasswordEntry {
+  std::string current, fresh;
+  bool accepted = false;
+};
+// The password screen.
+ui::FormScreen SetPasswordScreen(app::Program& p, PasswordEntry& typed);
 // The alert switch screen.
 ui::FormScreen AlertSwitchScreen(app::Program& p);
-// The backup screen; shows where the copies go.
-ui::FormScreen BackupScreen(app::Program& p);
+// The backup screen; shows where the copies go. `answer` is its "Y=Yes" field.
+ui::FormScreen BackupScreen(app::Program& p, std::string& answer);
 
 }  // namespace qp::shell

@@ -73,7 +73,7 @@ bool ReadStoredPassword(app::Program& p) {
   }
 }
 
-ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on) {
+ui::FormScreen SignOnScreen(app::Program& p, std::string& typed, app::Procedure signed_on) {
   ui::FormScreen s;
   s.name = "PASSWORD";
   s.kind = ui::FormKind::kMemory;
@@ -93,16 +93,15 @@ ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on) {
     s.texts.push_back(
         {kTitleRow + static_cast<int>(i), kTitleCol, platform::Utf8ToPc(art[i]), kTitleAttr});
 
-  ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10),
-                         ui::BindText(p.variables.TypedPassword));
-  password.check = [&p, signed_on = std::move(signed_on)](ui::Form& form) {
-    if (!platform::PasswordMatches(p.variables.StoredPassword, p.variables.TypedPassword)) {
+  ui::FormField password("TypedPassword", 5, 36, ui::Picture::Password(10), ui::BindText(typed));
+  password.check = [&p, &typed, signed_on = std::move(signed_on)](ui::Form& form) {
+    if (!platform::PasswordMatches(p.variables.StoredPassword, typed)) {
       // Nothing of a wrong password stays behind the asterisks to be typed onto.
-      p.variables.TypedPassword.clear();
+      typed.clear();
       form.Redisplay();
       return ui::Verdict::Stay(kWrongPassword);
     }
-    p.variables.TypedPassword.clear();
+    typed.clear();
     p.globals.StatusMessage.clear();  // the account choice opens over this screen
     form.Repaint();
     signed_on(p);
@@ -127,10 +126,10 @@ void SignOn(app::Program& p, const app::Procedure& signed_on) {
   p.globals.StatusMessage.clear();
   if (!readable) return;
 
-  const ui::FormScreen screen = SignOnScreen(p, signed_on);
+  std::string typed;  // the password as typed, cleared after every try
+  const ui::FormScreen screen = SignOnScreen(p, typed, signed_on);
   ui::Form form(p.console, screen);
   form.Run();
-  p.variables.TypedPassword.clear();
 }
 
 }  // namespace qp::shell

@@ -6,6 +6,8 @@
 // screen asks again when it returns. The typed password is shown as asterisks only and
 // is cleared after every sign-on and when the screen is left.
 
+#include <string>
+
 #include "app/program.h"
 #include "ui/form.h"
 
@@ -13,10 +15,10 @@ namespace qp::shell {
 
 void SignOn(app::Program& p, const app::Procedure& signed_on);
 
-// The sign-on screen, bound to p.variables.TypedPassword; completing the password field
-// checks it against p.variables.StoredPassword (platform::PasswordMatches) and runs
+// The sign-on screen, its password field bound to `typed`; completing the field checks
+// it against p.variables.StoredPassword (platform::PasswordMatches), clears it, and runs
 // `signed_on` when they match.
-ui::FormScreen SignOnScreen(app::Program& p, app::Procedure signed_on);
+ui::FormScreen SignOnScreen(app::Program& p, std::string& typed, app::Procedure signed_on);
 
 // The stored password into p.variables.StoredPassword. An empty file means no password; a file that
 // cannot be read lets nobody in: the stop box shows why, Enter reads again, Esc gives up (false,

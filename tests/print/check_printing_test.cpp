@@ -306,7 +306,7 @@ TEST_F(CheckPrintingTest, ADamagedShiftsFileIsToldOnceAndPrintsWithoutShifts) {
 TEST_F(CheckPrintingTest, ClickedChoiceChoosesTheType) {
   hp->term.Click(10, 41);  // the choice "2" at window column 27
   EXPECT_FALSE(Run());
-  EXPECT_EQ(hp->p.variables.CheckStyle, "2");
+  EXPECT_EQ(hp->term.Text(kStyle.row, kStyle.col, 1), "2");  // the type field
   EXPECT_EQ(Cursor(), kAccount);
   hp->term.Click(10, 43);  // "3" is shown but does not print
   EXPECT_FALSE(Run());

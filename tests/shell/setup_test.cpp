@@ -43,14 +43,16 @@ void AddFnam(HeadlessProgram& hp, const data::FnamRecord& r) {
 TEST(SetupLayoutTest, EveryScreenFitsItsWindow) {
   HeadlessProgram hp;
   app::Program& p = hp.p;
-  bool accepted = false;
+  DateEntry date;
+  PasswordEntry password;
+  std::string backup_answer;
   const std::vector<ui::ScreenLayout> layouts = {ui::LayoutOf(SetupMenuScreen(p)),
-                                                 ui::LayoutOf(SetDateScreen(p)),
+                                                 ui::LayoutOf(SetDateScreen(p, date)),
                                                  ui::LayoutOf(FamilyNameListScreen(p)),
                                                  ui::LayoutOf(FamilyNameFormScreen(p)),
-                                                 ui::LayoutOf(SetPasswordScreen(p, accepted)),
+                                                 ui::LayoutOf(SetPasswordScreen(p, password)),
                                                  ui::LayoutOf(AlertSwitchScreen(p)),
-                                                 ui::LayoutOf(BackupScreen(p))};
+                                                 ui::LayoutOf(BackupScreen(p, backup_answer))};
   for (const ui::ScreenLayout& l : layouts)
     EXPECT_EQ(ui::CheckScreen(l), std::vector<std::string>{}) << l.name;
 }

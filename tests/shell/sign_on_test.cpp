@@ -20,7 +20,8 @@ using namespace ui::key;
 TEST(SignOnTest, ScreenLayoutIsSound) {
   ShellRun t;
   testing::HeadlessProgram& hp = t.hp;
-  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p, t.main_screen))),
+  std::string typed;
+  EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(SignOnScreen(hp.p, typed, t.main_screen))),
             std::vector<std::string>{});
 }
 
@@ -56,7 +57,6 @@ TEST(SignOnTest, TypedPasswordIsCheckedAgainstTheStoredOne) {
     EXPECT_EQ(t.hp.term.Text(1, 26, 26) == kWrongPassword, c.wrong_shown);
     // A wrong password is not kept: the field is empty for the next try.
     EXPECT_EQ(t.hp.term.Text(5, 36, 10), std::string(10, ' '));
-    EXPECT_TRUE(t.hp.p.variables.TypedPassword.empty());
   }
 }
 
@@ -85,10 +85,7 @@ TEST(SignOnTest, ShowsItsTextsAndLeavesWithF7OrEscAtTheFirstField) {
     t.hp.term.Type("ab");
     if (leave == kEsc) t.hp.term.Key(kEsc);  // undo the typing; the next Esc leaves
     t.hp.term.Key(leave);
-    EXPECT_TRUE(t.hp.Run([&](app::Program& p) {
-      SignOn(p, t.main_screen);
-      EXPECT_TRUE(p.variables.TypedPassword.empty());
-    }));
+    EXPECT_TRUE(t.hp.Run([&](app::Program& p) { SignOn(p, t.main_screen); }));
     EXPECT_EQ(t.SignOns(), 1);  // the one beep on entry
     EXPECT_TRUE(t.main_screens.empty());
   }
