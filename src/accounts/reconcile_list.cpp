@@ -44,16 +44,21 @@ std::vector<uint32_t> AccountRecords(app::Program& p) {
   return out;
 }
 
-// The account's name and book balance in the heading.
+// The heading's account name and book balance (blank without a balance record).
+std::string HeadingName(const ReconcileState& state) {
+  return ui::Picture::Text(20).Format(state.account_name);
+}
+std::string HeadingBalance(app::Program& p) {
+  const ui::Picture balance = ui::Picture::Amount(14);
+  return ReadBalance(p.ledger, p.variables.ActiveAccount).ok()
+             ? balance.Format(ui::Cents{data::ToCents(p.ledger.BA.BALANCE)})
+             : std::string(static_cast<size_t>(balance.width()), ' ');
+}
+
 void ShowHeading(app::Program& p, const ReconcileState& state) {
   ui::Screen& s = p.console.screen();
-  s.Write(2, kNameCol, ui::Picture::Text(20).Format(state.account_name), kAttr);
-  const ui::Picture balance = ui::Picture::Amount(14);
-  s.Write(2, kBalanceCol,
-          ReadBalance(p.ledger, p.variables.ActiveAccount).ok()
-              ? balance.Format(ui::Cents{data::ToCents(p.ledger.BA.BALANCE)})
-              : std::string(static_cast<size_t>(balance.width()), ' '),
-          kAttr);
+  s.Write(2, kNameCol, HeadingName(state), kAttr);
+  s.Write(2, kBalanceCol, HeadingBalance(p), kAttr);
 }
 
 // The statement figures over the two help lines, once the statement's balance is known.
@@ -195,7 +200,11 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
              {23, 2, "2. When tagging is done press"},
              {kMarkRow, kMarkCol, "Alt-M", kHotAttr},
              {23, 38, "keys to auto marked tagged items in file."},
-             {24, 56, "Alt-S=Statement balance"}};
+             {24, 56, "Alt-S=Statement balance"},
+             // Drawn with the window, so that they stand behind the empty-table message
+             // too; every later showing of the list brings them up to date.
+             {2, kNameCol, HeadingName(state)},
+             {2, kBalanceCol, HeadingBalance(p)}};
   s.legend = "F1=Help\xB3PgUp PgDn DN UP\xB3Grey * = Tag\xB3Grey - = Untag\xB3No Adds/Change or Deletes";
   s.list_row = kListRow;
   s.list_col = 2;

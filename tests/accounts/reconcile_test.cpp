@@ -268,6 +268,9 @@ TEST_F(ReconcileTest, AnAccountWithoutPostingsShowsTheEmptyTableMessage) {
   EXPECT_FALSE(RunList());
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find(ui::kEmptyNoAdd, &row, &col)) << hp.term.Dump();
+  // Behind the message, the heading names the account chosen and its balance.
+  EXPECT_EQ(hp.term.Text(2, 25, 20), "Holiday             ");
+  EXPECT_EQ(hp.term.Text(2, 52, 22), "Balance:" + std::string(8, ' ') + "70.00 ");
   Open(4);
   hp.term.Key(kIns);
   EXPECT_TRUE(RunList());  // any key leaves, Ins too: nothing is added here
