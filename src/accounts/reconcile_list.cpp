@@ -26,6 +26,8 @@ constexpr int kNameCol = 25, kBalanceCol = 60;
 constexpr int kMarkRow = 23, kMarkCol = 32;  // "Alt-M" in the second help line
 constexpr char kTagMark[] = "\xFB";          // a check mark
 constexpr int kStripRow = 22;                // the statement figures, over the help lines
+constexpr char kStatementWord[] = "Alt-S=Statement balance";  // on the bottom frame
+constexpr int kStatementRow = 24, kStatementCol = 56;
 constexpr uint8_t kStripAttr = 0x1F;         // white on blue
 
 // The record numbers of every posting of the active account, read once in list order
@@ -200,7 +202,7 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
              {23, 2, "2. When tagging is done press"},
              {kMarkRow, kMarkCol, "Alt-M", kHotAttr},
              {23, 38, "keys to auto marked tagged items in file."},
-             {24, 56, "Alt-S=Statement balance"},
+             {kStatementRow, kStatementCol, kStatementWord},
              // Drawn with the window, so that they stand behind the empty-table message
              // too; every later showing of the list brings them up to date.
              {2, kNameCol, HeadingName(state)},
@@ -223,8 +225,13 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
   s.on_shift_click = [&p, &state](ui::Table& t) {
     return Retag(p, state, t.BarRecord(), &app::PostingTags::Toggle, ui::TableKey::kRow);
   };
+  // The keys named on the screen outside the legend act when clicked.
   s.click_key = [](int row, int col) {
-    return row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5 ? Alt('M') : kNone;
+    if (row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5) return Alt('M');
+    const int statement_width = static_cast<int>(sizeof kStatementWord) - 1;
+    if (row == kStatementRow && col >= kStatementCol && col < kStatementCol + statement_width)
+      return Alt('S');
+    return kNone;
   };
   return s;
 }
