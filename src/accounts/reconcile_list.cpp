@@ -27,6 +27,8 @@ constexpr int kNameCol = 25, kBalanceCol = 60;
 constexpr int kMarkRow = 23, kMarkCol = 32;  // "Alt-M" in the second help line
 constexpr char kTagMark[] = "\xFB";          // a check mark
 constexpr int kStripRow = 22;                // the statement figures, over the help lines
+constexpr char kStatementWord[] = "Alt-S=Statement balance";  // on the bottom frame
+constexpr int kStatementRow = 24, kStatementCol = 56;
 constexpr uint8_t kStripAttr = 0x1F;         // white on blue
 
 // The record numbers of every posting of the active account, read once in list order
@@ -46,16 +48,21 @@ std::vector<uint32_t> AccountRecords(app::Program& p) {
   return out;
 }
 
-// The account's name and book balance in the heading.
+// The heading's account name and book balance (blank without a balance record).
+std::string HeadingName(const ReconcileState& state) {
+  return ui::Picture::Text(20).Format(state.account_name);
+}
+std::string HeadingBalance(app::Program& p) {
+  const ui::Picture balance = ui::Picture::Amount(14);
+  return ReadBalance(p.ledger, p.variables.ActiveAccount).ok()
+             ? balance.Format(ui::Cents{data::ToCents(p.ledger.BA.BALANCE)})
+             : std::string(static_cast<size_t>(balance.width()), ' ');
+}
+
 void ShowHeading(app::Program& p, const ReconcileState& state) {
   ui::Screen& s = p.console.screen();
-  s.Write(2, kNameCol, ui::Picture::Text(20).Format(state.account_name), kAttr);
-  const ui::Picture balance = ui::Picture::Amount(14);
-  s.Write(2, kBalanceCol,
-          ReadBalance(p.ledger, p.variables.ActiveAccount).ok()
-              ? balance.Format(ui::Cents{data::ToCents(p.ledger.BA.BALANCE)})
-              : std::string(static_cast<size_t>(balance.width()), ' '),
-          kAttr);
+  s.Write(2, kNameCol, HeadingName(state), kAttr);
+  s.Write(2, kBalanceCol, HeadingBalance(p), kAttr);
 }
 
 // The statement figures over the two help lines, once the statement's balance is known.
@@ -219,7 +226,11 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
              {23, 2, "2. When tagging is done press"},
              {kMarkRow, kMarkCol, "Alt-M", kHotAttr},
              {23, 38, "keys to auto marked tagged items in file."},
-             {24, 56, "Alt-S=Statement balance"}};
+             {kStatementRow, kStatementCol, kStatementWord},
+             // Drawn with the window, so that they stand behind the empty-table message
+             // too; every later showing of the list brings them up to date.
+             {2, kNameCol, HeadingName(state)},
+             {2, kBalanceCol, HeadingBalance(p)}};
   s.legend = "F1=Help\xB3PgUp PgDn DN UP\xB3Grey * = Tag\xB3Grey - = Untag\xB3No Adds/Change or Deletes";
   s.list_row = kListRow;
   s.list_col = 2;
@@ -238,8 +249,13 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
   s.on_shift_click = [&p, &state](ui::Table& t) {
     return Retag(p, state, t.BarRecord(), &app::PostingTags::Toggle, ui::TableKey::kRow);
   };
+  // The keys named on the screen outside the legend act when clicked.
   s.click_key = [](int row, int col) {
-    return row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5 ? Alt('M') : kNone;
+    if (row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5) return Alt('M');
+    const int statement_width = static_cast<int>(sizeof kStatementWord) - 1;
+    if (row == kStatementRow && col >= kStatementCol && col < kStatementCol + statement_width)
+      return Alt('S');
+    return kNone;
   };
   return s;
 }

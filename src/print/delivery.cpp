@@ -9,7 +9,7 @@ namespace qp::print {
 
 DeliveryContext ContextFor(app::Program& p) {
   return DeliveryContext{p.file_system, p.commands, p.settings.environment, p.settings.start_dir,
-                         p.settings.Variable("HOME").value_or("")};
+                         p.settings.Variable("HOME").value_or(""), p.settings.data_dir};
 }
 
 std::string ReportFileOf(const app::Program& p) {

@@ -25,6 +25,7 @@ struct DeliveryContext {
   platform::EnvironmentLookup environment;  // the ports' DI2000_LPT1 ... DI2000_COM4
   std::string start_dir;               // the directory the program was started in: relative names
   std::string home_dir;                // what "~/" means; empty when not known
+  std::string data_dir;                // the books' folder: no copy lands on their own files
   // How long lp may take to accept a job before it is stopped.
   int64_t lp_time_limit_ms = 30000;
   // How long a printer device may take nothing before the printing is given up.
@@ -59,7 +60,8 @@ std::string ReportFileOf(const app::Program& p);
 // copy behind. An existing file of that name is replaced. Failures: a blank name, a
 // folder where the file should be, a folder that is not there, the report not readable,
 // the target's folder refusing the file, a failed write or sync (a full disk), with
-// the system's reason.
+// the system's reason; a name in data_dir that the program keeps for its own files
+// there (NAME.dat, NAME.key, NAME.BLD, the journal, a report TPMnnnn.TMP).
 [[nodiscard]] DeliveryResult CopyReportToFile(const DeliveryContext& ctx, const std::string& report,
                                               const std::string& typed_name);
 

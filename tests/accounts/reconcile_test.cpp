@@ -262,12 +262,30 @@ TEST_F(ReconcileTest, ShiftClickTogglesTheClickedRowAndTheBarStaysThere) {
   EXPECT_EQ(Postings()[0].CLEAR.str(), "");  // no click opened the clearing form
 }
 
+TEST_F(ReconcileTest, AClickOnAKeyNamedOnTheScreenActsAsThatKey) {
+  Withdrawals(2);
+  // "Alt-M" in the second help line marks the tagged posting.
+  Open(1);
+  hp.term.Key(kGreyPlus).Click(23, 34);
+  EXPECT_FALSE(RunList());
+  EXPECT_EQ(Clear(1), "X") << hp.term.Dump();
+  // "Alt-S=Statement balance" on the frame asks for the statement's balance.
+  Open(1);
+  hp.term.Click(24, 62).Type("5").Key(kEnter);
+  EXPECT_FALSE(RunList());
+  EXPECT_EQ(hp.term.Text(23, 29, 11), " Statement:") << hp.term.Dump();
+  EXPECT_EQ(hp.p.variables.StatementBalance[1], 500);
+}
+
 TEST_F(ReconcileTest, AnAccountWithoutPostingsShowsTheEmptyTableMessage) {
   Withdrawals(2, 1);
   Open(4);
   EXPECT_FALSE(RunList());
   int row = 0, col = 0;
   EXPECT_TRUE(hp.term.Find(ui::kEmptyNoAdd, &row, &col)) << hp.term.Dump();
+  // Behind the message, the heading names the account chosen and its balance.
+  EXPECT_EQ(hp.term.Text(2, 25, 20), "Holiday             ");
+  EXPECT_EQ(hp.term.Text(2, 52, 22), "Balance:" + std::string(8, ' ') + "70.00 ");
   Open(4);
   hp.term.Key(kIns);
   EXPECT_TRUE(RunList());  // any key leaves, Ins too: nothing is added here

@@ -65,7 +65,7 @@ class DeliveryTest : public ::testing::Test {
   DeliveryContext Context(std::map<std::string, std::string> env = {},
                           platform::CommandRunner* runner = nullptr, data::Env* fs = nullptr) {
     DeliveryContext ctx{fs ? *fs : posix, runner ? *runner : commands,
-                        platform::FixedEnvironment(std::move(env)), start_dir, home_dir};
+                        platform::FixedEnvironment(std::move(env)), start_dir, home_dir, data_dir};
     return ctx;
   }
 

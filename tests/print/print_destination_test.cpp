@@ -286,6 +286,43 @@ TEST_F(DestinationTest, DiskFileRefusesABlankNameAndKeepsTheNameForTheRun) {
   EXPECT_EQ(Entries(start.path()), std::vector<std::string>{"june.txt"});
 }
 
+TEST_F(DestinationTest, DiskFileNeverReplacesTheBooksOwnFiles) {
+  // Started in the data folder, as the program run directly is: a name typed there
+  // must not land on the books, their keys, the journal or a report in the making.
+  hp.settings.start_dir = hp.dir;
+  const struct {
+    std::string typed, file;
+  } cases[] = {
+      {"BAL.dat", "BAL.dat"},
+      {hp.dir + "/POSTIT.dat", "POSTIT.dat"},
+      {hp.dir + "/./ACCTS.key", "ACCTS.key"},
+      {"JOURNAL.wal", "JOURNAL.wal"},
+      {"  TPM0007.TMP", "TPM0007.TMP"},
+      {"POSTIT.BLD", "POSTIT.BLD"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string path = hp.dir + "/" + c.file;
+    const bool existed = std::filesystem::exists(path);
+    const std::string before = existed ? ReadWholeFile(path) : "";
+    hp.speaker.clear();
+    hp.term.Key('D').Type(c.typed).Key(kEnter).Key(kEnter);
+    EXPECT_FALSE(Deliver());
+    EXPECT_EQ(std::filesystem::exists(path), existed);
+    if (existed) {
+      EXPECT_TRUE(ReadWholeFile(path) == before);  // (not shown: the bytes of a data file)
+    }
+    EXPECT_NE(Row(kCopyAreaRow).find(c.file + " is one of the books' own files"), std::string::npos)
+        << hp.term.Dump();
+    EXPECT_EQ(hp.speaker.beeps().size(), 1u);
+    EXPECT_EQ(hp.term.cursor_row(), kNameRow);
+  }
+  // Any other name in the data folder is the user's to choose.
+  hp.term.Key('D').Type("june.txt").Key(kEnter).Key(kEnter);
+  EXPECT_FALSE(Deliver());
+  EXPECT_EQ(ReadWholeFile(hp.dir + "/june.txt"), kReport);
+}
+
 // The disk under the program, made before it: a folder "locked" that refuses files.
 struct LockedFolder {
   data::PosixEnv posix;
