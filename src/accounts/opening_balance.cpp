@@ -119,7 +119,7 @@ data::Status FileOpening(app::Program& p, int64_t cents) {
 ui::Verdict BackToNumber(ui::Form& f, const char* message) {
   f.console().Beep();
   f.StopSavePass();
-  return ui::Verdict::Goto(2, message);
+  return ui::Verdict::Goto("BA:ACTNO", message);
 }
 
 // The answer: only "Y" files the balance.

@@ -151,7 +151,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
                ShowText([&p] { return p.variables.ChangeNote; })}};
   s.on_open = [&p](ui::Form&) {
     p.variables.ChangeNote.clear();
-    return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
+    return ui::Verdict::NextSaying(kDeleteWarning);
   };
   return s;
 }

@@ -15,8 +15,9 @@ namespace {
 
 constexpr char kNoPayee[] = "Pay to cannot be blank";
 
-// Field numbers of the check forms.
-constexpr int kDateField = 3, kPayeeField = 4, kMemoField = 7, kAccountField = 8, kAnswerField = 10;
+// The fields of the check forms a check sends the cursor to.
+constexpr char kDateField[] = "PostDate", kPayeeField[] = "PayTo", kMemoField[] = "CheckMemo",
+               kAccountField[] = "PostAccount", kAnswerField[] = "PostAnswer";
 
 // The family or business name at the top left, as on a printed check.
 std::string FamilyNameText(const app::Program& p) {
