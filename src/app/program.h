@@ -44,19 +44,12 @@ struct ProgramVariables {
   // System setup.
   std::string NewPassword;                   // 10
   std::string DateMonth, DateDay, DateYear;  // 2 each
-  // Accounts and postings.
+  // The account worked with.
   int16_t ActiveAccount = 0;
-  int32_t PostDate = 0;  // day number
-  int16_t PostAccount = 0;
   std::string PostAnswer;  // 1
-  int64_t NewBalance = 0, HeldBalance = 0, RestBalance = 0;
-  std::string ChangeNote;
-  std::string DepositFrom, DepositCategory;
-  int64_t DepositAmount = 0;
-  int32_t CheckNumber = 0;
+  // The payee and expense category chosen for a report.
   std::string PayTo;
-  int64_t WithdrawAmount = 0;
-  std::string CheckMemo, ExpenseCategory, PostAccountName;
+  std::string ExpenseCategory;
   // Reconciliation: the tagged postings, and the statement's ending balance (cents) of
   // each account it was given for, for the whole run.
   PostingTags TagList;
@@ -64,7 +57,8 @@ struct ProgramVariables {
   // Printing.
   std::string CheckStyle;       // 1: the check type, "1" to "4" ("1" and "2" print)
   int32_t CheckDate = 0;        // day number: the posting date of the checks printed
-  int32_t LastCheckNumber = 0;  // the highest check number printed (CheckNumber the lowest)
+  int32_t CheckNumber = 0;      // the lowest check number printed
+  int32_t LastCheckNumber = 0;  // the highest check number printed
   int32_t PageNumber = 0, LineNumber = 0;
   std::string CopyFileName;
   int32_t PrintCopies = 0;
