@@ -17,16 +17,39 @@ namespace {
 constexpr char kDeleteWarning[] = "Record will be DELETED";
 constexpr char kNoSource[] = "Income From cannot be blank";
 
+// What the deposit form keeps while it runs: what the user typed or chose, and the
+// name of the account it goes to. Texts without their blank padding; cents.
+struct DepositState {
+  int32_t date = 0;  // day number
+  std::string from, category;
+  int64_t amount = 0;
+  int16_t account = 0;
+  std::string account_name;
+  std::string answer;
+};
+
+// The deposit the form files.
+data::PostitRecord DepositPosting(const DepositState& d) {
+  data::PostitRecord po;
+  po.POSTDATE = d.date;
+  po.ACTNO = d.account;
+  po.ACTNAME = d.account_name;
+  po.FROM = d.from;
+  po.ICAT = d.category;
+  po.AMTPOST = data::FromCents(d.amount);
+  return po;
+}
+
 // The income source and category fields of the change and delete forms.
-void AddSourceFields(app::Program& p, ui::FormScreen& s, int row, int col) {
+void AddSourceFields(app::Program& p, HeldPosting& held, ui::FormScreen& s, int row, int col) {
   ui::FormField from("PO:FROM", row, col, ui::Picture::Text(25), app::BindField(p.ledger.PO.FROM));
   const auto source = [&p] { return p.ledger.PO.FROM.str(); };
   from.lookup = app::NameLookup(
       p, SourceLookup(p, source), source, [&p] { p.ledger.PO.FROM = p.ledger.SO.INAME.trimmed(); },
       "source");
-  from.check = [&p](ui::Form&) {
+  from.check = [&p, &held](ui::Form&) {
     if (p.ledger.PO.FROM.trimmed().empty()) return ui::Verdict::Stay(kNoSource);
-    p.variables.ChangeNote = "Press ENTER to change!";
+    held.note = "Press ENTER to change!";
     return ui::Verdict::Next();
   };
   ui::FormField cat("PO:ICAT", row + 1, col, ui::Picture::Text(15),
@@ -43,9 +66,8 @@ void AddSourceFields(app::Program& p, ui::FormScreen& s, int row, int col) {
   s.fields.push_back(cat);
 }
 
-}  // namespace
-
-ui::FormScreen DepositScreen(app::Program& p) {
+// The deposit form; `p` and `d` must outlive it.
+ui::FormScreen DepositScreen(app::Program& p, DepositState& d) {
   ui::FormScreen s;
   s.name = "I_POSTU";
   s.kind = ui::FormKind::kRecord;  // a posting form that files a record
@@ -63,88 +85,82 @@ ui::FormScreen DepositScreen(app::Program& p) {
              {8, 11, "'Y'& Enter="},
              {8, 22, "Post"},
              {8, 28, "Y=Yes:"}};
-  ui::FormField date("PostDate", 3, 14, app::DatePicture(), app::BindDay(p.variables.PostDate));
-  date.check = [&p](ui::Form&) {
-    p.ledger.PO.POSTDATE = p.variables.PostDate;
+  ui::FormField date("PostDate", 3, 14, app::DatePicture(), app::BindDay(d.date));
+  date.check = [&p, &d](ui::Form&) {
+    p.ledger.PO.POSTDATE = d.date;
     return ui::Verdict::Next();
   };
   ui::FormField from("DepositFrom", 4, 14, ui::Picture::Text(25),
-                     ui::BindText(p.variables.DepositFrom));
-  const auto source = [&p] { return p.variables.DepositFrom; };
+                     ui::BindText(d.from));
+  const auto source = [&p, &d] { return d.from; };
   from.lookup = app::NameLookup(
       p, SourceLookup(p, source), source,
-      [&p] { p.variables.DepositFrom = p.ledger.SO.INAME.trimmed(); }, "source");
-  from.check = [&p](ui::Form&) {
-    if (p.variables.DepositFrom.empty()) return ui::Verdict::Stay(kNoSource);
+      [&p, &d] { d.from = p.ledger.SO.INAME.trimmed(); }, "source");
+  from.check = [&p, &d](ui::Form&) {
+    if (d.from.empty()) return ui::Verdict::Stay(kNoSource);
     // The source brings its name as filed, its budget amount and its category along.
-    p.variables.DepositFrom = p.ledger.SO.INAME.trimmed();
-    p.variables.DepositAmount = data::ToCents(p.ledger.SO.IAMT);
-    p.variables.DepositCategory = p.ledger.SO.ICAT.trimmed();
+    d.from = p.ledger.SO.INAME.trimmed();
+    d.amount = data::ToCents(p.ledger.SO.IAMT);
+    d.category = p.ledger.SO.ICAT.trimmed();
     p.ledger.PO.ICAT = p.ledger.SO.ICAT;
     p.ledger.PO.FROM = p.ledger.SO.INAME;
     return ui::Verdict::Next();
   };
   ui::FormField cat("DepositCategory", 5, 14, ui::Picture::Text(15),
-                    ui::BindText(p.variables.DepositCategory));
-  const auto category = [&p] { return p.variables.DepositCategory; };
+                    ui::BindText(d.category));
+  const auto category = [&p, &d] { return d.category; };
   cat.lookup = app::NameLookup(
       p, IncomeCategoryLookup(p, category), category,
-      [&p] { p.variables.DepositCategory = p.ledger.CT.ICAT.trimmed(); }, "category");
-  cat.check = [&p](ui::Form&) {
-    p.ledger.PO.ICAT = p.variables.DepositCategory;
+      [&p, &d] { d.category = p.ledger.CT.ICAT.trimmed(); }, "category");
+  cat.check = [&p, &d](ui::Form&) {
+    p.ledger.PO.ICAT = d.category;
     return ui::Verdict::Next();
   };
   ui::FormField amount("DepositAmount", 6, 15, DepositAmountPicture(),
-                       ui::BindCents(p.variables.DepositAmount));
-  amount.check = [&p](ui::Form&) {
-    p.ledger.PO.AMTPOST = data::FromCents(p.variables.DepositAmount);
+                       ui::BindCents(d.amount));
+  amount.check = [&p, &d](ui::Form&) {
+    p.ledger.PO.AMTPOST = data::FromCents(d.amount);
     return ui::Verdict::Next();
   };
   ui::FormField account("PostAccount", 7, 14, ui::Picture::Number(2),
-                        ui::BindNumber(p.variables.PostAccount));
+                        ui::BindNumber(d.account));
   account.lookup = app::NumberLookup(
-      p, AccountLookup(p, [&p] { return p.variables.PostAccount; }), p.variables.PostAccount,
-      [&p] { p.variables.PostAccount = p.ledger.AC.ACTNO; }, "Account");
-  account.check = [&p](ui::Form&) {
-    if (p.variables.PostAccount == 0) return ui::Verdict::Stay("Sys ID cannot be blank");
+      p, AccountLookup(p, [&p, &d] { return d.account; }), d.account,
+      [&p, &d] { d.account = p.ledger.AC.ACTNO; }, "Account");
+  account.check = [&p, &d](ui::Form&) {
+    if (d.account == 0) return ui::Verdict::Stay("Sys ID cannot be blank");
     if (ui::Verdict v =
-            ReadVerdict(p, ReadBalance(p.ledger, p.variables.PostAccount), kOpenBalanceFirst);
+            ReadVerdict(p, ReadBalance(p.ledger, d.account), kOpenBalanceFirst);
         v.kind != ui::Verdict::kNext)
       return v;
-    p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
+    d.account_name = p.ledger.AC.ACCTNAME.trimmed();
     p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
     return ui::Verdict::Next();
   };
   ui::FormField answer("PostAnswer", 8, 34, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
-  answer.check = [&p](ui::Form& f) {
-    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kTypeYToPost);
-    data::PostitRecord po;
-    po.POSTDATE = p.variables.PostDate;
-    po.ACTNO = p.variables.PostAccount;
-    po.ACTNAME = p.variables.PostAccountName;
-    po.FROM = p.variables.DepositFrom;
-    po.ICAT = p.variables.DepositCategory;
-    po.AMTPOST = data::FromCents(p.variables.DepositAmount);
-    return Filed(
-        p, f,
-        PostNew(p.ledger, po, p.variables.PostDate, p.clock.TimeOfDay(), &p.variables.NewBalance));
+                       ui::BindText(d.answer));
+  answer.check = [&p, &d](ui::Form& f) {
+    if (!IsYes(d.answer)) return ui::Verdict::Stay(kTypeYToPost);
+    return Filed(p, f, d.answer, PostNew(p.ledger, DepositPosting(d), d.date, p.clock.TimeOfDay()));
   };
   s.fields = {date, from, cat, amount, account, answer};
-  s.on_open = [&p](ui::Form& f) {
+  s.on_open = [&p, &d](ui::Form& f) {
     if (f.mode() == ui::RecordAction::kChange || f.mode() == ui::RecordAction::kDelete)
       return ui::Verdict::Leave();
     p.ledger.PO.CLEAR = "";
-    p.variables.PostDate = p.clock.Today();
-    p.variables.DepositFrom.clear();
-    p.variables.DepositCategory.clear();
-    p.variables.DepositAmount = 0;
-    p.variables.PostAnswer.clear();
-    p.variables.PostAccountName.clear();
-    p.variables.PostAccount = p.variables.ActiveAccount;
+    d = DepositState();
+    d.date = p.clock.Today();
+    d.account = p.variables.ActiveAccount;
     return ui::Verdict::Next();
   };
   return s;
+}
+
+}  // namespace
+
+ui::ScreenLayout DepositLayout(app::Program& p) {
+  DepositState d;
+  return ui::LayoutOf(DepositScreen(p, d));
 }
 
 ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
@@ -182,24 +198,22 @@ ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
   ui::FormField name("PO:ACTNAME", 5, 17, ui::Picture::Text(20),
                      app::BindField(p.ledger.PO.ACTNAME));
   s.fields = {date, account, name};
-  AddSourceFields(p, s, 6, 17);
+  AddSourceFields(p, held, s, 6, 17);
   s.fields.push_back(
       {"PO:AMTPOST", 8, 17, DepositAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)});
   ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
+                       ui::BindText(held.answer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
-    p.variables.ChangeNote.clear();
+    if (!IsYes(held.answer)) return ui::Verdict::Stay(kTypeYToChange);
+    held.note.clear();
     const data::PostitRecord after = p.ledger.PO;
-    const ui::Verdict v = Filed(p, f, RepostChanged(p.ledger, held.recno, held.before, after));
-    if (v.kind == ui::Verdict::kNext) p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
-    return v;
+    return Filed(p, f, held.answer, RepostChanged(p.ledger, held.recno, held.before, after));
   };
   s.fields.push_back(answer);
   s.fields.push_back({"ChangeNote", 9, 10, ui::Picture::Display(25),
-                      ShowText([&p] { return p.variables.ChangeNote; })});
-  s.on_open = [&p](ui::Form& f) {
-    p.variables.ChangeNote.clear();
+                      ShowText([&held] { return held.note; })});
+  s.on_open = [&held](ui::Form& f) {
+    held.note.clear();
     return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
@@ -235,8 +249,8 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   account.check = [&p, &on_file](ui::Form&) { return AccountWithBalance(p, on_file.ACTNO); };
   ui::FormField from =
       line("PO:FROM", 8, 25, [&on_file] { return std::string(on_file.FROM.trimmed()); });
-  from.check = [&p](ui::Form&) {
-    p.variables.ChangeNote = "Last chance to ABORT!";
+  from.check = [&held](ui::Form&) {
+    held.note = "Last chance to ABORT!";
     return ui::Verdict::Next();
   };
   ui::FormField amount = line("PO:AMTPOST", 10, 12, [&on_file] {
@@ -244,13 +258,12 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
+                       ui::BindText(held.answer));
   answer.check = [&p, &held](ui::Form& f) {
     // The warning stays up while the user has not said yes.
-    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
-    p.variables.ChangeNote.clear();
-    p.variables.RestBalance = p.variables.HeldBalance - p.variables.NewBalance;
-    return Filed(p, f, DeleteHeldPosting(p, held));
+    if (!IsYes(held.answer)) return ui::Verdict::Stay(kDeleteWarning);
+    held.note.clear();
+    return Filed(p, f, held.answer, DeleteHeldPosting(p, held));
   };
   s.fields = {
       date,
@@ -261,16 +274,17 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
       amount,
       answer,
       {"ChangeNote", 12, 10, ui::Picture::Display(25),
-       ShowText([&p] { return p.variables.ChangeNote; })}};
-  s.on_open = [&p](ui::Form&) {
-    p.variables.ChangeNote.clear();
-    return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
+       ShowText([&held] { return held.note; })}};
+  s.on_open = [&held](ui::Form&) {
+    held.note.clear();
+    return ui::Verdict::NextSaying(kDeleteWarning);
   };
   return s;
 }
 
 ui::FormEnd DepositForm(app::Program& p, ui::RecordAction mode) {
-  const ui::FormScreen screen = DepositScreen(p);
+  DepositState d;
+  const ui::FormScreen screen = DepositScreen(p, d);
   return ui::Form(p.console, screen).Run(mode);
 }
 

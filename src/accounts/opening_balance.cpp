@@ -25,6 +25,14 @@ constexpr int kNotePauseMs = 600;
 constexpr char kNoAccount[] = "No account with this number";
 constexpr char kAlreadyOnFile[] = "BALANCE ALREADY ON FILE";
 
+// What the opening balance form keeps while it runs (the balance itself is typed into
+// the balance buffer).
+struct OpeningState {
+  int16_t account = 0;       // the account whose balance is opened
+  std::string account_name;  // its name, shown beside the number
+  std::string answer;
+};
+
 // Shows the screen and waits up to `ms`, or until a key is typed (which stays to be
 // read by whoever reads keys next).
 void Pause(ui::Console& con, int ms) {
@@ -80,16 +88,16 @@ data::Status HasPostings(data::Ledger& L, int16_t number, bool* found) {
 }
 
 // The step itself: the opening posting (built in the posting buffer) and the balance.
-data::Status AddOpening(app::Program& p, int64_t cents) {
+data::Status AddOpening(app::Program& p, const OpeningState& o, int64_t cents) {
   data::Ledger& L = p.ledger;
   L.POSTIT.Clear();
   L.PO.POSTDATE = p.clock.Today();
   L.PO.AMTPOST = L.PO.CUR_BAL = data::FromCents(cents);
   L.PO.FROM = "Opening Balance";
   L.PO.ICAT = "OPEN";
-  L.PO.ACTNAME = p.variables.PostAccountName;
-  L.PO.ACTNO = p.variables.PostAccount;
-  L.BA.ACTNO = p.variables.PostAccount;
+  L.PO.ACTNAME = o.account_name;
+  L.PO.ACTNO = o.account;
+  L.BA.ACTNO = o.account;
   L.BA.BALANCE = data::FromCents(cents);
   L.BA.DATE = p.clock.Today();
   L.BA.TIME = p.clock.TimeOfDay();
@@ -105,11 +113,11 @@ data::Status AddOpening(app::Program& p, int64_t cents) {
 // one step: after a failure (or a crash) neither is on file. The posting buffer and
 // the posting last read are left as they were: the form may have been opened from a
 // list that a posting form opened for a choice, and that form is still editing them.
-data::Status FileOpening(app::Program& p, int64_t cents) {
+data::Status FileOpening(app::Program& p, const OpeningState& o, int64_t cents) {
   data::Ledger& L = p.ledger;
   const data::PostitRecord held = L.PO;
   const uint32_t held_recno = L.POSTIT.Position();
-  data::Status s = AddOpening(p, cents);
+  data::Status s = AddOpening(p, o, cents);
   if (held_recno != 0) (void)L.POSTIT.Get(held_recno);
   L.PO = held;
   return s;
@@ -119,34 +127,34 @@ data::Status FileOpening(app::Program& p, int64_t cents) {
 ui::Verdict BackToNumber(ui::Form& f, const char* message) {
   f.console().Beep();
   f.StopSavePass();
-  return ui::Verdict::Goto(2, message);
+  return ui::Verdict::Goto("BA:ACTNO", message);
 }
 
 // The answer: only "Y" files the balance.
-ui::Verdict Answer(app::Program& p, ui::Form& f) {
-  if (p.variables.PostAnswer != "Y") return ui::Verdict::Stay("Type Y to open the balance");
+ui::Verdict Answer(app::Program& p, OpeningState& o, ui::Form& f) {
+  if (o.answer != "Y") return ui::Verdict::Stay("Type Y to open the balance");
   ui::Console& con = f.console();
   // An account with postings but no balance cannot be opened again: its balance
   // would not agree with them.
   bool has_postings = false;
-  if (!app::OkOrStopBox(p, HasPostings(p.ledger, p.variables.PostAccount, &has_postings)))
+  if (!app::OkOrStopBox(p, HasPostings(p.ledger, o.account, &has_postings)))
     return ui::Verdict::Stay({}, false);
   if (has_postings) {
-    p.variables.PostAnswer.clear();
+    o.answer.clear();
     return BackToNumber(f, kAlreadyOnFile);
   }
   const int64_t cents = data::ToCents(p.ledger.BA.BALANCE);
   con.Beep();
-  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + p.variables.PostAccountName, kNoteAttr).Take();
+  Note(con, "OPENING NEW ACCOUNT BALANCE FOR " + o.account_name, kNoteAttr).Take();
   const data::BalRecord typed = p.ledger.BA;
   if (p.ledger.BAL.GetKey(data::BA_BY_ACTNO).ok()) {  // the number's check normally stops this
     p.ledger.BA = typed;
-    p.variables.PostAnswer.clear();
+    o.answer.clear();
     return BackToNumber(f, kAlreadyOnFile);
   }
   con.Beep();
   Note filing(con, "FILING NEW BALANCE OF " + SevenPositions(cents), kNoteAttr);
-  const data::Status s = FileOpening(p, cents);
+  const data::Status s = FileOpening(p, o, cents);
   filing.Take();
   if (!s.ok()) {
     p.ledger.BA = typed;
@@ -154,7 +162,7 @@ ui::Verdict Answer(app::Program& p, ui::Form& f) {
     return ui::Verdict::Stay({}, false);
   }
   // Filed: the form is cleared and its save field writes nothing.
-  p.variables.PostAnswer.clear();
+  o.answer.clear();
   p.ledger.BA = data::BalRecord();
   f.SetMessage("");
   f.RecordWritten();
@@ -183,9 +191,8 @@ ui::Verdict RefuseChange(ui::Form& f, const ui::FormScreen& s) {
   return ui::Verdict::Leave();
 }
 
-}  // namespace
-
-ui::FormScreen OpeningBalanceScreen(app::Program& p) {
+// The opening balance form; `p` and `o` must outlive it.
+ui::FormScreen OpeningBalanceScreen(app::Program& p, OpeningState& o) {
   ui::FormScreen s;
   s.name = "OP_BAL";
   s.kind = ui::FormKind::kRecord;
@@ -205,18 +212,18 @@ ui::FormScreen OpeningBalanceScreen(app::Program& p) {
   ui::FormField number("BA:ACTNO", 4, 14, ui::Picture::Number(2),
                        ui::BindNumber(p.ledger.BA.ACTNO));
   number.key = data::BA_BY_ACTNO.index;
-  number.check = [&p](ui::Form&) {
+  number.check = [&p, &o](ui::Form&) {
     if (!IsAccountNumber(p.ledger.BA.ACTNO)) return ui::Verdict::Stay(kAccountNumberRange);
-    p.variables.PostAccount = p.ledger.BA.ACTNO;
-    p.ledger.AC.ACTNO = p.variables.PostAccount;
+    o.account = p.ledger.BA.ACTNO;
+    p.ledger.AC.ACTNO = o.account;
     // A balance is opened only for an account on file, so that the posting and the
     // balance can never land under another account's number.
     if (ui::Verdict v = ReadVerdict(p, p.ledger.ACCTS.GetKey(data::AC_BY_ACTNO), kNoAccount);
         v.kind != ui::Verdict::kNext) {
-      p.variables.PostAccountName.clear();
+      o.account_name.clear();
       return v;
     }
-    p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
+    o.account_name = p.ledger.AC.ACCTNAME.trimmed();
     return ui::Verdict::Next();
   };
   ui::FormField balance("BA:BALANCE", 5, 14, ui::Picture::Amount(14),
@@ -229,18 +236,26 @@ ui::FormScreen OpeningBalanceScreen(app::Program& p) {
     return ui::Verdict::Next();
   };
   ui::FormField answer("PostAnswer", 6, 30, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
-  answer.check = [&p](ui::Form& f) { return Answer(p, f); };
+                       ui::BindText(o.answer));
+  answer.check = [&p, &o](ui::Form& f) { return Answer(p, o, f); };
   s.fields = {number,
               {"PostAccountName", 4, 17, ui::Picture::Display(20),
-               ui::BindText(p.variables.PostAccountName)},
+               ui::BindText(o.account_name)},
               balance,
               answer};
   return s;
 }
 
+}  // namespace
+
+ui::ScreenLayout OpeningBalanceLayout(app::Program& p) {
+  OpeningState o;
+  return ui::LayoutOf(OpeningBalanceScreen(p, o));
+}
+
 ui::FormEnd OpeningBalanceForm(app::Program& p, ui::RecordAction mode) {
-  ui::FormScreen screen = OpeningBalanceScreen(p);
+  OpeningState o;
+  ui::FormScreen screen = OpeningBalanceScreen(p, o);
   screen.on_open = [&screen](ui::Form& f) { return RefuseChange(f, screen); };
   app::LedgerStore<data::BalRecord> store(p.ledger.BAL);
   return ui::Form(p.console, screen, &store).Run(mode);

@@ -37,10 +37,6 @@ ui::FormScreen PickAccountScreen(app::Program& p) {
                                           : ui::Verdict::Next();
   };
   s.fields = {number};
-  s.on_open = [&p](ui::Form&) {
-    p.variables.PostAccountName.clear();
-    return ui::Verdict::Next();
-  };
   s.on_save = [&p](ui::Form& f) {
     f.console().screen().WriteText(kLoadingRow, kLoadingCol,
                                    "Loading Sys ID#:" + std::to_string(p.variables.ActiveAccount));

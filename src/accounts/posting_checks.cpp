@@ -20,8 +20,8 @@ data::Status DeleteHeldPosting(app::Program& p, const HeldPosting& held) {
   return s;
 }
 
-ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s) {
-  p.variables.PostAnswer.clear();
+ui::Verdict Filed(app::Program& p, ui::Form& f, std::string& answer, const data::Status& s) {
+  answer.clear();
   if (s.ok()) {
     f.RecordWritten();
     return ui::Verdict::Next();
@@ -90,11 +90,7 @@ ui::Verdict ReadVerdict(app::Program& p, const data::Status& s, std::string why)
 }
 
 ui::Verdict AccountWithBalance(app::Program& p, int16_t account) {
-  if (ui::Verdict v = ReadVerdict(p, ReadBalance(p.ledger, account), kRecordNotFoundText);
-      v.kind != ui::Verdict::kNext)
-    return v;
-  p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
-  return ui::Verdict::Next();
+  return ReadVerdict(p, ReadBalance(p.ledger, account), kRecordNotFoundText);
 }
 
 bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
@@ -118,7 +114,6 @@ bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
   }
   held->before = po;
   held->recno = p.ledger.POSTIT.Position();
-  p.variables.NewBalance = data::ToCents(po.AMTPOST);
   return true;
 }
 

@@ -29,10 +29,10 @@ inline constexpr char kRecordNotFoundText[] = "Record was not found";
 // Whether the answer field says yes: "Y", nothing else.
 bool IsYes(const std::string& answer);
 
-// The outcome of a posting step for the answer field: done (the record written, the
-// form goes on to its save field), or the stop box: the form stays when the user goes on,
-// and ui::ProgramEndRequested is thrown when the user ends the program there.
-ui::Verdict Filed(app::Program& p, ui::Form& f, const data::Status& s);
+// The outcome of a posting step for the answer field, which is cleared: done (the record
+// written, the form goes on to its save field), or the stop box: the form stays when the
+// user goes on, and ui::ProgramEndRequested is thrown when the user ends the program there.
+ui::Verdict Filed(app::Program& p, ui::Form& f, std::string& answer, const data::Status& s);
 
 // Deletes the held posting with its effect on the balance (RemovePosting); once it is
 // gone its tag goes too, so that a posting filed later in its place is not tagged.
@@ -67,12 +67,12 @@ ui::Verdict DateInChangeWindow(int32_t day_number);
 ui::Verdict CheckNumberInRange(int32_t number);
 
 // The account test of the change and delete forms: 0, or an account without a
-// balance record, is refused with "Record was not found". On success HeldBalance
-// takes the account's balance.
+// balance record, is refused with "Record was not found". On success p.ledger.BA
+// holds the account's balance.
 ui::Verdict AccountWithBalance(app::Program& p, int16_t account);
 
-// Takes the posting in p.ledger.PO for a change or delete form: true (with `held` filled
-// and NewBalance the amount on file) when it is a posting on file of the wanted kind
+// Takes the posting in p.ledger.PO for a change or delete form: true (with `held` filled)
+// when it is a posting on file of the wanted kind
 // (a withdrawal names a payee; any other posting is taken as a deposit); otherwise a
 // beep, the reason in the message window, and false.
 bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held);

@@ -27,6 +27,7 @@
 // kSaved after a completed posting, change or deletion.
 
 #include <cstdint>
+#include <string>
 
 #include "app/program.h"
 #include "data/layouts.h"
@@ -44,19 +45,23 @@ ui::FormEnd WithdrawalChangeForm(app::Program& p, ui::RecordAction mode);
 ui::FormEnd WithdrawalDeleteForm(app::Program& p, ui::RecordAction mode);
 ui::TableResult PayeeList(app::Program& p, ui::RecordAction mode);
 
-// The posting a change or delete form works on, as it was on file when the form opened.
+// What a change or delete form keeps while it runs: the posting it works on, as it was
+// on file when the form opened, the answer and the note shown over the answer.
 struct HeldPosting {
   data::PostitRecord before;
   uint32_t recno = 0;
+  std::string answer;
+  std::string note;
 };
 
 // The screen descriptions, for the procedures and the layout check. `p` and `held`
-// must outlive them.
-ui::FormScreen DepositScreen(app::Program& p);
+// must outlive them. The new posting forms keep state of their own, made by the form
+// itself: their layouts are given for the layout check.
+ui::ScreenLayout DepositLayout(app::Program& p);
 ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held);
 ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held);
-ui::FormScreen WithdrawalScreen(app::Program& p);
-ui::FormScreen MemoryCheckScreen(app::Program& p);
+ui::ScreenLayout WithdrawalLayout(app::Program& p);
+ui::ScreenLayout MemoryCheckLayout(app::Program& p);
 ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held);
 ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held);
 ui::TableScreen PayeeListScreen(app::Program& p);

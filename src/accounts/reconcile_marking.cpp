@@ -36,7 +36,7 @@ ui::FormScreen ClearingFormScreen(app::Program& p, int row) {
   s.texts = {{1, 2, ReconcileRow(p.ledger.PO, false).substr(0, kClearCol - 3)},
              {1, kSaveCol, "Save"}};
   s.fields = {{"PO:CLEAR", 1, kClearCol, ui::Picture::Text(1), app::BindField(p.ledger.PO.CLEAR)}};
-  s.start_field = 2;
+  s.start_field = "PO:CLEAR";
   s.esc_leaves_at_start = true;
   s.on_open = [&p](ui::Form& f) {
     // Only a posting on file is marked: nothing is added, nothing deleted.

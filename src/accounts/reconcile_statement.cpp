@@ -13,7 +13,7 @@ ui::FormScreen StatementFormScreen(int64_t& balance) {
   s.texts = {{2, 3, "Statement ending balance:"}, {3, 3, "F2="}, {3, 6, "Done"},
              {3, 12, "F7="}, {3, 15, "Cancel"}};
   s.fields = {{"StatementBalance", 2, 30, ui::Picture::Amount(14), ui::BindCents(balance)}};
-  s.start_field = 2;
+  s.start_field = "StatementBalance";
   s.esc_leaves_at_start = true;
   return s;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The screen descriptions of the account procedures, for the procedures themselves
 // and for the layout check. Bindings and checks refer to `p`, which must outlive
-// the description.
+// the description. The opening balance form keeps state of its own, made by the form
+// itself: its layout is given for the layout check.
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,7 @@ namespace qp::accounts {
 ui::TableScreen AccountListScreen(app::Program& p);
 ui::FormScreen AccountFormScreen(app::Program& p);
 ui::TableScreen BalanceListScreen(app::Program& p);
-ui::FormScreen OpeningBalanceScreen(app::Program& p);
+ui::ScreenLayout OpeningBalanceLayout(app::Program& p);
 ui::FormScreen PickAccountScreen(app::Program& p);
 
 // A whole number from 1 to 99: the account numbers the program keeps.

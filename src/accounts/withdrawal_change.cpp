@@ -57,23 +57,20 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
   };
   ui::FormField category("PO:ECAT", 10, 16, ui::Picture::Text(15),
                          app::BindField(p.ledger.PO.ECAT));
-  category.check = [&p](ui::Form&) {
-    p.variables.ChangeNote = "Press ENTER to Change!";
+  category.check = [&held](ui::Form&) {
+    held.note = "Press ENTER to Change!";
     return ui::Verdict::Next();
   };
   ui::FormField number("PO:CHECKNO", 11, 16, ui::Picture::Number(4),
                        ui::BindNumber(p.ledger.PO.CHECKNO));
   number.check = [&p](ui::Form&) { return CheckNumberInRange(p.ledger.PO.CHECKNO); };
   ui::FormField answer("PostAnswer", 14, 36, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
+                       ui::BindText(held.answer));
   answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kTypeYToChange);
-    p.variables.ChangeNote.clear();
-    p.variables.RestBalance = p.variables.HeldBalance + p.variables.NewBalance;
+    if (!IsYes(held.answer)) return ui::Verdict::Stay(kTypeYToChange);
+    held.note.clear();
     const data::PostitRecord after = p.ledger.PO;
-    const ui::Verdict v = Filed(p, f, RepostChanged(p.ledger, held.recno, held.before, after));
-    if (v.kind == ui::Verdict::kNext) p.variables.HeldBalance = data::ToCents(p.ledger.BA.BALANCE);
-    return v;
+    return Filed(p, f, held.answer, RepostChanged(p.ledger, held.recno, held.before, after));
   };
   s.fields = {
       account,
@@ -86,9 +83,9 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
       {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)},
       answer,
       {"ChangeNote", 13, 10, ui::Picture::Display(25),
-       ShowText([&p] { return p.variables.ChangeNote; })}};
-  s.on_open = [&p](ui::Form& f) {
-    p.variables.ChangeNote.clear();
+       ShowText([&held] { return held.note; })}};
+  s.on_open = [&held](ui::Form& f) {
+    held.note.clear();
     return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
   };
   return s;
@@ -117,8 +114,8 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
       line("PO:POSTDATE", 7, 8, [&on_file] { return data::FormatDate(on_file.POSTDATE); });
   date.check = [&on_file](ui::Form&) { return DateInChangeWindow(on_file.POSTDATE); };
   ui::FormField category = line("PO:ECAT", 10, 15, text(on_file.ECAT));
-  category.check = [&p](ui::Form&) {
-    p.variables.ChangeNote = "Last chance to ABORT!";
+  category.check = [&held](ui::Form&) {
+    held.note = "Last chance to ABORT!";
     return ui::Verdict::Next();
   };
   ui::FormField number = line("PO:CHECKNO", 11, 4, [&on_file] {
@@ -130,13 +127,12 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
   });
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
+                       ui::BindText(held.answer));
   answer.check = [&p, &held](ui::Form& f) {
     // The warning stays up while the user has not said yes.
-    if (!IsYes(p.variables.PostAnswer)) return ui::Verdict::Stay(kDeleteWarning);
-    p.variables.ChangeNote.clear();
-    p.variables.RestBalance = p.variables.HeldBalance + p.variables.NewBalance;
-    return Filed(p, f, DeleteHeldPosting(p, held));
+    if (!IsYes(held.answer)) return ui::Verdict::Stay(kDeleteWarning);
+    held.note.clear();
+    return Filed(p, f, held.answer, DeleteHeldPosting(p, held));
   };
   s.fields = {account,
               line("PO:ACTNAME", 6, 20, text(on_file.ACTNAME)),
@@ -148,10 +144,10 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
               amount,
               answer,
               {"ChangeNote", 14, 9, ui::Picture::Display(25),
-               ShowText([&p] { return p.variables.ChangeNote; })}};
-  s.on_open = [&p](ui::Form&) {
-    p.variables.ChangeNote.clear();
-    return ui::Verdict{ui::Verdict::kNext, 0, kDeleteWarning, false};
+               ShowText([&held] { return held.note; })}};
+  s.on_open = [&held](ui::Form&) {
+    held.note.clear();
+    return ui::Verdict::NextSaying(kDeleteWarning);
   };
   return s;
 }

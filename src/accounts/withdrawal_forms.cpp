@@ -15,8 +15,36 @@ namespace {
 
 constexpr char kNoPayee[] = "Pay to cannot be blank";
 
-// Field numbers of the check forms.
-constexpr int kDateField = 3, kPayeeField = 4, kMemoField = 7, kAccountField = 8, kAnswerField = 10;
+// The fields of the check forms a check sends the cursor to.
+constexpr char kDateField[] = "PostDate", kPayeeField[] = "PayTo", kMemoField[] = "CheckMemo",
+               kAccountField[] = "PostAccount", kAnswerField[] = "PostAnswer";
+
+// What a check form keeps while it runs: what the user typed or chose. Texts without
+// their blank padding; cents.
+struct CheckState {
+  int32_t number = 0;  // the check number (0: none)
+  int32_t date = 0;    // day number
+  std::string payee;
+  int64_t amount = 0;
+  std::string category, memo;
+  int16_t account = 0;
+  std::string account_name;
+  std::string answer;
+};
+
+// The withdrawal or check the form files.
+data::PostitRecord CheckPosting(const CheckState& c) {
+  data::PostitRecord po;
+  po.POSTDATE = c.date;
+  po.ACTNO = c.account;
+  po.ACTNAME = c.account_name;
+  po.PAYTO = c.payee;
+  po.ACTMEM = c.memo;
+  po.ECAT = c.category;
+  po.CHECKNO = c.number;
+  po.AMTPOST = data::FromCents(c.amount);
+  return po;
+}
 
 // The family or business name at the top left, as on a printed check.
 std::string FamilyNameText(const app::Program& p) {
@@ -27,7 +55,7 @@ std::string FamilyNameText(const app::Program& p) {
 
 // The check forms differ in their rows (the memory check sits two rows lower), texts,
 // the category field and what a chosen payee fills in.
-ui::FormScreen CheckScreen(app::Program& p, bool memory) {
+ui::FormScreen CheckScreen(app::Program& p, CheckState& c, bool memory) {
   const int d = memory ? 2 : 0;
   ui::FormScreen s;
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
@@ -62,145 +90,137 @@ ui::FormScreen CheckScreen(app::Program& p, bool memory) {
   s.texts.insert(s.texts.end(), common.begin(), common.end());
 
   ui::FormField number("CheckNumber", 6 + d, 64, ui::Picture::Number(4),
-                       ui::BindNumber(p.variables.CheckNumber));
-  number.check = [&p](ui::Form&) {
-    const ui::Verdict v = CheckNumberInRange(p.variables.CheckNumber);
-    if (v.kind == ui::Verdict::kNext) p.ledger.PO.CHECKNO = p.variables.CheckNumber;
+                       ui::BindNumber(c.number));
+  number.check = [&p, &c](ui::Form&) {
+    const ui::Verdict v = CheckNumberInRange(c.number);
+    if (v.kind == ui::Verdict::kNext) p.ledger.PO.CHECKNO = c.number;
     return v;
   };
-  ui::FormField date("PostDate", 8 + d, 65, app::DatePicture(), app::BindDay(p.variables.PostDate));
-  date.check = [&p](ui::Form&) {
-    p.ledger.PO.POSTDATE = p.variables.PostDate;
+  ui::FormField date("PostDate", 8 + d, 65, app::DatePicture(), app::BindDay(c.date));
+  date.check = [&p, &c](ui::Form&) {
+    p.ledger.PO.POSTDATE = c.date;
     return ui::Verdict::Next();
   };
   // The expense item list always opens, also for a payee on file.
-  ui::FormField payee("PayTo", 10 + d, 28, ui::Picture::Text(25), ui::BindText(p.variables.PayTo));
-  payee.check = [&p, memory](ui::Form&) {
-    if (!ItemLookup(p, [&p] { return p.variables.PayTo; }).Choose(p))
+  ui::FormField payee("PayTo", 10 + d, 28, ui::Picture::Text(25), ui::BindText(c.payee));
+  payee.check = [&p, &c, memory](ui::Form&) {
+    if (!ItemLookup(p, [&p, &c] { return c.payee; }).Choose(p))
       return ui::Verdict::Goto(kDateField);
-    p.variables.PayTo = p.ledger.EX.ENAME.trimmed();
-    if (p.variables.PayTo.empty())
+    c.payee = p.ledger.EX.ENAME.trimmed();
+    if (c.payee.empty())
       return ui::Verdict::Stay(kNoPayee);  // a withdrawal names its payee
     p.ledger.PO.PAYTO = p.ledger.EX.ENAME;
-    p.variables.WithdrawAmount = data::ToCents(p.ledger.EX.EBUD);
+    c.amount = data::ToCents(p.ledger.EX.EBUD);
     if (!memory) return ui::Verdict::Next();
-    p.variables.ExpenseCategory = p.ledger.EX.ECAT.trimmed();
-    p.variables.CheckMemo = p.ledger.EX.MEMO.trimmed();
+    c.category = p.ledger.EX.ECAT.trimmed();
+    c.memo = p.ledger.EX.MEMO.trimmed();
     return ui::Verdict::Goto(kAccountField);
   };
   ui::FormField amount("WithdrawAmount", 10 + d, 65, WithdrawalAmountPicture(),
-                       ui::BindCents(p.variables.WithdrawAmount));
-  amount.check = [&p](ui::Form&) {
-    p.ledger.PO.AMTPOST = data::FromCents(p.variables.WithdrawAmount);
+                       ui::BindCents(c.amount));
+  amount.check = [&p, &c](ui::Form&) {
+    p.ledger.PO.AMTPOST = data::FromCents(c.amount);
     return ui::Verdict::Next();
   };
   ui::FormField category;
   if (memory) {
     category = {"ExpenseCategory", 14 + d, 26, ui::Picture::Text(15),
-                ui::BindText(p.variables.ExpenseCategory)};
-    category.check = [&p](ui::Form&) {
-      p.ledger.PO.ECAT = p.variables.ExpenseCategory;
+                ui::BindText(c.category)};
+    category.check = [&p, &c](ui::Form&) {
+      p.ledger.PO.ECAT = c.category;
       return ui::Verdict::Next();
     };
   } else {
     category = {"PO:ECAT", 14 + d, 26, ui::Picture::Text(15), app::BindField(p.ledger.PO.ECAT)};
-    const auto name = [&p] { return p.ledger.PO.ECAT.str(); };
+    const auto name = [&p, &c] { return p.ledger.PO.ECAT.str(); };
     category.lookup = app::NameLookup(
-        p, ExpenseCategoryLookup(p, name), name, [&p] { p.ledger.PO.ECAT = p.ledger.CT.ECAT; },
+        p, ExpenseCategoryLookup(p, name), name, [&p, &c] { p.ledger.PO.ECAT = p.ledger.CT.ECAT; },
         "category");
-    category.check = [&p](ui::Form&) {
+    category.check = [&p, &c](ui::Form&) {
       // Found or chosen, the category is filed as the category list spells it.
       if (!p.ledger.PO.ECAT.trimmed().empty()) p.ledger.PO.ECAT = p.ledger.CT.ECAT;
-      p.variables.ExpenseCategory = p.ledger.PO.ECAT.trimmed();
+      c.category = p.ledger.PO.ECAT.trimmed();
       return ui::Verdict::Next();
     };
   }
   ui::FormField memo("CheckMemo", 15 + d, 12, ui::Picture::Text(25),
-                     ui::BindText(p.variables.CheckMemo));
-  memo.check = [&p](ui::Form&) {
-    p.ledger.PO.ACTMEM = p.variables.CheckMemo;
+                     ui::BindText(c.memo));
+  memo.check = [&p, &c](ui::Form&) {
+    p.ledger.PO.ACTMEM = c.memo;
     return ui::Verdict::Next();
   };
   // The account list always opens; the chosen account is the one paid from.
   ui::FormField account("PostAccount", 17 + d, 30, ui::Picture::Number(2),
-                        ui::BindNumber(p.variables.PostAccount));
-  account.check = [&p](ui::Form&) {
-    if (!AccountLookup(p, [&p] { return p.variables.PostAccount; }).Choose(p))
+                        ui::BindNumber(c.account));
+  account.check = [&p, &c](ui::Form&) {
+    if (!AccountLookup(p, [&p, &c] { return c.account; }).Choose(p))
       return ui::Verdict::Goto(kMemoField);
-    p.variables.PostAccount = p.ledger.AC.ACTNO;
-    p.variables.PostAccountName = p.ledger.AC.ACCTNAME.trimmed();
+    c.account = p.ledger.AC.ACTNO;
+    c.account_name = p.ledger.AC.ACCTNAME.trimmed();
     p.ledger.PO.ACTNAME = p.ledger.AC.ACCTNAME;
-    p.ledger.PO.ACTNO = p.variables.PostAccount;
+    p.ledger.PO.ACTNO = c.account;
     if (ui::Verdict v =
-            ReadVerdict(p, ReadBalance(p.ledger, p.variables.PostAccount), kOpenBalanceFirst);
+            ReadVerdict(p, ReadBalance(p.ledger, c.account), kOpenBalanceFirst);
         v.kind != ui::Verdict::kNext)
       return v;
     return ui::Verdict::Goto(kAnswerField);
   };
   ui::FormField name("PostAccountName", 17 + d, 33, ui::Picture::Text(20),
-                     ui::BindText(p.variables.PostAccountName));
-  name.check = [&p](ui::Form&) {
-    p.ledger.PO.ACTNAME = p.variables.PostAccountName;
+                     ui::BindText(c.account_name));
+  name.check = [&p, &c](ui::Form&) {
+    p.ledger.PO.ACTNAME = c.account_name;
     return ui::Verdict::Next();
   };
   ui::FormField answer("PostAnswer", 17 + d, memory ? 71 : 70, ui::Picture::Answer(),
-                       ui::BindText(p.variables.PostAnswer));
-  answer.check = [&p](ui::Form& f) {
-    if (!IsYes(p.variables.PostAnswer)) {
-      p.variables.PostAnswer.clear();
+                       ui::BindText(c.answer));
+  answer.check = [&p, &c](ui::Form& f) {
+    if (!IsYes(c.answer)) {
+      c.answer.clear();
       return ui::Verdict::Stay(kTypeYToPost);
     }
-    if (p.variables.PayTo.empty()) return ui::Verdict::Goto(kPayeeField);
-    if (p.variables.PostAccount == 0) return ui::Verdict::Goto(kAccountField);
-    data::PostitRecord po;
-    po.POSTDATE = p.variables.PostDate;
-    po.ACTNO = p.variables.PostAccount;
-    po.ACTNAME = p.variables.PostAccountName;
-    po.PAYTO = p.variables.PayTo;
-    po.ACTMEM = p.variables.CheckMemo;
-    po.ECAT = p.variables.ExpenseCategory;
-    po.CHECKNO = p.variables.CheckNumber;
-    po.AMTPOST = data::FromCents(p.variables.WithdrawAmount);
-    return Filed(
-        p, f,
-        PostNew(p.ledger, po, p.variables.PostDate, p.clock.TimeOfDay(), &p.variables.NewBalance));
+    if (c.payee.empty()) return ui::Verdict::Goto(kPayeeField);
+    if (c.account == 0) return ui::Verdict::Goto(kAccountField);
+    return Filed(p, f, c.answer, PostNew(p.ledger, CheckPosting(c), c.date, p.clock.TimeOfDay()));
   };
   s.fields = {number, date, payee, amount, category, memo, account, name, answer};
-  s.on_open = [&p](ui::Form&) {
+  s.on_open = [&p, &c](ui::Form&) {
     p.ledger.PO.ECAT = "";
     p.ledger.PO.CLEAR = "";
-    p.variables.PostAnswer.clear();
-    p.variables.PostAccountName.clear();
-    p.variables.CheckNumber = 0;
-    p.variables.PayTo.clear();
-    p.variables.WithdrawAmount = 0;
-    p.variables.CheckMemo.clear();
-    p.variables.ExpenseCategory.clear();
-    p.variables.PostDate = p.clock.Today();
-    p.variables.PostAccount = p.variables.ActiveAccount;
+    c = CheckState();
+    c.date = p.clock.Today();
+    c.account = p.variables.ActiveAccount;
     return ui::Verdict::Next();
   };
   return s;
 }
 
-}  // namespace
-
-ui::FormScreen WithdrawalScreen(app::Program& p) {
-  return CheckScreen(p, /*memory=*/false);
+ui::FormEnd RunCheckForm(app::Program& p, bool memory, ui::RecordAction mode) {
+  CheckState c;
+  const ui::FormScreen screen = CheckScreen(p, c, memory);
+  return ui::Form(p.console, screen).Run(mode);
 }
 
-ui::FormScreen MemoryCheckScreen(app::Program& p) {
-  return CheckScreen(p, /*memory=*/true);
+ui::ScreenLayout CheckLayout(app::Program& p, bool memory) {
+  CheckState c;
+  return ui::LayoutOf(CheckScreen(p, c, memory));
+}
+
+}  // namespace
+
+ui::ScreenLayout WithdrawalLayout(app::Program& p) {
+  return CheckLayout(p, /*memory=*/false);
+}
+
+ui::ScreenLayout MemoryCheckLayout(app::Program& p) {
+  return CheckLayout(p, /*memory=*/true);
 }
 
 ui::FormEnd WithdrawalForm(app::Program& p, ui::RecordAction mode) {
-  const ui::FormScreen screen = WithdrawalScreen(p);
-  return ui::Form(p.console, screen).Run(mode);
+  return RunCheckForm(p, /*memory=*/false, mode);
 }
 
 ui::FormEnd MemoryCheckForm(app::Program& p, ui::RecordAction mode) {
-  const ui::FormScreen screen = MemoryCheckScreen(p);
-  return ui::Form(p.console, screen).Run(mode);
+  return RunCheckForm(p, /*memory=*/true, mode);
 }
 
 }  // namespace qp::accounts

@@ -40,19 +40,12 @@ struct ProgramVariables {
   std::string StoredPassword;  // the stored form of the master password ("" = none)
   std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
   std::string BackupAnswer;    // 1: "Y" once a backup was made; the exit's question
-  // Accounts and postings.
+  // The account worked with.
   int16_t ActiveAccount = 0;
-  int32_t PostDate = 0;  // day number
-  int16_t PostAccount = 0;
   std::string PostAnswer;  // 1
-  int64_t NewBalance = 0, HeldBalance = 0, RestBalance = 0;
-  std::string ChangeNote;
-  std::string DepositFrom, DepositCategory;
-  int64_t DepositAmount = 0;
-  int32_t CheckNumber = 0;
+  // The payee and expense category chosen for a report.
   std::string PayTo;
-  int64_t WithdrawAmount = 0;
-  std::string CheckMemo, ExpenseCategory, PostAccountName;
+  std::string ExpenseCategory;
   // Reconciliation: the tagged postings, and the statement's ending balance (cents) of
   // each account it was given for, for the whole run.
   PostingTags TagList;

@@ -15,8 +15,9 @@ namespace {
 constexpr char kChooseType[] = "Check type 1 or 2: 3 and 4 do not print";
 constexpr char kPrinterReady[] = "Type Y when the printer is ready";
 
-// Field numbers: the account name shown beside its number is a field of its own.
-constexpr int kTrailingField = 9;
+constexpr char kStyleField[] = "CheckStyle";
+// The last field, stood on after a run.
+constexpr char kTrailingField[] = "Trailing";
 
 bool PrintingStyle(const std::string& style, CheckStyle* out) {
   if (style != "1" && style != "2") return false;
@@ -65,12 +66,15 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
              {8, 13, "Printer Ready? Y=Yes"},
              {10, 17, "F7 key to"},
              {10, 27, "Exit"}};
-  s.choices = {{4, 25, "1", 2}, {4, 27, "2", 2}, {4, 29, "3", 2}, {4, 31, "4", 2}};
+  s.choices = {{4, 25, "1", kStyleField},
+               {4, 27, "2", kStyleField},
+               {4, 29, "3", kStyleField},
+               {4, 31, "4", kStyleField}};
   s.legend_more =
       "F5=test form\xB3"
       "F6=shifts";
 
-  ui::FormField style("CheckStyle", 4, 22, ui::Picture::Answer(), ui::BindText(setup.style));
+  ui::FormField style(kStyleField, 4, 22, ui::Picture::Answer(), ui::BindText(setup.style));
   style.check = [&setup](ui::Form&) {
     CheckStyle chosen;
     return PrintingStyle(setup.style, &chosen) ? ui::Verdict::Next()
@@ -99,7 +103,7 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
   answer.check = [&p, &setup, &printing](ui::Form& f) {
     CheckStyle style;
     if (!accounts::IsYes(p.variables.CheckPrinterReady)) return ui::Verdict::Stay(kPrinterReady);
-    if (!PrintingStyle(setup.style, &style)) return ui::Verdict::Goto(2, kChooseType);
+    if (!PrintingStyle(setup.style, &style)) return ui::Verdict::Goto(kStyleField, kChooseType);
     PrintStyle(p, setup, printing, style, /*test_form=*/false);
     f.Repaint();
     // The form waits on its last field: Enter there leaves, Up goes back for another run.
@@ -107,7 +111,7 @@ ui::FormScreen CheckPrintingScreen(app::Program& p, CheckSetup& setup,
     return ui::Verdict::Goto(kTrailingField);
   };
   // The last field, stood on after a run: Enter leaves the screen.
-  ui::FormField trailing("", 8, 35, ui::Picture::Display(1), accounts::ShowText([] { return ""; }));
+  ui::FormField trailing(kTrailingField, 8, 35, ui::Picture::Display(1), accounts::ShowText([] { return ""; }));
   trailing.pick = true;
   trailing.check = [](ui::Form& f) {
     const bool arrived = f.terminator() == ui::key::kNone && !f.in_save_pass();

@@ -8,9 +8,9 @@ namespace qp::print {
 
 namespace {
 
-// Field numbers of a type's rows (its columns follow).
-int RowsField(CheckStyle style) {
-  return style == CheckStyle::kStyle2 ? 4 : 2;
+// The field of a type's rows (its columns follow).
+const char* RowsField(CheckStyle style) {
+  return style == CheckStyle::kStyle2 ? "style2.rows" : "style1.rows";
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts
     std::string why;
     if (setup.shifts_file.Save(shifts, &why).ok()) return ui::Verdict::Next();
     p.console.Beep();
-    return ui::Verdict::Goto(2, why);
+    return ui::Verdict::Goto(RowsField(CheckStyle::kStyle1), why);
   };
   return s;
 }

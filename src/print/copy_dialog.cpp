@@ -8,7 +8,7 @@ namespace qp::print {
 
 namespace {
 
-constexpr int kNameField = 2;
+constexpr char kNameField[] = "CopyFileName";
 constexpr char kNoName[] = "Type the name of the file to copy the report to";
 
 }  // namespace
@@ -27,7 +27,7 @@ ui::FormScreen CopyDialogScreen(app::Program& p, DestinationRun& run) {
   s.start_field = kNameField;
   s.esc_leaves_at_start = true;
 
-  s.fields[kNameField - 2].check = [&p](ui::Form&) {
+  s.fields[0].check = [&p](ui::Form&) {
     return TrimBlanks(p.variables.CopyFileName).empty() ? ui::Verdict::Stay(kNoName)
                                                         : ui::Verdict::Next();
   };

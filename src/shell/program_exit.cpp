@@ -71,7 +71,7 @@ ui::FormScreen BackupQuestion(app::Program& p) {
   s.texts = {{1, 1, "Did you backup today? Y/N:      "}};
   s.fields = {ui::FormField("BackupAnswer", 1, 28, ui::Picture::Answer(),
                             ui::BindText(p.variables.BackupAnswer))};
-  s.start_field = 2;
+  s.start_field = "BackupAnswer";
   return s;
 }
 

@@ -25,7 +25,7 @@ ui::Binding BindDigits(std::string& var) {
           }};
 }
 
-constexpr int kMonthField = 2;
+constexpr char kMonthField[] = "DateMonth";
 
 }  // namespace
 

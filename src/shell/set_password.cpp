@@ -14,8 +14,8 @@
 namespace qp::shell {
 namespace {
 
-constexpr int kCurrentField = 2;
-constexpr int kNewField = 3;
+constexpr char kCurrentField[] = "TypedPassword";
+constexpr char kNewField[] = "NewPassword";
 
 // Makes `stored` the only record of PW.dat, in one step: the first record is
 // rewritten (or one is added to an empty file) and any others are deleted.

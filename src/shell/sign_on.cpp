@@ -111,7 +111,7 @@ ui::FormScreen SignOnScreen(app::Program& p, std::string& typed, app::Procedure 
     return ui::Verdict::Stay({}, false);
   };
   s.fields = {password};
-  s.start_field = 2;
+  s.start_field = password.name;
   s.esc_leaves_at_start = true;
   return s;
 }

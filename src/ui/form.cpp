@@ -1,6 +1,7 @@
 #include "ui/form.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "ui/stop_box.h"
 
@@ -51,13 +52,27 @@ ScreenLayout LayoutOf(const FormScreen& s) {
 std::vector<FormField> OkCancelButtons(int ok_row, int ok_col, int cancel_row, int cancel_col) {
   std::vector<FormField> buttons = {{"OK", ok_row, ok_col, Picture::Button("[ OK ]")},
                                     {"Cancel", cancel_row, cancel_col, Picture::Button("[ Cancel ]")}};
-  buttons[0].check = [](Form& f) { return Verdict::Goto(f.save_field()); };
+  buttons[0].check = [](Form& f) { return Verdict::GotoSave(); };
   buttons[1].check = [](Form&) { return Verdict::Leave(); };
   return buttons;
 }
 
 Form::Form(Console& console, const FormScreen& screen, RecordStore* store)
     : console_(console), screen_(screen), store_(store) {}
+
+int Form::FieldNumber(std::string_view name) const {
+  if (name == kSaveFieldName) return save_field();
+  int found = 0;
+  for (size_t i = 0; i < screen_.fields.size(); ++i) {
+    if (screen_.fields[i].name != name) continue;
+    if (found != 0)
+      throw std::logic_error("form " + screen_.name + " has two fields named " + std::string(name));
+    found = static_cast<int>(i) + 2;
+  }
+  if (found == 0)
+    throw std::logic_error("form " + screen_.name + " has no field named " + std::string(name));
+  return found;
+}
 
 void Form::ApplyVerdict(const Verdict& v) {
   switch (v.kind) {
@@ -75,13 +90,15 @@ void Form::ApplyVerdict(const Verdict& v) {
       else
         select_on_edit_ = v.beep || !v.message.empty();  // the refused value is typed over
       break;
-    case Verdict::kGoto:
+    case Verdict::kGoto: {
+      const int to = FieldNumber(v.field);
       if (!v.message.empty()) Refuse(v.message, false);  // said until the next key
       // Forward, the check passed its field and chose to pass the ones in between.
-      MarkCompleted(current_, v.field > current_ ? v.field : current_);
-      if (v.field <= current_) completed_[static_cast<size_t>(current_)] = false;
-      Select(v.field);
+      MarkCompleted(current_, to > current_ ? to : current_);
+      if (to <= current_) completed_[static_cast<size_t>(current_)] = false;
+      Select(to);
       break;
+    }
     case Verdict::kLeave:
       leave_ = true;
       break;
@@ -349,7 +366,7 @@ void Form::Dispatch(KeyCode k) {
   if (k == key::kEsc || k == key::kUp || k == key::kShiftTab) {
     if (current_ == 1) {
       leave_ = k == key::kEsc;
-    } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == screen_.start_field) {
+    } else if (k == key::kEsc && screen_.esc_leaves_at_start && current_ == start_field_) {
       leave_ = true;
     } else if (!Commit()) {
       RefuseTyping();
@@ -373,7 +390,7 @@ void Form::Dispatch(KeyCode k) {
   } else if (f != nullptr && f->picture.kind() == PictureKind::kButton && k != key::kEnter) {
     // Tab or Down passes a button without choosing it; past the last field, round to
     // the first data field: only a button's own check goes on to the save field.
-    Select(current_ + 1 < save_field() ? current_ + 1 : std::max(2, screen_.start_field));
+    Select(current_ + 1 < save_field() ? current_ + 1 : std::max(2, start_field_));
   } else if (const int first = deleting() ? 0 : FirstIncomplete(); first != 0 && first < current_) {
     CatchUp(first, current_, k);  // the fields a click went past are checked first
   } else {
@@ -443,6 +460,10 @@ void Form::Step() {
 FormEnd Form::Run(RecordAction mode) {
   Screen& s = console_.screen();
   const CallerState caller(console_, screen_.name);
+  // The fields addressed by name, found before anything is shown: a name the screen
+  // does not have fails here, not when the user first clicks a choice.
+  start_field_ = screen_.start_field.empty() ? 1 : FieldNumber(screen_.start_field);
+  for (const FormChoice& c : screen_.choices) (void)FieldNumber(c.field);
   mode_ = mode;
   written_ = false;
   entry_recno_ = store_ != nullptr ? store_->CurrentRecord() : 0;
@@ -469,7 +490,7 @@ FormEnd Form::Run(RecordAction mode) {
   } forget{windows_, refusal_window_};
   s.HideCursor();
   Redisplay();
-  Select(screen_.start_field);
+  Select(start_field_);
   if (screen_.on_open) {
     const Verdict v = screen_.on_open(*this);
     if (v.kind == Verdict::kLeave) leave_ = true;

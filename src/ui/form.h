@@ -79,25 +79,33 @@ namespace qp::ui {
 
 class Form;
 
+// The name Verdict::Goto gives the save field (no data field may take it).
+inline constexpr char kSaveFieldName[] = "(save)";
+
 // What a check decides about the field it checked.
 struct Verdict {
   enum Kind { kNext, kStay, kGoto, kLeave } kind = kNext;
-  int field = 0;        // kGoto: the field number to select
+  std::string field;    // kGoto: the name of the field to select (FormField::name)
   std::string message;  // shown in the message field instead of the mode text
   bool beep = true;     // kStay: beep
 
   static Verdict Next() { return {}; }
+  // Goes on to the next field with `message` said there (over the mode text).
+  static Verdict NextSaying(std::string message) { return {kNext, {}, std::move(message), false}; }
   // Beeps, stops the save pass and edits the field again.
   static Verdict Stay(std::string message = {}, bool beep = true) {
-    return {kStay, 0, std::move(message), beep};
+    return {kStay, {}, std::move(message), beep};
   }
-  // Selects `field`; a message is said there until the next key (the check beeps
-  // itself when it refuses).
-  static Verdict Goto(int field, std::string message = {}) {
-    return {kGoto, field, std::move(message), false};
+  // Selects the field named `field`; a message is said there until the next key (the
+  // check beeps itself when it refuses). A name the form does not have throws
+  // std::logic_error when the verdict is applied.
+  static Verdict Goto(std::string field, std::string message = {}) {
+    return {kGoto, std::move(field), std::move(message), false};
   }
+  // Selects the save field.
+  static Verdict GotoSave() { return Goto(kSaveFieldName); }
   // Closes the form without saving.
-  static Verdict Leave() { return {kLeave, 0, {}, false}; }
+  static Verdict Leave() { return {kLeave, {}, {}, false}; }
 };
 
 using FormCheck = std::function<Verdict(Form&)>;
@@ -146,7 +154,10 @@ struct FormField {
         bind(std::move(bind)),
         rows(rows) {}
 
-  std::string name;      // the variable, for the layout check and failure texts
+  // The field's name: what Verdict::Goto, FormScreen::start_field and FormChoice::field
+  // address it by (the engine numbers the fields itself), and the layout check's and
+  // failure texts' name for it. Fields that are addressed need names of their own.
+  std::string name;
   int row = 2, col = 2;  // window-relative, 1-based (the border is row 1)
   Picture picture = Picture::Text(1);
   Binding bind;
@@ -178,7 +189,7 @@ struct FormKey {
 struct FormChoice {
   int row = 1, col = 1;  // window-relative, as the texts
   std::string text;      // as shown; also the value the field takes
-  int field = 0;         // the field number (2 = the first data field)
+  std::string field;     // the name of the field it is a choice of
 };
 
 inline constexpr int kFormMessageWidth = static_cast<int>(kStatusWidth);
@@ -210,7 +221,9 @@ struct FormScreen {
   // false: the message field shows only what the checks put there, never the text of
   // the mode the form was opened in (a form that always adds something new).
   bool mode_texts = true;
-  int start_field = 1;
+  // The field the cursor is on when the form opens, by name; blank: the hidden first
+  // field.
+  std::string start_field;
   // Esc on the start field leaves the form as on field 1 (a form whose one entry is that
   // field, so that going back to field 1 would show nothing).
   bool esc_leaves_at_start = false;
@@ -253,6 +266,12 @@ class Form : public FormClicks {
   // as saved when it gets there.
   void RecordWritten() { written_ = true; }
   int field() const { return current_; }
+  // The number of the data field named `name` (see the numbering above;
+  // kSaveFieldName: the save field). Throws
+  // std::logic_error when the screen has no field of that name, or more than one, so
+  // that a renamed or removed field fails at once instead of moving the cursor
+  // elsewhere.
+  int FieldNumber(std::string_view name) const;
   // The key that ended the field's input, or the key a click acted as (0 during the
   // save pass).
   KeyCode terminator() const { return terminator_; }
@@ -342,6 +361,7 @@ class Form : public FormClicks {
   FieldEditor editor_{1};
   int editor_field_ = 0;  // the field the editor holds text for (0: none)
   int current_ = 1;
+  int start_field_ = 1;  // screen_.start_field, by number
   bool arrived_forward_ = false;  // the current field was selected from one before it
   int previous_completed_ = 0;
   KeyCode terminator_ = 0;

@@ -69,7 +69,8 @@ bool Form::ChooseClickedOption(const Click& click) {
 bool Form::ChooseClickedChoice(const Click& click) {
   for (const FormChoice& c : screen_.choices) {
     const int row = ScreenRow(screen_.window, c.row), left = ScreenCol(screen_.window, c.col);
-    const FormField* f = Data(c.field);
+    const int n = FieldNumber(c.field);
+    const FormField* f = Data(n);
     if (f == nullptr || deleting() || click.row != row || click.col < left ||
         click.col >= left + static_cast<int>(c.text.size()))
       continue;
@@ -77,10 +78,10 @@ bool Form::ChooseClickedChoice(const Click& click) {
       RefuseTyping();
       return true;
     }
-    Select(c.field);
+    Select(n);
     f->bind.Set(f->picture.Parse(c.text).value_or(f->picture.Empty()));
-    completed_[static_cast<size_t>(c.field)] = false;
-    DrawField(c.field);
+    completed_[static_cast<size_t>(n)] = false;
+    DrawField(n);
     terminator_ = key::kEnter;
     Dispatch(key::kEnter);  // chosen as if typed there and completed with Enter
     return true;

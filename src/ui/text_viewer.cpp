@@ -124,7 +124,7 @@ class Viewer {
     std::string typed = search_;
     s.fields = {FormField("search", 2, 4 + static_cast<int>(screen_.prompt.size()),
                           Picture::Text(36), BindText(typed))};
-    s.start_field = 2;
+    s.start_field = "search";
     s.esc_leaves_at_start = true;
     s.mode_texts = false;
     const FormEnd end = Form(console_, s).Run();

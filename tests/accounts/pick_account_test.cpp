@@ -26,14 +26,12 @@ class PickAccountTest : public AccountsTest {
 
 TEST_F(PickAccountTest, ProposesTheAccountChosenLastTime) {
   hp.p.variables.ActiveAccount = 4;
-  hp.p.variables.PostAccountName = "left over";
   EXPECT_FALSE(Run(PickAccount));  // no keys: the question waits with its proposal
   EXPECT_EQ(hp.term.Text(kNumberRow, kNumberCol, 2), " 4");
   hp.term.Key(kEnter).Key(kEnter);
   EXPECT_TRUE(Run(PickAccount));
   EXPECT_EQ(hp.p.variables.ActiveAccount, 4);
   EXPECT_EQ(hp.p.ledger.PO.ACTNO, 4);
-  EXPECT_EQ(hp.p.variables.PostAccountName, "");
   EXPECT_EQ(hp.term.Text(7, 13, 17), "Loading Sys ID#:4");
 }
 

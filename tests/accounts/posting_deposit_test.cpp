@@ -8,12 +8,20 @@ namespace qp::accounts {
 namespace {
 
 // Screen positions of the deposit form's fields (its window starts at row 8, column 20).
+constexpr int kFromRow = 11, kFromCol = 33;
 constexpr int kCategoryRow = 12, kCategoryCol = 33;
+constexpr int kAmountRow = 13, kAmountCol = 34;
 constexpr int kAccountRow = 14, kAccountCol = 33;
 constexpr int kMessageRow = 16;
 
 class DepositTest : public PostingTest {
  protected:
+  // The amount field as the form shows `cents`.
+  static std::string AmountShown(int64_t cents) {
+    return DepositAmountPicture().Format(ui::Cents{cents});
+  }
+  std::string ShownAmount() { return hp.term.Text(kAmountRow, kAmountCol, 12); }
+
   // Starts a deposit from Salary; blank texts keep what the form proposes.
   void Deposit(const std::string& category, const std::string& amount, const std::string& account,
                bool answer = true) {
@@ -75,7 +83,7 @@ TEST_F(DepositTest, TheSourceProposesItsAmountAndShowsItsCategory) {
   Field("Salary");
   EXPECT_FALSE(Run(DepositForm));  // waiting on the category
   EXPECT_EQ(hp.term.Text(kCategoryRow, kCategoryCol, 5), "Wages");
-  EXPECT_EQ(hp.p.variables.DepositAmount, 150000);
+  EXPECT_EQ(ShownAmount(), AmountShown(150000));
 }
 
 TEST_F(DepositTest, AnAccountThatCannotTakeTheDepositIsRefused) {
@@ -111,8 +119,8 @@ TEST_F(DepositTest, AnUnknownSourceOpensTheListToChooseFrom) {
   Pick();        // Salary, the nearest, from the income source list
   EXPECT_FALSE(Run(DepositForm));
   EXPECT_EQ(ListsOpened(), 1);
-  EXPECT_EQ(hp.p.variables.DepositFrom, "Salary");
-  EXPECT_EQ(hp.p.variables.DepositAmount, 150000);
+  EXPECT_EQ(hp.term.Text(kFromRow, kFromCol, 25), std::string("Salary").append(19, ' '));
+  EXPECT_EQ(ShownAmount(), AmountShown(150000));
 }
 
 TEST_F(DepositTest, PostsWithTheProgramsOwnLists) {

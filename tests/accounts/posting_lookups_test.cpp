@@ -23,6 +23,13 @@ class PostingLookupTest : public PostingTest {
     AddCategory("", "Rent");
     AddCategory("", "Travel");
   }
+  // What a form shows at screen row `row`, column `col`, `width` columns, without the
+  // blanks around it.
+  std::string Shown(int row, int col, int width) {
+    const std::string text = hp.term.Text(row, col, width);
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+  }
 };
 
 TEST_F(PostingLookupTest, EnterThroughTheCheckFormsPaysFromTheProposedAccount) {
@@ -65,25 +72,24 @@ TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
     std::function<std::string(app::Program&)> taken;
     std::string expected;
   };
-  auto text = [](const std::string& s) { return s; };
   const Case cases[] = {
       {"payee",
        fixture::InNoMode<WithdrawalForm>,
        {"", "", ""},
        "Power",
-       [=](app::Program& p) { return text(p.variables.PayTo); },
+       [this](app::Program&) { return Shown(11, 30, 25); },  // the payee field
        "Power Co"},
       {"income source",
        fixture::InNoMode<DepositForm>,
        {"", ""},
        "om",
-       [=](app::Program& p) { return text(p.variables.DepositFrom); },
+       [this](app::Program&) { return Shown(11, 33, 25); },  // the source field
        "Omega LLC"},
       {"account of a deposit",
        fixture::InNoMode<DepositForm>,
        {"", "", "Salary", "", ""},
        "5",
-       [](app::Program& p) { return std::to_string(p.variables.PostAccount); },
+       [this](app::Program&) { return Shown(14, 33, 2); },  // the Sys ID field
        "9"},
       {"expense category",
        fixture::InNoMode<WithdrawalForm>,
@@ -95,7 +101,7 @@ TEST_F(PostingLookupTest, AListOpensAtTheTypedValueOrTheNearestRecordAfterIt) {
        fixture::InNoMode<DepositForm>,
        {"", "", "Salary"},
        "Wa",
-       [=](app::Program& p) { return text(p.variables.DepositCategory); },
+       [this](app::Program&) { return Shown(12, 33, 15); },  // the category field
        "Wages"},
       {"account to work with",
        PickAccount,

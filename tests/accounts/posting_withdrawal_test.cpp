@@ -148,11 +148,12 @@ TEST_F(WithdrawalTest, ThePayeeListShowsOnlyPayeesAndLeavesThePickInTheBuffer) {
 TEST(PostingScreens, LayoutsAreSound) {
   testing::HeadlessProgram hp;
   HeldPosting held;
-  for (const ui::FormScreen& s :
-       {DepositScreen(hp.p), DepositChangeScreen(hp.p, held), DepositDeleteScreen(hp.p, held),
-        WithdrawalScreen(hp.p), MemoryCheckScreen(hp.p), WithdrawalChangeScreen(hp.p, held),
-        WithdrawalDeleteScreen(hp.p, held)})
-    EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(s)), std::vector<std::string>{}) << s.name;
+  for (const ui::ScreenLayout& l :
+       {DepositLayout(hp.p), ui::LayoutOf(DepositChangeScreen(hp.p, held)),
+        ui::LayoutOf(DepositDeleteScreen(hp.p, held)), WithdrawalLayout(hp.p),
+        MemoryCheckLayout(hp.p), ui::LayoutOf(WithdrawalChangeScreen(hp.p, held)),
+        ui::LayoutOf(WithdrawalDeleteScreen(hp.p, held))})
+    EXPECT_EQ(ui::CheckScreen(l), std::vector<std::string>{}) << l.name;
   EXPECT_EQ(ui::CheckScreen(ui::LayoutOf(PayeeListScreen(hp.p))), std::vector<std::string>{});
 }
 

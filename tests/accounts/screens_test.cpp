@@ -18,7 +18,7 @@ TEST(AccountScreensTest, LayoutsPassTheCheck) {
   int64_t statement = 0;
   const ui::ScreenLayout layouts[] = {
       ui::LayoutOf(AccountListScreen(p)), ui::LayoutOf(AccountFormScreen(p)),
-      ui::LayoutOf(BalanceListScreen(p)), ui::LayoutOf(OpeningBalanceScreen(p)),
+      ui::LayoutOf(BalanceListScreen(p)), OpeningBalanceLayout(p),
       ui::LayoutOf(PickAccountScreen(p)),
       ui::LayoutOf(ReconcileListScreen(p, reconcile)),
       ui::LayoutOf(ClearingFormScreen(p, 5)),

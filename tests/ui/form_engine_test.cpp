@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,7 @@ TEST_F(FormEngineTest, SavePassSentBackByACheckStopsWhereItWasSent) {
   int amount_checks = 0;
   s.fields[1].check = [&](Form&) {
     ++amount_checks;
-    return Verdict::Goto(2);  // back to the name, without a beep
+    return Verdict::Goto("Name");  // back to the name, without a beep
   };
   term.Key(kEnter).Type("Ann").Key(F(2));
   bool open = false;
@@ -168,6 +169,59 @@ TEST_F(FormEngineTest, SavePassSentBackByACheckStopsWhereItWasSent) {
   ASSERT_TRUE(open);
   EXPECT_EQ(amount_checks, 1);
   EXPECT_EQ(term.cursor_row(), 7);  // waiting on the name
+}
+
+TEST_F(FormEngineTest, FieldsAreFoundByTheirNamesWhereverTheyStand) {
+  // The amount put before the name: the start field, a jump and a choice still reach
+  // the fields they name.
+  FormScreen s = Names(FormKind::kMemory);
+  std::swap(s.fields[0], s.fields[1]);
+  s.fields[0].row = 3;  // the amount on screen row 7, the name on row 8
+  s.fields[1].row = 4;
+  s.choices = {{6, 2, "Zed", "Name"}};
+  int name_checks = 0;
+  s.fields[1].check = [&](Form&) {
+    return ++name_checks == 1 ? Verdict::Goto("Amount") : Verdict::Next();
+  };
+  bool open = false;
+  FormScreen starting = s;
+  starting.start_field = "Name";
+  Run(starting, RecordAction::kNone, &open);  // no keys: waiting where it starts
+  ASSERT_TRUE(open);
+  EXPECT_EQ(term.cursor_row(), 8);
+  term.Key(kEnter).Key(kEnter).Type("Ann").Key(kEnter);  // the name's check jumps back
+  Run(s, RecordAction::kNone, &open);
+  ASSERT_TRUE(open);
+  EXPECT_EQ(term.cursor_row(), 7) << term.Dump();
+  EXPECT_EQ(store.name, "Ann");
+  term.Click(10, 11);  // the choice, on window row 6
+  Run(s, RecordAction::kNone, &open);
+  EXPECT_EQ(store.name, "Zed");
+}
+
+TEST_F(FormEngineTest, ANameTheFormDoesNotHaveFailsAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(FormScreen&)> change;
+  };
+  const Case cases[] = {
+      {"start field", [](FormScreen& s) { s.start_field = "Nmae"; }},
+      {"choice", [](FormScreen& s) { s.choices = {{6, 2, "Zed", "Nmae"}}; }},
+      {"jump",
+       [](FormScreen& s) { s.fields[0].check = [](Form&) { return Verdict::Goto("Nmae"); }; }},
+      {"jump to a name two fields share",
+       [](FormScreen& s) {
+         s.fields[1].name = "Name";
+         s.fields[0].check = [](Form&) { return Verdict::Goto("Name"); };
+       }},
+  };
+  for (const Case& c : cases) {
+    FormScreen s = Names(FormKind::kMemory);
+    c.change(s);
+    term.Key(kEnter).Type("Ann").Key(kEnter);
+    Form form(console, s, &store);
+    EXPECT_THROW(form.Run(RecordAction::kNone), std::logic_error) << c.what;
+  }
 }
 
 TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
