@@ -2,6 +2,9 @@
 // checks.conf.
 
 #include "print/check_printing.h"
+
+#include <string>
+
 #include "ui/library.h"
 
 namespace qp::print {
@@ -35,6 +38,19 @@ ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts
       {"style1.columns", 6, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style1.columns)},
       {"style2.rows", 7, 24, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.rows)},
       {"style2.columns", 7, 37, ui::Picture::ZeroFilled(1), ui::BindNumber(shifts.style2.columns)}};
+  // A form has only so many blank lines at its foot: more rows than that would print
+  // as fewer, so they are refused where they are typed.
+  for (CheckStyle style : {CheckStyle::kStyle1, CheckStyle::kStyle2}) {
+    const int most = MaxRowShift(style);
+    const int* rows = style == CheckStyle::kStyle2 ? &shifts.style2.rows : &shifts.style1.rows;
+    for (ui::FormField& f : s.fields) {
+      if (f.name != RowsField(style)) continue;
+      f.check = [most, rows](ui::Form&) {
+        if (*rows <= most) return ui::Verdict::Next();
+        return ui::Verdict::Stay("Rows down: 0 to " + std::to_string(most));
+      };
+    }
+  }
   s.start_field =
       setup.style == "2" ? RowsField(CheckStyle::kStyle2) : RowsField(CheckStyle::kStyle1);
   s.on_save = [&p, &setup, &shifts](ui::Form&) {

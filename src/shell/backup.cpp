@@ -60,9 +60,10 @@ ui::FormScreen BackupScreen(app::Program& p, std::string& answer) {
              {11, 48, "updates to your data; other"},
              {12, 48, "files there are left alone."},
              {13, 49, "Answer Y for question below"}};
+  s.refusal_area = {15, 48, 1, 30};  // below the question: why an answer is refused
   s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(answer)}};
   s.fields[0].check = [&p, &answer](ui::Form&) {
-    if (answer != "Y") return ui::Verdict::Stay();
+    if (answer != "Y") return ui::Verdict::Stay("Type Y to back up, F7 to leave");
     if (RunBackup(p)) p.variables.BackupAnswer = "Y";
     return ui::Verdict::Leave();
   };

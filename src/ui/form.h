@@ -301,7 +301,8 @@ class Form : public FormClicks {
   int CurrentField() const override { return current_; }
 
   // A clicked field: copies the current field's screen contents into its variable,
-  // then selects `n` (not in delete mode, which only confirms).
+  // then selects `n` (not in delete mode, which only confirms). Contents that do not
+  // fit the field's picture are refused as on a key, and the cursor stays.
   void SelectField(int n);
   // Clears the current field (screen and variable).
   void ClearCurrentField();

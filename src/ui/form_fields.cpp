@@ -96,7 +96,10 @@ bool Form::IsButton(int n) const {
 
 void Form::SelectField(int n) {
   if (deleting()) return;  // delete mode only confirms: a click leaves the record alone
-  Commit();                // what does not fit stays behind: the variable keeps its value
+  if (!Commit()) {  // typing that does not fit is refused as on a key, not dropped
+    RefuseTyping();
+    return;
+  }
   Select(n);
 }
 

@@ -287,6 +287,22 @@ TEST_F(CheckPrintingTest, ShiftsAreSavedAndMoveTheNextForms) {
   EXPECT_EQ(hp->term.Text(15, 41, 1) + hp->term.Text(15, 54, 1), "34");
 }
 
+TEST_F(CheckPrintingTest, ARowShiftTheFormCannotHoldIsRefusedAndNotSaved) {
+  // Type 1's form has room for 5 rows at its foot: 7 would print as 5, so it is refused
+  // where it is typed, and the shift saved is the one typed over it.
+  const int most = MaxRowShift(CheckStyle::kStyle1);
+  ASSERT_LT(most, kMaxShift);
+  hp->term.Type("1").Key(kShiftsKey).Type(std::to_string(most + 2)).Key(kEnter);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Cursor(), (Cell{14, 41}));  // still on type 1's rows
+  EXPECT_NE(hp->term.Dump().find("Rows down: 0 to " + std::to_string(most)), std::string::npos);
+  hp->term.Type("1").Key(kShiftsKey).Type(std::to_string(most + 2)).Key(kEnter);
+  hp->term.Type(std::to_string(most)).Key(kEnter).Key(kF2);
+  EXPECT_FALSE(Run());
+  CheckShiftsFile file(hp->p.file_system, hp->settings.config_dir);
+  EXPECT_EQ(file.Load().shifts, (CheckShifts{{most, 0}, {0, 0}}));
+}
+
 TEST_F(CheckPrintingTest, ADamagedShiftsFileIsToldOnceAndPrintsWithoutShifts) {
   ASSERT_TRUE(hp->p.file_system.MakeDirectory(hp->settings.config_dir).ok());
   std::ofstream(hp->settings.config_dir + "/checks.conf") << "style1.rows=2\nstyle9=1\n";

@@ -42,6 +42,7 @@ TEST(BackupTest, OnlyACapitalYStartsIt) {
   hp.term.Key(kEnter).Key(kEnter).Type("y").Key(kEnter);
   EXPECT_FALSE(hp.Run(BackupForm));
   EXPECT_EQ(hp.speaker.beeps().size(), 2u);  // the blank answer and the "y"
+  EXPECT_EQ(hp.term.Text(15, 48, 30), "Type Y to back up, F7 to leave") << hp.term.Dump();
   EXPECT_EQ(hp.p.variables.BackupAnswer, "");
   EXPECT_FALSE(fsys::exists(hp.settings.backup_dir));
   EXPECT_EQ(hp.term.Text(6, 51, 22), "Ready to backup? Y=Yes");

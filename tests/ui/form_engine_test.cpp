@@ -225,15 +225,30 @@ TEST_F(FormEngineTest, ANameTheFormDoesNotHaveFailsAtOnce) {
 }
 
 TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
-  store.amount = 700;
-  term.Key(kEnter).Key(kEnter).Type("12.345").Key(kEnter);
-  bool open = false;
-  Run(Names(), RecordAction::kChange, &open);
-  ASSERT_TRUE(open);
-  EXPECT_EQ(store.amount, 700);
-  EXPECT_EQ(speaker.beeps().size(), 1u);
-  EXPECT_EQ(term.Text(8, 21, 11), "12.345     ");  // the typing stays to be corrected
-  EXPECT_TRUE(store.log.empty());
+  // Left with Enter or by a click on another field: the typing is not dropped unsaid.
+  const struct {
+    const char* how;
+    std::function<void(qp::testing::HeadlessTerminal&)> leave;
+  } cases[] = {
+      {"Enter", [](qp::testing::HeadlessTerminal& t) { t.Key(kEnter); }},
+      {"a click on the name", [](qp::testing::HeadlessTerminal& t) { t.Click(7, 23); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    store = NameStore();
+    store.amount = 700;
+    const size_t beeps = speaker.beeps().size();
+    term.Key(kEnter).Key(kEnter).Type("12.345");
+    c.leave(term);
+    bool open = false;
+    Run(Names(), RecordAction::kChange, &open);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(store.amount, 700);
+    EXPECT_EQ(speaker.beeps().size(), beeps + 1);
+    EXPECT_EQ(term.Text(8, 21, 11), "12.345     ");  // the typing stays to be corrected
+    EXPECT_EQ(term.cursor_row(), 8);
+    EXPECT_TRUE(store.log.empty());
+  }
 }
 
 TEST_F(FormEngineTest, ARefusalIsSaidUntilTheNextKeyAndTheRefusedTextIsTypedOver) {
