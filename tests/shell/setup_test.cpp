@@ -132,6 +132,16 @@ TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {
   }
 }
 
+TEST(SetDateTest, TheFieldsShowTheDateTypedLastTime) {
+  HeadlessProgram hp;
+  hp.term.Key(kEnter).Type("12").Key(kEnter).Type("25").Key(kEnter).Type("91").Key(kEnter);
+  ASSERT_TRUE(hp.Run(SetDateForm));
+  hp.term.Wait(10);
+  EXPECT_FALSE(hp.Run(SetDateForm));
+  EXPECT_EQ(hp.term.Text(9, 34, 2) + hp.term.Text(9, 43, 2) + hp.term.Text(9, 52, 2), "122591")
+      << hp.term.Dump();
+}
+
 TEST(SetNameTest, ANameDifferingOnlyInCaseIsRefused) {
   HeadlessProgram hp;
   AddFnam(hp, Fnam("Smith", ""));
