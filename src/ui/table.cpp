@@ -193,10 +193,15 @@ bool Table::HandleClick(const Click& click, KeyCode* k) {
     }
     if (screen_.window.Contains(row, col)) {
       if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
-        const int middle = (list.top + list.bottom) / 2;
+        // The track pages towards the side of the mark the click is on; on the mark, or
+        // with none shown, the track's halves decide.
+        const int marker = MarkerRow(list.Height() - 2);
+        const int mark_row = marker >= 0 ? list.top + 1 + marker : 0;
+        const bool upper = row == mark_row || mark_row == 0 ? row <= (list.top + list.bottom) / 2
+                                                            : row < mark_row;
         repeat_ = ScrollBarKey(row == list.top      ? ScrollZone::kTopArrow
                                : row == list.bottom ? ScrollZone::kBottomArrow
-                               : row <= middle      ? ScrollZone::kUpperTrack
+                               : upper              ? ScrollZone::kUpperTrack
                                                     : ScrollZone::kLowerTrack);
         return true;
       }

@@ -380,6 +380,32 @@ TEST_F(TableEngineTest, TheScrollBarMarksWhereThePageStands) {
   }
 }
 
+TEST_F(TableEngineTest, AClickOnTheTrackPagesTowardsTheSideOfTheMark) {
+  // 25 names, track on rows 6..13: the mark stands on 6 on the first page, 13 on the
+  // last; a cursor that cannot tell has no mark and the track's halves decide.
+  struct Case {
+    const char* what;
+    bool tells_place;
+    KeyCode first_key;
+    int track_row;
+    const char* first_shown;  // afterwards
+  };
+  const Case cases[] = {
+      {"below the mark on the first page", true, kHome, 8, "N11"},
+      {"above the mark on the last page", true, kEnd, 11, "N06"},
+      {"upper half without a mark", false, kEnd, 8, "N06"},
+      {"lower half without a mark", false, kHome, 12, "N11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillNames(names, 25);
+    names.tells_place = c.tells_place;
+    term.Key(c.first_key).Click(c.track_row, 32);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Shown(1), c.first_shown);
+  }
+}
+
 TEST_F(TableEngineTest, FilterAndOwnKeys) {
   FillNames(names, 6);
   screen.filter = [this] { return names.buffer != "N02" && names.buffer != "N03"; };
