@@ -164,6 +164,23 @@ TEST(SetNameTest, AChangedNameIsWrittenAndUsedAtOnce) {
   EXPECT_EQ(recs[0], Fnam("Jones", "1"));
 }
 
+TEST(SetNameTest, ADeletedNameIsNoLongerUsed) {
+  struct Case {
+    std::vector<const char*> names;
+    const char* in_use;  // afterwards: the first name left, "" when none
+  };
+  const Case cases[] = {{{"Smith"}, ""}, {{"Adams", "Smith"}, "Smith"}};
+  for (const Case& c : cases) {
+    HeadlessProgram hp;
+    for (const char* n : c.names) AddFnam(hp, Fnam(n, ""));
+    hp.p.variables.FamilyName = c.names.front();
+    hp.term.Key(kDel).Key(kEnter).Key(F(7));  // the bar is on the first name
+    hp.Run(FamilyNameList);
+    EXPECT_EQ(AllRecords(hp.p.ledger.FNAM).size(), c.names.size() - 1) << c.in_use;
+    EXPECT_EQ(hp.p.variables.FamilyName, c.in_use);
+  }
+}
+
 TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {
   struct Case {
     const char* what;
