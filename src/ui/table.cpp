@@ -267,6 +267,13 @@ void Table::RereadBarRow() {
   if (Done(cursor_.Read(e.recno))) e = Capture();
 }
 
+bool Table::EditsLocator(KeyCode k) const {
+  if (screen_.locator_length == 0) return false;
+  TableAction action = TableAction::kNothing;
+  if (TableBindingOf(k, &action)) return action == TableAction::kLocatorBack;
+  return k >= 32 && k <= 254;
+}
+
 bool Table::Dispatch(KeyCode k) {
   if (screen_.on_key) {
     const TableKey own = screen_.on_key(*this, k);
@@ -392,6 +399,12 @@ TableResult Table::Run(RecordAction mode) {
       search_due_ = false;
       Search();
       continue;
+    }
+    // A key that does not edit the typed text, pressed before the pause, acts on the
+    // record the text finds: the text is looked up first.
+    if (search_due_ && !e.is_click() && !EditsLocator(k)) {
+      search_due_ = false;
+      Search();
     }
     if (e.is_click() && !HandleClick(e.click(), &k)) break;
     if (repeat_ != 0) {

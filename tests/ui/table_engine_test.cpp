@@ -218,6 +218,23 @@ TEST_F(TableEngineTest, LocatorSearchesAfterAPause) {
   }
 }
 
+TEST_F(TableEngineTest, AKeyTypedRightAfterTheLocatorActsOnTheRecordFound) {
+  // No pause between the typed text and the key: the text is looked up first.
+  FillNames(names, 25);
+  term.Type("N12").Key(kEnter);
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_EQ(names.buffer, "N12");
+
+  term.Type("N07").Key(kDown).Wait(600);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N07");
+  EXPECT_EQ(BarRow(), 2);
+
+  term.Type("N12").Key(kBackspace).Type("5").Key(kEnter);  // editing the text is typing
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_EQ(names.buffer, "N15");
+}
+
 // A read that fails is no end of the list: the stop box says so, and on Enter the list
 // shows the records read before it.
 TEST_F(TableEngineTest, AFailedReadShowsTheStopBox) {
