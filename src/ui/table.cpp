@@ -406,6 +406,11 @@ TableResult Table::Run(RecordAction mode) {
       search_due_ = false;
       Search();
     }
+    // A click chooses among the rows as shown: it ends the typed text, unsearched.
+    if (e.is_click()) {
+      search_due_ = false;
+      locator_.clear();
+    }
     if (e.is_click() && !HandleClick(e.click(), &k)) break;
     if (repeat_ != 0) {
       ScrollBarMove(repeat_);

@@ -233,6 +233,12 @@ TEST_F(TableEngineTest, AKeyTypedRightAfterTheLocatorActsOnTheRecordFound) {
   term.Type("N12").Key(kBackspace).Type("5").Key(kEnter);  // editing the text is typing
   EXPECT_TRUE(Run(RecordAction::kSelect));
   EXPECT_EQ(names.buffer, "N15");
+
+  // A row clicked before the pause is the one wanted: no search moves the page later.
+  term.Type("N12").Click(Row(3), 15).Wait(600);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N01");
+  EXPECT_EQ(BarRow(), 3);
 }
 
 // A read that fails is no end of the list: the stop box says so, and on Enter the list
