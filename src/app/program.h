@@ -31,6 +31,11 @@
 
 namespace qp::app {
 
+// What the date screen keeps: month, day and year as typed ("" for none).
+struct DateEntry {
+  std::string month, day, year;
+};
+
 // The program's memory variables. Texts are kept without their blank padding; the
 // screens' pictures hold them to their widths. Amounts are whole cents.
 struct ProgramVariables {
@@ -40,6 +45,8 @@ struct ProgramVariables {
   std::string StoredPassword;  // the stored form of the master password ("" = none)
   std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
   std::string BackupAnswer;    // 1: "Y" once a backup was made; the exit's question
+  // The date screen's fields as typed last, shown again when it opens.
+  DateEntry DateTyped;
   // The account worked with.
   int16_t ActiveAccount = 0;
   std::string PostAnswer;  // 1

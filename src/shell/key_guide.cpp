@@ -140,8 +140,8 @@ KeyGuideSection ListSection() {
   for (const ui::ScrollBarBinding& b : ui::ScrollBarBindings()) {
     static const std::map<ui::ScrollZone, std::string> zones = {
         {ui::ScrollZone::kTopArrow, "press the scroll bar's top arrow"},
-        {ui::ScrollZone::kUpperTrack, "press the scroll bar above its middle"},
-        {ui::ScrollZone::kLowerTrack, "press the scroll bar below its middle"},
+        {ui::ScrollZone::kUpperTrack, "press the scroll bar above its block"},
+        {ui::ScrollZone::kLowerTrack, "press the scroll bar below its block"},
         {ui::ScrollZone::kBottomArrow, "press the scroll bar's bottom arrow"}};
     s.rows.push_back({"", zones.at(b.zone), "as " + ui::KeyName(b.key) + ", again while held"});
   }

@@ -58,8 +58,7 @@ ui::FormScreen SetDateScreen(app::Program& p, DateEntry& typed) {
 }
 
 void SetDateForm(app::Program& p) {
-  DateEntry typed;
-  const ui::FormScreen s = SetDateScreen(p, typed);
+  const ui::FormScreen s = SetDateScreen(p, p.variables.DateTyped);
   ui::Form(p.console, s).Run();
 }
 

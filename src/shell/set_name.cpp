@@ -4,6 +4,7 @@
 #include "app/ledger_views.h"
 #include "shell/setup.h"
 #include "shell/setup_screens.h"
+#include "shell/sign_on.h"
 
 namespace qp::shell {
 
@@ -63,7 +64,11 @@ void FamilyNameList(app::Program& p) {
 ui::FormEnd FamilyNameForm(app::Program& p, ui::RecordAction mode) {
   const ui::FormScreen s = FamilyNameFormScreen(p);
   app::LedgerStore<data::FnamRecord> store(p.ledger.FNAM);
-  return ui::Form(p.console, s, &store).Run(mode);
+  const ui::FormEnd end = ui::Form(p.console, s, &store).Run(mode);
+  // A deleted name is no longer used: the program goes on with the first one left.
+  if (end == ui::FormEnd::kSaved && mode == ui::RecordAction::kDelete)
+    p.variables.FamilyName = FirstFamilyName(p);
+  return end;
 }
 
 }  // namespace qp::shell

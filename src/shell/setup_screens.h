@@ -27,10 +27,7 @@ void Upkeep(app::Program& p) {
 const std::vector<SetupItem>& SetupItems();
 // The setup menu with `items`, which must outlive it; each item runs its procedure.
 ui::MenuScreen SetupMenuScreen(app::Program& p, const std::vector<SetupItem>& items = SetupItems());
-// What the date screen keeps: month, day and year as typed ("" for none).
-struct DateEntry {
-  std::string month, day, year;
-};
+using app::DateEntry;
 // The date screen: month, day and year make the program's today.
 ui::FormScreen SetDateScreen(app::Program& p, DateEntry& typed);
 // The list of family/business names and its record form.

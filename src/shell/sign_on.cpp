@@ -53,12 +53,16 @@ std::string FirstValue(app::Program& p, data::Key<data::FnamRecord> key, const F
 
 void ReadFamilySettings(app::Program& p) {
   data::Ledger& L = p.ledger;
-  p.variables.FamilyName = FirstValue(p, data::FN_BY_FNAME, L.FN.FNAME);
+  p.variables.FamilyName = FirstFamilyName(p);
   app::OkOrStopBox(p, L.FNAM.Close());
   p.variables.AlertSwitch = FirstValue(p, data::FN_BY_ALERT, L.FN.ALERT);
 }
 
 }  // namespace
+
+std::string FirstFamilyName(app::Program& p) {
+  return FirstValue(p, data::FN_BY_FNAME, p.ledger.FN.FNAME);
+}
 
 bool ReadStoredPassword(app::Program& p) {
   for (;;) {

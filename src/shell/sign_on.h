@@ -25,6 +25,10 @@ ui::FormScreen SignOnScreen(app::Program& p, std::string& typed, app::Procedure 
 // StoredPassword untouched).
 bool ReadStoredPassword(app::Program& p);
 
+// The family name the program uses: the first in FN:BY_FNAME order ("" when there is
+// none, or after the stop box when it cannot be read).
+std::string FirstFamilyName(app::Program& p);
+
 // The message shown after a wrong password.
 inline constexpr char kWrongPassword[] = "WRONG PASSWORD, TRY AGAIN!";
 

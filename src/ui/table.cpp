@@ -193,10 +193,15 @@ bool Table::HandleClick(const Click& click, KeyCode* k) {
     }
     if (screen_.window.Contains(row, col)) {
       if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
-        const int middle = (list.top + list.bottom) / 2;
+        // The track pages towards the side of the mark the click is on; on the mark, or
+        // with none shown, the track's halves decide.
+        const int marker = MarkerRow(list.Height() - 2);
+        const int mark_row = marker >= 0 ? list.top + 1 + marker : 0;
+        const bool upper = row == mark_row || mark_row == 0 ? row <= (list.top + list.bottom) / 2
+                                                            : row < mark_row;
         repeat_ = ScrollBarKey(row == list.top      ? ScrollZone::kTopArrow
                                : row == list.bottom ? ScrollZone::kBottomArrow
-                               : row <= middle      ? ScrollZone::kUpperTrack
+                               : upper              ? ScrollZone::kUpperTrack
                                                     : ScrollZone::kLowerTrack);
         return true;
       }
@@ -260,6 +265,13 @@ void Table::RereadBarRow() {
   if (page_.empty()) return;
   Entry& e = page_[static_cast<size_t>(bar_ - 1)];
   if (Done(cursor_.Read(e.recno))) e = Capture();
+}
+
+bool Table::EditsLocator(KeyCode k) const {
+  if (screen_.locator_length == 0) return false;
+  TableAction action = TableAction::kNothing;
+  if (TableBindingOf(k, &action)) return action == TableAction::kLocatorBack;
+  return k >= 32 && k <= 254;
 }
 
 bool Table::Dispatch(KeyCode k) {
@@ -387,6 +399,17 @@ TableResult Table::Run(RecordAction mode) {
       search_due_ = false;
       Search();
       continue;
+    }
+    // A key that does not edit the typed text, pressed before the pause, acts on the
+    // record the text finds: the text is looked up first.
+    if (search_due_ && !e.is_click() && !EditsLocator(k)) {
+      search_due_ = false;
+      Search();
+    }
+    // A click chooses among the rows as shown: it ends the typed text, unsearched.
+    if (e.is_click()) {
+      search_due_ = false;
+      locator_.clear();
     }
     if (e.is_click() && !HandleClick(e.click(), &k)) break;
     if (repeat_ != 0) {

@@ -209,6 +209,8 @@ class Table {
   void Delete();
   bool EmptyTable();
   bool Dispatch(KeyCode k);
+  // Whether `k` edits the typed locator text (a character, Backspace).
+  bool EditsLocator(KeyCode k) const;
   // Every click the table gets: false when it leaves the table; otherwise *k is the key
   // to act on (kNone: none).
   bool HandleClick(const Click& click, KeyCode* k);

@@ -132,6 +132,16 @@ TEST(SetDateTest, TypedPartsMakeTheProgramsToday) {
   }
 }
 
+TEST(SetDateTest, TheFieldsShowTheDateTypedLastTime) {
+  HeadlessProgram hp;
+  hp.term.Key(kEnter).Type("12").Key(kEnter).Type("25").Key(kEnter).Type("91").Key(kEnter);
+  ASSERT_TRUE(hp.Run(SetDateForm));
+  hp.term.Wait(10);
+  EXPECT_FALSE(hp.Run(SetDateForm));
+  EXPECT_EQ(hp.term.Text(9, 34, 2) + hp.term.Text(9, 43, 2) + hp.term.Text(9, 52, 2), "122591")
+      << hp.term.Dump();
+}
+
 TEST(SetNameTest, ANameDifferingOnlyInCaseIsRefused) {
   HeadlessProgram hp;
   AddFnam(hp, Fnam("Smith", ""));
@@ -152,6 +162,23 @@ TEST(SetNameTest, AChangedNameIsWrittenAndUsedAtOnce) {
   const auto recs = AllRecords(hp.p.ledger.FNAM);
   ASSERT_EQ(recs.size(), 1u);
   EXPECT_EQ(recs[0], Fnam("Jones", "1"));
+}
+
+TEST(SetNameTest, ADeletedNameIsNoLongerUsed) {
+  struct Case {
+    std::vector<const char*> names;
+    const char* in_use;  // afterwards: the first name left, "" when none
+  };
+  const Case cases[] = {{{"Smith"}, ""}, {{"Adams", "Smith"}, "Smith"}};
+  for (const Case& c : cases) {
+    HeadlessProgram hp;
+    for (const char* n : c.names) AddFnam(hp, Fnam(n, ""));
+    hp.p.variables.FamilyName = c.names.front();
+    hp.term.Key(kDel).Key(kEnter).Key(F(7));  // the bar is on the first name
+    hp.Run(FamilyNameList);
+    EXPECT_EQ(AllRecords(hp.p.ledger.FNAM).size(), c.names.size() - 1) << c.in_use;
+    EXPECT_EQ(hp.p.variables.FamilyName, c.in_use);
+  }
 }
 
 TEST(SetPassTest, OnlyTheRightCurrentPasswordLetsANewOneBeSaved) {

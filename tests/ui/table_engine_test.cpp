@@ -218,6 +218,29 @@ TEST_F(TableEngineTest, LocatorSearchesAfterAPause) {
   }
 }
 
+TEST_F(TableEngineTest, AKeyTypedRightAfterTheLocatorActsOnTheRecordFound) {
+  // No pause between the typed text and the key: the text is looked up first.
+  FillNames(names, 25);
+  term.Type("N12").Key(kEnter);
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_EQ(names.buffer, "N12");
+
+  term.Type("N07").Key(kDown).Wait(600);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N07");
+  EXPECT_EQ(BarRow(), 2);
+
+  term.Type("N12").Key(kBackspace).Type("5").Key(kEnter);  // editing the text is typing
+  EXPECT_TRUE(Run(RecordAction::kSelect));
+  EXPECT_EQ(names.buffer, "N15");
+
+  // A row clicked before the pause is the one wanted: no search moves the page later.
+  term.Type("N12").Click(Row(3), 15).Wait(600);
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(Shown(1), "N01");
+  EXPECT_EQ(BarRow(), 3);
+}
+
 // A read that fails is no end of the list: the stop box says so, and on Enter the list
 // shows the records read before it.
 TEST_F(TableEngineTest, AFailedReadShowsTheStopBox) {
@@ -377,6 +400,32 @@ TEST_F(TableEngineTest, TheScrollBarMarksWhereThePageStands) {
     EXPECT_FALSE(Run());
     for (int row = 6; row <= 13; ++row)
       EXPECT_EQ(term.CharAt(row, 32), row == c.marker_row ? 219 : 176) << row;
+  }
+}
+
+TEST_F(TableEngineTest, AClickOnTheTrackPagesTowardsTheSideOfTheMark) {
+  // 25 names, track on rows 6..13: the mark stands on 6 on the first page, 13 on the
+  // last; a cursor that cannot tell has no mark and the track's halves decide.
+  struct Case {
+    const char* what;
+    bool tells_place;
+    KeyCode first_key;
+    int track_row;
+    const char* first_shown;  // afterwards
+  };
+  const Case cases[] = {
+      {"below the mark on the first page", true, kHome, 8, "N11"},
+      {"above the mark on the last page", true, kEnd, 11, "N06"},
+      {"upper half without a mark", false, kEnd, 8, "N06"},
+      {"lower half without a mark", false, kHome, 12, "N11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillNames(names, 25);
+    names.tells_place = c.tells_place;
+    term.Key(c.first_key).Click(c.track_row, 32);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Shown(1), c.first_shown);
   }
 }
 
