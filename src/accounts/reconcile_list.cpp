@@ -249,9 +249,10 @@ ui::TableScreen ReconcileListScreen(app::Program& p, ReconcileState& state) {
   s.on_shift_click = [&p, &state](ui::Table& t) {
     return Retag(p, state, t.BarRecord(), &app::PostingTags::Toggle, ui::TableKey::kRow);
   };
-  // The keys named on the screen outside the legend act when clicked.
-  s.click_key = [](int row, int col) {
-    if (row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5) return Alt('M');
+  // The keys named on the screen outside the legend act when clicked; "Alt-M" is not
+  // there while the statement's figures cover the help lines.
+  s.click_key = [&state](int row, int col) {
+    if (row == kMarkRow && col >= kMarkCol && col < kMarkCol + 5 && !state.strip) return Alt('M');
     const int statement_width = static_cast<int>(sizeof kStatementWord) - 1;
     if (row == kStatementRow && col >= kStatementCol && col < kStatementCol + statement_width)
       return Alt('S');

@@ -3,6 +3,7 @@
 
 #include "print/check_printing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/library.h"
@@ -16,6 +17,13 @@ const char* RowsField(CheckStyle style) {
   return style == CheckStyle::kStyle2 ? "style2.rows" : "style1.rows";
 }
 
+// The shifts each field takes: rows no more than a form has blank at its foot.
+std::string RangesHeading() {
+  const int rows = std::max(MaxRowShift(CheckStyle::kStyle1), MaxRowShift(CheckStyle::kStyle2));
+  return "Rows down 0 to " + std::to_string(rows) + ", columns right 0 to " +
+         std::to_string(kMaxShift) + ":";
+}
+
 }  // namespace
 
 ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts& shifts) {
@@ -24,7 +32,7 @@ ui::FormScreen CheckShiftsScreen(app::Program& p, CheckSetup& setup, CheckShifts
   s.window = {9, 18, 18, 63};  // 10 rows by 46 columns, over the setup screen
   s.border = ui::Border::kDouble;
   s.texts = {{2, 15, "Check Form Shifts"},
-             {3, 5, "Move the forms on the paper, 0 to 9:"},
+             {3, 5, RangesHeading()},
              {5, 19, "Rows down"},
              {5, 31, "Columns right"},
              {6, 4, "Check type 1:"},

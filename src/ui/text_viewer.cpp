@@ -96,9 +96,11 @@ class Viewer {
   KeyCode Clicked(const Click& click) {
     if (click.button == MouseButton::kRight) return key::kEsc;
     const ClickedWord cw = ReadClickedWord(console_.screen(), click.row, click.col);
-    const std::string& word = cw.part.empty() ? cw.word : cw.part;
-    if (word == "FIND" || word == "/") return '/';
-    if (word == "NEXT" || word == "N") return 'n';
+    // The whole label or the piece of it clicked: "/" itself ends a piece.
+    const std::string& part = cw.part.empty() ? cw.word : cw.part;
+    if (cw.word == "/=FIND" || part == "FIND") return '/';
+    if (cw.word == "N=NEXT" || part == "NEXT" || part == "N") return 'n';
+    if (cw.word == "ESC=RETURN") return key::kEsc;
     const ClickAction a = FormClickAction(console_.screen(), click, nullptr, false);
     switch (a.kind) {
       case ClickAction::Kind::kKey:

@@ -275,6 +275,12 @@ TEST_F(ReconcileTest, AClickOnAKeyNamedOnTheScreenActsAsThatKey) {
   EXPECT_FALSE(RunList());
   EXPECT_EQ(hp.term.Text(23, 29, 11), " Statement:") << hp.term.Dump();
   EXPECT_EQ(hp.p.variables.StatementBalance[1], 500);
+  // The statement's figures now cover the help lines: a click on the figure where
+  // "Alt-M" stood marks nothing.
+  Open(1);
+  hp.term.Key(kDown).Key(kGreyPlus).Click(23, 34);
+  EXPECT_FALSE(RunList());
+  EXPECT_NE(Clear(2), "X") << hp.term.Dump();
 }
 
 TEST_F(ReconcileTest, AnAccountWithoutPostingsShowsTheEmptyTableMessage) {

@@ -303,6 +303,33 @@ TEST_F(CheckPrintingTest, ARowShiftTheFormCannotHoldIsRefusedAndNotSaved) {
   EXPECT_EQ(file.Load().shifts, (CheckShifts{{most, 0}, {0, 0}}));
 }
 
+// What the shifts form and its help say the rows may be is what the form takes.
+TEST_F(CheckPrintingTest, TheShiftsFormAndItsHelpGiveTheRowsTheFormTakes) {
+  const int most = MaxRowShift(CheckStyle::kStyle1);
+  ASSERT_EQ(MaxRowShift(CheckStyle::kStyle2), most);
+  const std::string range = "0 to " + std::to_string(most);
+
+  const auto help = ui::HelpFile::Load(QP_HELP_FILE);
+  ASSERT_TRUE(help.has_value());
+  const ui::HelpTopic* topic = help->Find("CHKSHIFT");
+  ASSERT_NE(topic, nullptr);
+  std::string rows_line, text;
+  for (const std::string& line : topic->lines) {
+    if (line.find("Rows down") != std::string::npos) rows_line = line;
+    text += line + "\n";
+  }
+  EXPECT_NE(rows_line.find(range), std::string::npos) << rows_line;
+  for (int rows = most + 1; rows <= kMaxShift; ++rows)  // no row shift the form refuses
+    EXPECT_EQ(text.find(std::to_string(rows) + " to " + std::to_string(kMaxShift)),
+              std::string::npos)
+        << text;
+
+  hp->term.Type("1").Key(kShiftsKey);
+  EXPECT_FALSE(Run());
+  const std::string heading = hp->term.Text(11, 19, 44);
+  EXPECT_NE(heading.find("Rows down " + range), std::string::npos) << hp->term.Dump();
+}
+
 TEST_F(CheckPrintingTest, ADamagedShiftsFileIsToldOnceAndPrintsWithoutShifts) {
   ASSERT_TRUE(hp->p.file_system.MakeDirectory(hp->settings.config_dir).ok());
   std::ofstream(hp->settings.config_dir + "/checks.conf") << "style1.rows=2\nstyle9=1\n";

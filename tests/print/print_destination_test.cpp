@@ -412,5 +412,29 @@ TEST_F(DestinationTest, TheViewerPagesAndSearchesALongReport) {
   EXPECT_TRUE(Shows("Direct the report output to:")) << hp.term.Dump();
 }
 
+// A click anywhere on a key of the viewer's legend, its key name included, does what
+// the key does.
+TEST_F(DestinationTest, TheViewersLegendKeysActWhereverTheyAreClicked) {
+  struct Case {
+    const char* label;  // as the legend writes it
+    const char* shown;  // what the click then shows
+    int row = 0, col = 0;
+  };
+  Case cases[] = {{"/=Find", "Search for:"},
+                  {"n=Next", "Press / to search first"},
+                  {"Esc=Return", "Direct the report output to:"}};
+  hp.term.Key('S');
+  EXPECT_FALSE(Deliver());
+  for (Case& c : cases) ASSERT_TRUE(hp.term.Find(c.label, &c.row, &c.col)) << hp.term.Dump();
+  for (const Case& c : cases) {
+    for (int i = 0; i < static_cast<int>(std::string_view(c.label).size()); ++i) {
+      SCOPED_TRACE(std::string(c.label) + " at " + std::to_string(i));
+      hp.term.Key('S').Click(c.row, c.col + i);
+      EXPECT_FALSE(Deliver());
+      EXPECT_TRUE(Shows(c.shown)) << hp.term.Dump();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qp::print
