@@ -115,7 +115,8 @@ void AppendCsvRecord(const data::FileDef& def, const uint8_t* record, std::strin
   out->append("\r\n");
 }
 
-bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir) {
+bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir, bool* written) {
+  *written = false;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (!ctx.env.IsDirectory(dir)) {
@@ -157,6 +158,7 @@ bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir) {
       return false;
     }
   }
+  *written = true;
   return ok;
 }
 

@@ -74,7 +74,7 @@ class Importer {
     std::string text;
     if (!ReadStatement(&text)) return kExitFailed;
     r_.lines = static_cast<int>(lines_.size());
-    if (!OpenLedger(ctx_, "import", &ledger_)) return kExitFailed;
+    if (!HoldsBooks(ctx_, "import") || !OpenLedger(ctx_, "import", &ledger_)) return kExitFailed;
     imports_ = std::make_unique<data::Table<ImportsRecord>>(&ledger_->dir());
     if (!OpenFiles() || !Gather() || !Plan()) return kExitFailed;
     if (o_.dry_run) {

@@ -110,6 +110,27 @@ TEST_F(ExportTest, EveryDataFileButThePasswordBecomesACsvFileWithOddCharactersKe
   EXPECT_EQ(text.find("\xEF\xBB\xBF"), std::string::npos);
 }
 
+TEST_F(ExportTest, AnOutputThatCannotBeWrittenIsNamedAndNotToldAsWritten) {
+  struct Case {
+    const char* csv_dir;  // under the data directory; "" : none
+    const char* journal;
+    const char* complaint;
+  } cases[] = {
+      {"POSTIT.dat/out", "", "cannot make the folder"},  // a file in the way
+      {"", "no/such/books.journal", "cannot write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.complaint);
+    ExportOptions o;
+    if (*c.csv_dir) o.csv_dir = f.dir + "/" + c.csv_dir;
+    if (*c.journal) o.journal_file = f.dir + "/" + c.journal;
+    const VerbRun r = Export(o);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find(c.complaint), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Wrote"), std::string::npos) << r.out;
+  }
+}
+
 bool Installed(const std::string& tool) {
   std::string ignored;
   return RunCommand({tool, "--version"}, &ignored) == 0;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cli/cli_fixture.h"
+#include "cli/export.h"
 #include "data/money.h"
 #include "fixture/all_records.h"
 
@@ -209,6 +210,40 @@ TEST(ImportTest, AMissingAccountOrBalanceOrADirectoryInUseIsRefused) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(h.Postings(), before);
+}
+
+TEST(ImportTest, AFolderWithoutBooksIsRefusedByImportAndExportAndLeftAsItWas) {
+  VerbFixture f;  // the books are elsewhere: an empty folder, and a file in its place
+  const std::string empty = f.dir + "/Downloads", file = f.dir + "/notes.txt";
+  std::filesystem::create_directory(empty);
+  WriteText(file, "");
+  const std::string statement = f.dir + "/jan.csv";
+  WriteText(statement, "Date,Amount,Payee\n2024-01-02,-5.00,Shop\n");
+  struct Case {
+    std::string dir;
+    std::string complaint;
+  } cases[] = {
+      {empty, "there are no data files in " + empty + "; give the folder of the books"},
+      {file, "the data directory " + file + " is a file, not a folder"},
+  };
+  for (const Case& c : cases) {
+    for (const char* verb : {"import", "export"}) {
+      SCOPED_TRACE(c.dir + " " + verb);
+      const VerbRun r = f.Run([&](VerbContext& ctx) {
+        ctx.data_dir = c.dir;
+        if (std::string(verb) == "export") return RunExport(ctx, {c.dir + "/out", ""});
+        ImportOptions o;
+        o.account = 1;
+        o.file = statement;
+        return RunImport(ctx, o);
+      });
+      EXPECT_EQ(r.code, kExitFailed);
+      EXPECT_NE(r.err.find(std::string("di2000 ") + verb + ": " + c.complaint),
+                std::string::npos)
+          << r.err;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(empty));
 }
 
 TEST(ImportTest, CsvColumnsAreNamedByOptionsWithDebitAndCreditAndADateFormat) {
