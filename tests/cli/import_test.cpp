@@ -284,6 +284,45 @@ TEST(ImportTest, TheFileOfTheBanksIdsIsMadeByTheFirstOfxImport) {
   EXPECT_EQ(second.duplicates, 5);
 }
 
+TEST(ImportTest, OfxPayeesWithABareAmpersandAndTransactionsWithoutEndTagsArePostedAsWritten) {
+  // What banks write: "&" unescaped, and in SGML at times no </STMTTRN>.
+  auto sgml = [](const char* end) {
+    return std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240201<TRNAMT>-45.10<FITID>A1"
+                       "<NAME>AT&T<MEMO>Phone & net") + end +
+           "\r\n<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240202<TRNAMT>-5.00<FITID>A2"
+           "<NAME>H&M Store<MEMO>Socks &amp; shoes" + end + "\r\n";
+  };
+  const std::string xml =
+      "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240201</DTPOSTED><TRNAMT>-45.10</TRNAMT>"
+      "<FITID>A1</FITID><NAME>AT&T</NAME><MEMO>Phone & net</MEMO></STMTTRN>\n"
+      "<STMTTRN><TRNTYPE>DEBIT</TRNTYPE><DTPOSTED>20240202</DTPOSTED><TRNAMT>-5.00</TRNAMT>"
+      "<FITID>A2</FITID><NAME>H&M Store</NAME><MEMO>Socks &amp; shoes</MEMO></STMTTRN>\n";
+  struct Case {
+    const char* fixture;
+    std::string transactions;
+  } cases[] = {{"sgml.ofx", sgml("</STMTTRN>")}, {"sgml.ofx", sgml("")}, {"xml.qfx", xml}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transactions);
+    Household h;
+    const std::string fixture = ReadText(StatementPath(c.fixture));
+    const size_t first = fixture.find("<STMTTRN>"), last = fixture.find("</BANKTRANLIST>");
+    const std::string path = h.f.dir + "/amp." + (c.fixture + std::strlen(c.fixture) - 3);
+    WriteText(path, fixture.substr(0, first) + c.transactions + fixture.substr(last));
+    ImportResult result;
+    const VerbRun r = h.Import(path, &result);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(result.posted, 2);
+    const std::vector<data::PostitRecord> all = h.Postings();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[2].PAYTO, "AT&T");
+    EXPECT_EQ(all[2].ACTMEM, "Phone & net");
+    EXPECT_EQ(data::ToCents(all[2].AMTPOST), 4510);
+    EXPECT_EQ(all[3].PAYTO, "H&M Store");
+    EXPECT_EQ(all[3].ACTMEM, "Socks & shoes");
+    EXPECT_EQ(data::ToCents(all[3].AMTPOST), 500);
+  }
+}
+
 TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   // Long enough to be handed to the OFX library in pieces.
   Household h;
