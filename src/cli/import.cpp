@@ -106,6 +106,9 @@ class Importer {
       return false;
     }
     text->assign(bytes.begin(), bytes.end());
+    std::string utf8;
+    const bool utf16 = Utf16ToUtf8(*text, &utf8);
+    if (utf16) text->swap(utf8);
     StatementFormat format;
     if (!DetectFormat(o_.format, o_.file, *text, &format)) {
       Fail("unknown statement format \"" + o_.format + "\" (ofx, qfx, qif or csv)");
@@ -114,7 +117,7 @@ class Importer {
     StatementError e;
     bool ok;
     if (format == StatementFormat::kOfx) {
-      ok = ReadOfxStatement(o_.file, *text, &lines_, &e);
+      ok = ReadOfxStatement(utf16 ? std::string() : o_.file, *text, &lines_, &e);
     } else {
       // Text that is not UTF-8 comes from an older program writing Windows-1252.
       if (!IsValidUtf8(*text)) *text = Cp1252ToUtf8(*text);

@@ -210,7 +210,7 @@ bool ReadOfxStatement(const std::string& path, std::string_view text,
   for (size_t at = 0; (at = FindTag(mended, "<BANKTRANLIST>", at)) != std::string_view::npos; ++at)
     ++lists;
   const int result = raw.size() > kPiece && lists == 1 ? ParseInPieces(mended, raw, &got)
-                     : mended != text                  ? ParseText(mended, &got)
+                     : mended != text || path.empty()  ? ParseText(mended, &got)
                                                        : ParseWithLibofx(path, &got);
   if (result < 0 && got.transactions.empty()) {
     *error = {0, "it cannot be read as an OFX statement"};

@@ -17,6 +17,10 @@ inline constexpr char kMissingMark = '?';
 bool IsValidUtf8(std::string_view text);
 // Windows-1252 bytes as UTF-8 (the five unassigned bytes become U+FFFD).
 std::string Cp1252ToUtf8(std::string_view text);
+// Text that starts with a UTF-16 byte-order mark (FF FE or FE FF, as spreadsheets save
+// "Unicode text") as UTF-8 without the mark; false, leaving *out alone, for any other
+// text. A lone surrogate or an odd last byte becomes U+FFFD.
+bool Utf16ToUtf8(std::string_view text, std::string* out);
 
 // UTF-8 text as PC bytes, as above; *replaced grows by the number of characters that
 // became kMissingMark.

@@ -61,6 +61,7 @@ struct ValueFormat {
   char decimal_mark = 0;     // '.', ',' or 0 (taken from each amount)
 };
 
+// `path` is the file `text` was read from, or "" when `text` is not its bytes as they are.
 bool ReadOfxStatement(const std::string& path, std::string_view text,
                       std::vector<StatementLine>* lines, StatementError* error);
 bool ReadQifStatement(std::string_view text, const ValueFormat& values,

@@ -270,6 +270,39 @@ TEST(ImportTest, CsvColumnsAreNamedByOptionsWithDebitAndCreditAndADateFormat) {
   EXPECT_EQ(data::ToCents(all.at(3).CUR_BAL), 95490 - 123450 + 200000);
 }
 
+TEST(ImportTest, AStatementSavedAsUtf16IsRead) {
+  // Spreadsheets save "Unicode text" as UTF-16 with a byte-order mark, tab-separated.
+  struct Case {
+    const char* name;
+    bool big_endian;
+    std::u16string text;
+  } cases[] = {
+      {"u16.csv", false, u"\uFEFFDate\tAmount\tPayee\r\n2024-02-01\t-7.50\tCaf\u00E9 \U0001F600\r\n"},
+      {"u16.qif", true, u"\uFEFF!Type:Bank\nD2/1'24\nT-7.50\nPCaf\u00E9 \U0001F600\n^\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Household h;
+    std::string bytes;
+    for (char16_t u : c.text) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      bytes += c.big_endian ? hi : lo;
+      bytes += c.big_endian ? lo : hi;
+    }
+    const std::string path = h.f.dir + "/" + c.name;
+    WriteText(path, bytes);
+    ImportResult result;
+    const VerbRun r = h.Import(path, &result);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(result.posted, 1);
+    EXPECT_EQ(result.replaced, 1);  // the face, which the data files cannot hold
+    const std::vector<data::PostitRecord> all = h.Postings();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].PAYTO, "Caf\x82 ?");
+    EXPECT_EQ(data::ToCents(all[2].AMTPOST), 750);
+  }
+}
+
 TEST(ImportTest, TheFileOfTheBanksIdsIsMadeByTheFirstOfxImport) {
   Household h;
   std::filesystem::remove(h.f.dir + "/IMPORTS.dat");
