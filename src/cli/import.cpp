@@ -142,7 +142,8 @@ class Importer {
       // Missing files are created only once the import is known to go ahead (Post).
       const Status s = OpenForVerb(i.file, false, change, i.missing);
       if (!s.ok()) {
-        Fail("cannot open " + FileProblem(i.file, s));
+        Fail("cannot open " + FileProblem(i.file, s) +
+             " (di2000 check tells more); nothing was posted.");
         return false;
       }
     }
@@ -152,13 +153,19 @@ class Importer {
   bool Gather() {
     data::Ledger& L = *ledger_;
     const int16_t n = static_cast<int16_t>(o_.account);
+    auto unreadable = [this](const data::RecordFile& file, const Status& s) {
+      Fail("cannot read " + FileProblem(file, s) +
+           " (di2000 check tells more); nothing was posted.");
+      return false;
+    };
     Status s = ForEach(L.ACCTS, opened_.accts, [&](const data::AcctsRecord& a) {
       if (a.ACTNO == n && !f_.account_found) f_.account_found = true, f_.account = a;
     });
-    if (s.ok()) s = ForEach(L.BAL, opened_.bal, [&](const data::BalRecord& b) {
+    if (!s.ok()) return unreadable(L.ACCTS.file(), s);
+    s = ForEach(L.BAL, opened_.bal, [&](const data::BalRecord& b) {
       if (b.ACTNO == n && !f_.balance_found) f_.balance_found = true, f_.balance = b;
     });
-    if (!s.ok()) return !Fail("cannot read the accounts: " + std::string(s.text()));
+    if (!s.ok()) return unreadable(L.BAL.file(), s);
     if (!f_.account_found) {
       Fail("there is no account " + std::to_string(o_.account) +
            " (accounts are set up with Alt-O on the main screen); nothing was posted.");
@@ -174,20 +181,24 @@ class Importer {
     s = ForEach(L.POSTIT, opened_.postit, [&](const data::PostitRecord& po) {
       if (po.ACTNO == n) ++f_.on_file[MatchOf(po)];
     });
-    if (s.ok()) s = ForEach(L.EXITEMS, opened_.exitems, [&](const data::ExitemsRecord& e) {
+    if (!s.ok()) return unreadable(L.POSTIT.file(), s);
+    s = ForEach(L.EXITEMS, opened_.exitems, [&](const data::ExitemsRecord& e) {
       f_.item_category.emplace(Folded(e.ENAME.view()), e.ECAT.str());
     });
-    if (s.ok()) s = ForEach(L.SORCE, opened_.sorce, [&](const data::SorceRecord& so) {
+    if (!s.ok()) return unreadable(L.EXITEMS.file(), s);
+    s = ForEach(L.SORCE, opened_.sorce, [&](const data::SorceRecord& so) {
       f_.source_category.emplace(Folded(so.INAME.view()), so.ICAT.str());
     });
-    if (s.ok()) s = ForEach(L.INEXCATS, opened_.inexcats, [&](const data::InexcatsRecord& c) {
+    if (!s.ok()) return unreadable(L.SORCE.file(), s);
+    s = ForEach(L.INEXCATS, opened_.inexcats, [&](const data::InexcatsRecord& c) {
       if (!c.ECAT.blank()) f_.expense_categories.emplace(Folded(c.ECAT.view()), c.ECAT.str());
       if (!c.ICAT.blank()) f_.income_categories.emplace(Folded(c.ICAT.view()), c.ICAT.str());
     });
-    if (s.ok()) s = ForEach(*imports_, opened_.imports, [&](const ImportsRecord& im) {
+    if (!s.ok()) return unreadable(L.INEXCATS.file(), s);
+    s = ForEach(*imports_, opened_.imports, [&](const ImportsRecord& im) {
       if (im.ACTNO == n) f_.fitids.insert(std::string(im.FITID.trimmed()));
     });
-    if (!s.ok()) return !Fail("cannot read the data files: " + std::string(s.text()));
+    if (!s.ok()) return unreadable(imports_->file(), s);
     return true;
   }
 
@@ -337,8 +348,9 @@ class Importer {
       if (r_.lines == 0)
         std::fprintf(ctx_.out, "%s holds no lines; nothing was posted.\n", o_.file.c_str());
       else
-        std::fprintf(ctx_.out, "Nothing to post to %s: all %d lines are already on file.\n",
-                     AccountName().c_str(), r_.lines);
+        std::fprintf(ctx_.out, "Nothing to post to %s: %s %d line%s already on file.\n",
+                     AccountName().c_str(), r_.lines == 1 ? "its" : "all", r_.lines,
+                     r_.lines == 1 ? " is" : "s are");
       r_.balance_after = r_.balance_before;
       return kExitOk;
     }

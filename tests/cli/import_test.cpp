@@ -13,6 +13,7 @@
 
 #include "cli/cli_fixture.h"
 #include "cli/export.h"
+#include "data/data_file.h"
 #include "data/money.h"
 #include "fixture/all_records.h"
 
@@ -143,9 +144,22 @@ TEST(ImportTest, EveryNewLineIsPostedWithTheBalanceAndASecondImportPostsNothing)
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(second.posted, 0);
     EXPECT_EQ(second.duplicates, 5);
+    EXPECT_NE(r.out.find("Nothing to post to account 1 (Household): all 5 lines are already on "
+                         "file."),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(h.Postings(), all);
     EXPECT_EQ(h.Balance(), bal);
   }
+}
+
+TEST(ImportTest, AStatementOfOneLineAlreadyOnFileSaysSoInTheSingular) {
+  Household h;
+  const std::string path = h.f.dir + "/one.csv";
+  WriteText(path, "Date,Amount,Payee\n2024-01-15,-45.10,Grocer\n");
+  const VerbRun r = h.Import(path);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(r.out, "Nothing to post to account 1 (Household): its 1 line is already on file.\n");
 }
 
 TEST(ImportTest, ADryRunListsTheLinesAndChangesNothing) {
@@ -244,6 +258,23 @@ TEST(ImportTest, AFolderWithoutBooksIsRefusedByImportAndExportAndLeftAsItWas) {
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(empty));
+}
+
+TEST(ImportTest, ADamagedRecordNamesItsFileAndNothingIsPosted) {
+  for (const data::FileDef* def : {&data::AcctsRecord::Def(), &data::PostitRecord::Def()}) {
+    SCOPED_TRACE(def->name);
+    Household h;
+    const std::string path = h.f.dir + "/" + def->name + ".dat";
+    std::string bytes = ReadText(path);
+    bytes[data::SlotOffset(def->record_size + data::kSlotOverhead, 1) + data::kSlotOverhead + 4] ^=
+        0x20;
+    WriteText(path, bytes);
+    const VerbRun r = h.Import(h.Statement(kStatements[3], true));
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find("di2000 import: cannot read " + def->name + ".dat: "), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("di2000 check"), std::string::npos) << r.err;
+  }
 }
 
 TEST(ImportTest, CsvColumnsAreNamedByOptionsWithDebitAndCreditAndADateFormat) {
