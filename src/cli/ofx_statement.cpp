@@ -203,6 +203,10 @@ bool ReadOfxStatement(const std::string& path, std::string_view text,
   // LibOFX prints what it does on standard error unless told not to.
   ofx_PARSER_msg = ofx_DEBUG_msg = ofx_STATUS_msg = ofx_INFO_msg = 0;
   ofx_WARNING_msg = ofx_ERROR_msg = 0;
+  if (FindTag(text, "<OFX>", 0) == std::string_view::npos) {  // a web page, or no text at all
+    *error = {0, "it cannot be read as an OFX statement (it holds no <OFX>)"};
+    return false;
+  }
   Collected got;
   const std::string mended = TextForLibofx(text);
   const std::vector<RawTransaction> raw = ScanTransactions(mended);

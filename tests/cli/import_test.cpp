@@ -387,6 +387,25 @@ TEST(ImportTest, OfxPayeesWithABareAmpersandAndTransactionsWithoutEndTagsArePost
   }
 }
 
+TEST(ImportTest, AFileNamedOfxThatHoldsNoStatementIsRefused) {
+  // A bank's web page saved in its place, or bytes of something else entirely.
+  const std::string cases[] = {
+      "<!DOCTYPE html>\n<html><body>Your session has expired.</body></html>\n",
+      std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text);
+    Household h;
+    const std::string path = h.f.dir + "/statement.ofx";
+    WriteText(path, text);
+    const VerbRun r = h.Import(path);
+    EXPECT_EQ(r.code, kExitFailed) << r.out;
+    EXPECT_NE(r.err.find("statement.ofx: it cannot be read as an OFX statement"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   // Long enough to be handed to the OFX library in pieces.
   Household h;
