@@ -76,7 +76,7 @@ bool ReadCsvStatement(std::string_view text, const CsvColumns& columns, const Va
     std::string why;
     const std::string date_text = cell(date);
     if (!ParseStatementDate(date_text, values.date_pattern, &line.date, &why))
-      return fail("the date \"" + date_text + "\" " + why);
+      return fail(DateFault(date_text, why, values));
     if (split) {
       const std::string out = cell(debit), in = cell(credit);
       int64_t out_cents = 0, in_cents = 0;

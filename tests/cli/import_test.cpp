@@ -162,6 +162,33 @@ TEST(ImportTest, AStatementOfOneLineAlreadyOnFileSaysSoInTheSingular) {
   EXPECT_EQ(r.out, "Nothing to post to account 1 (Household): its 1 line is already on file.\n");
 }
 
+TEST(ImportTest, ADateOfAnotherFormThanTheDefaultPointsToTheDateFormatOption) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* pattern;
+    bool hint;
+  } cases[] = {
+      {"de.csv", "Date,Amount,Payee\n15.01.2024,-5.00,Shop\n", "", true},
+      {"uk.qif", "!Type:Bank\nD31/01/2024\nT-5.00\nPShop\n^\n", "", true},
+      {"told.csv", "Date,Amount,Payee\n32.01.2024,-5.00,Shop\n", "DD.MM.YYYY", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Household h;
+    const std::string path = h.f.dir + "/" + c.name;
+    WriteText(path, c.text);
+    ImportOptions o;
+    o.values.date_pattern = c.pattern;
+    const VerbRun r = h.Import(path, nullptr, o);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find(" line 2: the date \""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("give the form of the dates with --date-format") != std::string::npos,
+              c.hint)
+        << r.err;
+  }
+}
+
 TEST(ImportTest, ADryRunListsTheLinesAndChangesNothing) {
   Household h;
   const std::vector<data::PostitRecord> before = h.Postings();
