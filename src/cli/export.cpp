@@ -1,5 +1,6 @@
 #include "cli/export.h"
 
+#include "app/books_files.h"
 #include "cli/csv_export.h"
 #include "cli/data_view.h"
 #include "cli/journal_export.h"
@@ -9,6 +10,11 @@ namespace qp::cli {
 
 int RunExport(VerbContext& ctx, const ExportOptions& options) {
   if (!HoldsBooks(ctx, "export")) return kExitFailed;
+  if (app::IsBooksFile(options.journal_file, ctx.data_dir)) {
+    std::fprintf(ctx.err, "di2000 export: %s is one of the books' own files in the data folder; "
+                 "give the journal another name.\n", options.journal_file.c_str());
+    return kExitFailed;
+  }
   std::unique_ptr<DataView> view;
   if (data::Status s = DataView::Open(&ctx.env, ctx.data_dir, &view); !s.ok()) {
     ReportDirectoryProblem(ctx, "export", s);

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "cli/check.h"
 #include "cli/cli_fixture.h"
 #include "cli/csv.h"
 #include "cli/pc_text.h"
@@ -129,6 +130,25 @@ TEST_F(ExportTest, AnOutputThatCannotBeWrittenIsNamedAndNotToldAsWritten) {
     EXPECT_NE(r.err.find(c.complaint), std::string::npos) << r.err;
     EXPECT_EQ(r.out.find("Wrote"), std::string::npos) << r.out;
   }
+}
+
+TEST_F(ExportTest, TheJournalNeverReplacesTheBooksOwnFiles) {
+  for (const char* name : {"POSTIT.dat", "./BAL.key", "sub/../JOURNAL.wal"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::filesystem::path(f.dir + "/" + name).lexically_normal();
+    const bool existed = std::filesystem::exists(file);
+    const std::string before = existed ? ReadText(file) : "";
+    ExportOptions o;
+    o.journal_file = f.dir + "/" + name;
+    const VerbRun r = Export(o);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find("is one of the books' own files in the data folder"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::filesystem::exists(file), existed);
+    EXPECT_TRUE(ReadText(file) == before);  // (not shown: the bytes of a data file)
+  }
+  VerbRun r = f.Run([](VerbContext& ctx) { return RunCheck(ctx, CheckOptions{}); });
+  EXPECT_EQ(r.code, kExitOk) << r.out;
 }
 
 bool Installed(const std::string& tool) {
