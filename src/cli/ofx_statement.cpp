@@ -107,13 +107,25 @@ std::string TextForLibofx(std::string_view text) {
     if (text[i] == '&' && !IsReference(text, i)) escaped += "amp;";
   }
   const std::string_view t = escaped;
+  // The next place of a tag from a place that only moves on, each tag looked for again
+  // only once passed, so that the text is read through once per tag.
+  struct Next {
+    std::string_view tag;
+    size_t at = 0;
+    bool looked = false;
+    size_t From(std::string_view text, size_t from) {
+      if (!looked || (at != std::string_view::npos && at < from)) at = FindTag(text, tag, from);
+      looked = true;
+      return at;
+    }
+  } start{"<STMTTRN>"}, end_tag{"</STMTTRN>"}, list_end{"</BANKTRANLIST>"};
   std::string out;
   out.reserve(t.size());
   size_t copied = 0;
-  for (size_t at = FindTag(t, "<STMTTRN>", 0); at != std::string_view::npos;) {
-    const size_t next = FindTag(t, "<STMTTRN>", at + 9);
-    const size_t limit = std::min(next, FindTag(t, "</BANKTRANLIST>", at + 9));
-    const size_t end = FindTag(t, "</STMTTRN>", at + 9);
+  for (size_t at = start.From(t, 0); at != std::string_view::npos;) {
+    const size_t next = start.From(t, at + 9);
+    const size_t limit = std::min(next, list_end.From(t, at + 9));
+    const size_t end = end_tag.From(t, at + 9);
     if (limit != std::string_view::npos && (end == std::string_view::npos || end > limit)) {
       size_t last = limit;  // after the last field's value
       while (last > at && std::isspace(static_cast<unsigned char>(t[last - 1]))) --last;
