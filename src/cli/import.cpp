@@ -96,6 +96,10 @@ class Importer {
   }
 
   bool ReadStatement(std::string* text) {
+    if (ctx_.env.IsDirectory(o_.file)) {
+      Fail(o_.file + " is a folder, not a statement file");
+      return false;
+    }
     std::unique_ptr<data::File> f;
     data::ByteBuffer bytes;
     Status s = ctx_.env.Open(o_.file, data::OpenMode::kReadOnly, &f);

@@ -287,6 +287,23 @@ TEST(ImportTest, AFolderWithoutBooksIsRefusedByImportAndExportAndLeftAsItWas) {
   EXPECT_TRUE(std::filesystem::is_empty(empty));
 }
 
+TEST(ImportTest, AStatementThatIsNoFileIsNamedForWhatItIs) {
+  Household h;
+  const struct {
+    std::string path;
+    std::string complaint;
+  } cases[] = {
+      {h.f.dir + "/missing.ofx", "cannot read " + h.f.dir + "/missing.ofx: no such file"},
+      {h.f.dir, h.f.dir + " is a folder, not a statement"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const VerbRun r = h.Import(c.path);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find("di2000 import: " + c.complaint), std::string::npos) << r.err;
+  }
+}
+
 TEST(ImportTest, ADamagedRecordNamesItsFileAndNothingIsPosted) {
   for (const data::FileDef* def : {&data::AcctsRecord::Def(), &data::PostitRecord::Def()}) {
     SCOPED_TRACE(def->name);
