@@ -10,6 +10,11 @@ namespace qp::cli {
 
 int RunExport(VerbContext& ctx, const ExportOptions& options) {
   if (!HoldsBooks(ctx, "export")) return kExitFailed;
+  if (!options.journal_file.empty() && ctx.env.IsDirectory(options.journal_file)) {
+    std::fprintf(ctx.err, "di2000 export: %s is a folder: give the journal a file name.\n",
+                 options.journal_file.c_str());
+    return kExitFailed;
+  }
   if (app::IsBooksFile(options.journal_file, ctx.data_dir)) {
     std::fprintf(ctx.err, "di2000 export: %s is one of the books' own files in the data folder; "
                  "give the journal another name.\n", options.journal_file.c_str());

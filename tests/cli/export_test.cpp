@@ -119,6 +119,7 @@ TEST_F(ExportTest, AnOutputThatCannotBeWrittenIsNamedAndNotToldAsWritten) {
   } cases[] = {
       {"POSTIT.dat/out", "", "cannot make the folder"},  // a file in the way
       {"", "no/such/books.journal", "cannot write"},
+      {"", ".", "is a folder: give the journal a file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.complaint);
