@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -180,20 +182,31 @@ int ParseWithLibofx(const std::string& path, Collected* got) {
   return result;
 }
 
-// Runs LibOFX on `text`, written to a temporary file for it.
-int ParseText(std::string_view text, Collected* got) {
+// Runs LibOFX on `text`, written to a temporary file for it; -1 with *problem set when
+// that file cannot be written.
+int ParseText(std::string_view text, Collected* got, std::string* problem) {
   std::error_code ec;
-  std::string name = (std::filesystem::temp_directory_path(ec) / "di2000-ofx-XXXXXX").string();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
+  std::string name = (dir / "di2000-ofx-XXXXXX").string();
   const int fd = mkstemp(name.data());  // a name of its own, made safely
-  if (fd < 0) return -1;
-  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(fd);
-  const int result = written ? ParseWithLibofx(name, got) : -1;
+  bool written = fd >= 0;
+  if (written) {
+    written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+  }
+  if (!written) {
+    *problem = "the OFX reader's temporary file cannot be made in " + dir.string() + ": " +
+               std::strerror(errno);
+    if (fd >= 0) unlink(name.c_str());
+    return -1;
+  }
+  const int result = ParseWithLibofx(name, got);
   unlink(name.c_str());
   return result;
 }
 
-int ParseInPieces(std::string_view text, const std::vector<RawTransaction>& raw, Collected* got) {
+int ParseInPieces(std::string_view text, const std::vector<RawTransaction>& raw, Collected* got,
+                  std::string* problem) {
   const std::string_view head = text.substr(0, raw.front().begin);
   const std::string_view tail = text.substr(raw.back().end);
   int result = 0;
@@ -202,7 +215,7 @@ int ParseInPieces(std::string_view text, const std::vector<RawTransaction>& raw,
     std::string piece(head);
     piece.append(text.substr(raw[first].begin, raw[last].end - raw[first].begin));
     piece.append(tail);
-    result = ParseText(piece, got);
+    result = ParseText(piece, got, problem);
   }
   return result;
 }
@@ -219,15 +232,29 @@ bool ReadOfxStatement(const std::string& path, std::string_view text,
     *error = {0, "it cannot be read as an OFX statement (it holds no <OFX>)"};
     return false;
   }
+  // LibOFX, as the pieces and mended text handed to it, needs temporary files.
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec || temp.empty()) {
+    const char* named = std::getenv("TMPDIR");
+    *error = {0, std::string("the OFX reader finds no folder for its temporary files (TMPDIR: ") +
+                     (named != nullptr ? named : "") + ")"};
+    return false;
+  }
   Collected got;
   const std::string mended = TextForLibofx(text);
   const std::vector<RawTransaction> raw = ScanTransactions(mended);
   size_t lists = 0;
   for (size_t at = 0; (at = FindTag(mended, "<BANKTRANLIST>", at)) != std::string_view::npos; ++at)
     ++lists;
-  const int result = raw.size() > kPiece && lists == 1 ? ParseInPieces(mended, raw, &got)
-                     : mended != text || path.empty()  ? ParseText(mended, &got)
+  std::string problem;
+  const int result = raw.size() > kPiece && lists == 1 ? ParseInPieces(mended, raw, &got, &problem)
+                     : mended != text || path.empty()  ? ParseText(mended, &got, &problem)
                                                        : ParseWithLibofx(path, &got);
+  if (!problem.empty()) {
+    *error = {0, problem};
+    return false;
+  }
   if (result < 0 && got.transactions.empty()) {
     *error = {0, "it cannot be read as an OFX statement"};
     return false;

@@ -450,6 +450,28 @@ TEST(ImportTest, AFileNamedOfxThatHoldsNoStatementIsRefused) {
   }
 }
 
+TEST(ImportTest, AnOfxStatementWithoutAFolderForTemporaryFilesSaysSo) {
+  // The OFX library, and the mended text and long statements handed to it, need one.
+  Household h;
+  const std::string path = h.f.dir + "/amp.ofx";
+  const std::string fixture = ReadText(StatementPath("sgml.ofx"));
+  WriteText(path, fixture.substr(0, fixture.find("<STMTTRN>")) +
+                      "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20240201<TRNAMT>-45.10<FITID>A1"
+                      "<NAME>AT&T</STMTTRN>\n" +
+                      fixture.substr(fixture.find("</BANKTRANLIST>")));
+  const char* old = std::getenv("TMPDIR");
+  const std::string kept = old != nullptr ? old : "";
+  const std::string gone = h.f.dir + "/no-such-folder";
+  setenv("TMPDIR", gone.c_str(), 1);
+  const VerbRun r = h.Import(path);
+  if (old != nullptr) setenv("TMPDIR", kept.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("amp.ofx: the OFX reader finds no folder for its temporary files "
+                       "(TMPDIR: " + gone + ")"),
+            std::string::npos)
+      << r.err;
+}
+
 TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   // Long enough to be handed to the OFX library in pieces.
   Household h;
