@@ -378,6 +378,22 @@ TEST(ImportTest, AStatementSavedAsUtf16IsRead) {
   }
 }
 
+TEST(ImportTest, ASpreadsheetsLineNamingTheDelimiterIsTakenAndSkipped) {
+  Household h;
+  const std::string path = h.f.dir + "/sep.csv";
+  WriteText(path, "\xEF\xBB\xBFsep=;\r\nDate;Amount;Payee\r\n2024-02-01;-7,50;Shop, Main St\r\n");
+  ImportResult result;
+  VerbRun r = h.Import(path, &result);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.posted, 1);
+  EXPECT_EQ(h.Postings().at(2).PAYTO, "Shop, Main St");
+
+  WriteText(path, "sep=;\nDate;Amount;Payee\n2024-02-02;-7,5O;Shop\n");
+  r = h.Import(path);
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("sep.csv line 3: the amount \"-7,5O\""), std::string::npos) << r.err;
+}
+
 TEST(ImportTest, TheFileOfTheBanksIdsIsMadeByTheFirstOfxImport) {
   Household h;
   std::filesystem::remove(h.f.dir + "/IMPORTS.dat");
