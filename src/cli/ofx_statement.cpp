@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <set>
 
+#include "cli/pc_text.h"
 #include "cli/statement.h"
 #include "cli/statement_values.h"
 #include "data/dates.h"
@@ -102,6 +103,24 @@ bool IsReference(std::string_view text, size_t at) {
 // after it, handing the two over in the other order, so the end tag is put in after the
 // transaction's last field. No line break is added: lines keep their numbers.
 std::string TextForLibofx(std::string_view text) {
+  // Its letters in UTF-8, and the SGML header saying so: banks write UTF-8 under a header
+  // of Windows-1252, and Windows-1252 under one of UTF-8 (which LibOFX cuts off at the
+  // first letter it cannot read), and LibOFX reads XML as UTF-8 whatever it declares.
+  std::string utf8;
+  if (!IsValidUtf8(text)) {
+    utf8 = Cp1252ToUtf8(text);
+    text = utf8;
+  }
+  std::string declared;
+  if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; })) {
+    const size_t head = std::min(text.find('<'), text.size());
+    const size_t at = text.substr(0, head).find("ENCODING:");
+    if (at != std::string_view::npos && (at == 0 || text[at - 1] == '\n')) {
+      const size_t end = text.find_first_of("\r\n", at);
+      declared.assign(text.substr(0, at)).append("ENCODING:UTF-8").append(text.substr(end));
+      text = declared;
+    }
+  }
   std::string escaped;
   escaped.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {

@@ -56,6 +56,13 @@ struct Household {
     return path;
   }
 
+  // `text` as the statement `name` in the data directory's parent; its path.
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = f.dir + "/" + name;
+    WriteText(path, text);
+    return path;
+  }
+
   VerbRun Import(const std::string& path, ImportResult* result = nullptr,
                  ImportOptions o = ImportOptions{}) {
     o.account = o.account ? o.account : 1;
@@ -364,10 +371,8 @@ TEST(ImportTest, AStatementSavedAsUtf16IsRead) {
       bytes += c.big_endian ? hi : lo;
       bytes += c.big_endian ? lo : hi;
     }
-    const std::string path = h.f.dir + "/" + c.name;
-    WriteText(path, bytes);
     ImportResult result;
-    const VerbRun r = h.Import(path, &result);
+    const VerbRun r = h.Import(h.Write(c.name, bytes), &result);
     ASSERT_EQ(r.code, kExitOk) << r.err;
     EXPECT_EQ(result.posted, 1);
     EXPECT_EQ(result.replaced, 1);  // the face, which the data files cannot hold
@@ -444,6 +449,40 @@ TEST(ImportTest, OfxPayeesWithABareAmpersandAndTransactionsWithoutEndTagsArePost
     EXPECT_EQ(all[3].PAYTO, "H&M Store");
     EXPECT_EQ(all[3].ACTMEM, "Socks & shoes");
     EXPECT_EQ(data::ToCents(all[3].AMTPOST), 500);
+  }
+}
+
+TEST(ImportTest, OfxTextIsReadInTheCharacterSetItIsWrittenInWhateverItsHeaderSays) {
+  // Banks send UTF-8 under a header of Windows-1252 and the other way round.
+  const std::string utf8 = "Caf\xC3\xA9 M\xC3\xBCller", cp1252 = "Caf\xE9 M\xFCller";
+  struct Case {
+    const char* fixture;
+    const char* declared;  // replaces the fixture's own declaration ("" : kept)
+    const char* by;
+    std::string payee;
+  } cases[] = {
+      {"sgml.ofx", "", "", utf8},
+      {"sgml.ofx", "ENCODING:USASCII", "ENCODING:UTF-8", cp1252},
+      {"xml.qfx", "encoding=\"UTF-8\"", "encoding=\"ISO-8859-1\"", cp1252},
+      {"xml.qfx", "", "", cp1252},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " " + c.by + " " + c.payee);
+    Household h;
+    const StatementCase& fixture = kStatements[c.fixture[0] == 's' ? 0 : 1];
+    std::string text = ReadText(h.Statement(fixture, true));
+    for (const std::string& written : {utf8, cp1252}) {
+      const size_t at = text.find(written);
+      if (at != std::string::npos) text.replace(at, written.size(), c.payee);
+    }
+    if (*c.declared) text.replace(text.find(c.declared), std::strlen(c.declared), c.by);
+    ImportResult result;
+    const VerbRun r = h.Import(h.Write(c.fixture, text), &result);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(result.replaced, 0);
+    const std::vector<data::PostitRecord> all = h.Postings();
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(all[2].PAYTO, "Caf\x82 M\x81ller");  // the first line posted
   }
 }
 
