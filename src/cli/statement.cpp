@@ -42,9 +42,11 @@ bool DetectFormat(std::string_view forced, const std::string& path, std::string_
 
 std::string DateFault(std::string_view text, const std::string& why, const ValueFormat& values) {
   std::string fault = "the date \"" + std::string(text) + "\" " + why;
-  if (values.date_pattern.empty())
-    fault += " (read as " + DefaultDatePattern(text) +
-             ": give the form of the dates with --date-format, e.g. DD.MM.YYYY)";
+  if (values.date_pattern.empty()) {
+    const std::string pattern = DefaultDatePattern(text);
+    fault += " (" + (why.find(pattern) == std::string::npos ? "read as " + pattern + ": " : "") +
+             "give the form of the dates with --date-format, e.g. DD.MM.YYYY)";
+  }
   return fault;
 }
 
