@@ -226,7 +226,9 @@ class Importer {
     if (!OptionCategory(o_.category, f_.expense_categories, "an expense category", &expense) ||
         !OptionCategory(o_.income_category, f_.income_categories, "an income category", &income))
       return false;
-    std::unordered_set<std::string> seen_ids;
+    // The lines of this statement by the bank's id: one id on two lines is the same line
+    // listed twice only when the lines agree; some banks give every line the same id.
+    std::map<std::string, std::set<Match>> seen_ids;
     for (const StatementLine& line : lines_) {
       const bool out = line.cents < 0;
       const std::string payee = ToPcText(line.payee, &r_.replaced);
@@ -271,7 +273,8 @@ class Importer {
 
       bool duplicate;
       if (!line.fitid.empty()) {
-        duplicate = f_.fitids.count(line.fitid) > 0 || !seen_ids.insert(line.fitid).second;
+        duplicate = f_.fitids.count(line.fitid) > 0 ||
+                    !seen_ids[line.fitid].insert(MatchOf(po)).second;
       } else {
         auto it = f_.on_file.find(MatchOf(po));
         duplicate = it != f_.on_file.end() && it->second > 0;

@@ -527,6 +527,27 @@ TEST(ImportTest, AnOfxStatementWithoutAFolderForTemporaryFilesSaysSo) {
       << r.err;
 }
 
+TEST(ImportTest, DifferentOfxLinesThatTheBankGaveOneIdAreAllPosted) {
+  Household h;
+  const std::string fixture = ReadText(StatementPath("sgml.ofx"));
+  std::string text = fixture.substr(0, fixture.find("<STMTTRN>"));
+  for (const char* line : {"20240201<TRNAMT>-10.00<FITID>0<NAME>Baker",
+                           "20240202<TRNAMT>-12.00<FITID>0<NAME>Baker",
+                           "20240202<TRNAMT>-12.00<FITID>0<NAME>Baker",  // listed twice
+                           "20240203<TRNAMT>-12.00<FITID>0<NAME>Cafe"})
+    text += std::string("<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>") + line + "</STMTTRN>\n";
+  text += fixture.substr(fixture.find("</BANKTRANLIST>"));
+  const std::string path = h.Write("zero.ofx", text);
+  ImportResult first, second;
+  ASSERT_EQ(h.Import(path, &first).code, kExitOk);
+  EXPECT_EQ(first.posted, 3);
+  EXPECT_EQ(first.duplicates, 1);
+  ASSERT_EQ(h.Import(path, &second).code, kExitOk);
+  EXPECT_EQ(second.posted, 0);
+  EXPECT_EQ(second.duplicates, 4);
+  EXPECT_EQ(h.Postings().size(), 5u);
+}
+
 TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   // Long enough to be handed to the OFX library in pieces.
   Household h;
