@@ -54,7 +54,9 @@ class Checker {
     }
     if (missing >= data::Ledger::kFileCount) {
       findings_.clear();
-      findings_.push_back({"There are no data files in " + view_.dir() + ".", ""});
+      findings_.push_back({"There are no data files in " + view_.dir() +
+                               "; give the folder of the books with --data-dir.",
+                           ""});
       return findings_;
     }
     CheckBooks();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "cli/check.h"
 #include "cli/cli_fixture.h"
 #include "cli/export.h"
 #include "data/data_file.h"
@@ -260,7 +261,7 @@ TEST(ImportTest, AMissingAccountOrBalanceOrADirectoryInUseIsRefused) {
   EXPECT_EQ(h.Postings(), before);
 }
 
-TEST(ImportTest, AFolderWithoutBooksIsRefusedByImportAndExportAndLeftAsItWas) {
+TEST(ImportTest, AFolderWithoutBooksIsRefusedByEveryVerbAndLeftAsItWas) {
   VerbFixture f;  // the books are elsewhere: an empty folder, and a file in its place
   const std::string empty = f.dir + "/Downloads", file = f.dir + "/notes.txt";
   std::filesystem::create_directory(empty);
@@ -275,20 +276,23 @@ TEST(ImportTest, AFolderWithoutBooksIsRefusedByImportAndExportAndLeftAsItWas) {
       {file, "the data directory " + file + " is a file, not a folder"},
   };
   for (const Case& c : cases) {
-    for (const char* verb : {"import", "export"}) {
+    for (const std::string verb : {"import", "export", "check"}) {
       SCOPED_TRACE(c.dir + " " + verb);
       const VerbRun r = f.Run([&](VerbContext& ctx) {
         ctx.data_dir = c.dir;
-        if (std::string(verb) == "export") return RunExport(ctx, {c.dir + "/out", ""});
+        if (verb == "export") return RunExport(ctx, {c.dir + "/out", ""});
+        if (verb == "check") return RunCheck(ctx, CheckOptions{});
         ImportOptions o;
         o.account = 1;
         o.file = statement;
         return RunImport(ctx, o);
       });
       EXPECT_EQ(r.code, kExitFailed);
-      EXPECT_NE(r.err.find(std::string("di2000 ") + verb + ": " + c.complaint),
-                std::string::npos)
-          << r.err;
+      // The check prints an empty folder as what it found.
+      const std::string expected = verb == "check" && c.dir == empty
+                                       ? "There" + c.complaint.substr(5)
+                                       : "di2000 " + verb + ": " + c.complaint;
+      EXPECT_NE((r.out + r.err).find(expected), std::string::npos) << r.out << r.err;
     }
   }
   EXPECT_TRUE(std::filesystem::is_empty(empty));
