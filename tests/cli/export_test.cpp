@@ -111,6 +111,18 @@ TEST_F(ExportTest, EveryDataFileButThePasswordBecomesACsvFileWithOddCharactersKe
   EXPECT_EQ(text.find("\xEF\xBB\xBF"), std::string::npos);
 }
 
+TEST_F(ExportTest, TheFoldersTheCsvExportMakesAreItsOwnersAlone) {
+  ExportOptions o;
+  o.csv_dir = f.dir + "/out/2024";
+  ASSERT_EQ(Export(o).code, kExitOk);
+  namespace fs = std::filesystem;
+  for (const std::string& made : {f.dir + "/out", o.csv_dir, o.csv_dir + "/POSTIT.csv"}) {
+    SCOPED_TRACE(made);
+    EXPECT_EQ(fs::status(made).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+  }
+}
+
 TEST_F(ExportTest, AnOutputThatCannotBeWrittenIsNamedAndNotToldAsWritten) {
   struct Case {
     const char* csv_dir;  // under the data directory; "" : none
