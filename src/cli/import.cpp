@@ -247,9 +247,10 @@ class Importer {
                            std::all_of(line.check.begin(), line.check.end(),
                                        [](char c) { return c >= '0' && c <= '9'; });
       if (out && numeric) {  // "ATM", "DEP" and the like are no check numbers
-        if (line.check.size() > 4)
+        const size_t digits = line.check.find_first_not_of('0');  // banks pad with zeros
+        if (digits != std::string::npos && line.check.size() - digits > 4)
           return LineFault(line.line, "the check number " + line.check + " is larger than 9999");
-        check = std::stoi(line.check);
+        check = digits == std::string::npos ? 0 : std::stoi(line.check.substr(digits));
       }
 
       data::PostitRecord po;

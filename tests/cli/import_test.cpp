@@ -197,6 +197,28 @@ TEST(ImportTest, ADateOfAnotherFormThanTheDefaultPointsToTheDateFormatOption) {
   }
 }
 
+TEST(ImportTest, CheckNumbersAreReadWithoutTheirLeadingZeros) {
+  struct Case {
+    const char* check;
+    int32_t filed;  // -1: refused
+  } cases[] = {{"000123", 123}, {"0000009999", 9999}, {"ATM", 0}, {"12345", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.check);
+    Household h;
+    const VerbRun r = h.Import(h.Write("checks.csv", std::string("Date,Amount,Payee,Check\n"
+                                                                 "2024-02-01,-5.00,Shop,") +
+                                                         c.check + "\n"));
+    if (c.filed < 0) {
+      EXPECT_EQ(r.code, kExitFailed);
+      EXPECT_NE(r.err.find("the check number 12345 is larger than 9999"), std::string::npos)
+          << r.err;
+      continue;
+    }
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(h.Postings().at(2).CHECKNO, c.filed);
+  }
+}
+
 TEST(ImportTest, ADryRunListsTheLinesAndChangesNothing) {
   Household h;
   const std::vector<data::PostitRecord> before = h.Postings();
