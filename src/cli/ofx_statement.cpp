@@ -116,7 +116,7 @@ std::string TextForLibofx(std::string_view text) {
     const size_t head = std::min(text.find('<'), text.size());
     const size_t at = text.substr(0, head).find("ENCODING:");
     if (at != std::string_view::npos && (at == 0 || text[at - 1] == '\n')) {
-      const size_t end = text.find_first_of("\r\n", at);
+      const size_t end = std::min(text.find_first_of("\r\n", at), head);
       declared.assign(text.substr(0, at)).append("ENCODING:UTF-8").append(text.substr(end));
       text = declared;
     }

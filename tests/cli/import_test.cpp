@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "cli/check.h"
 #include "cli/cli_fixture.h"
@@ -529,6 +532,28 @@ TEST(ImportTest, AFileNamedOfxThatHoldsNoStatementIsRefused) {
               std::string::npos)
         << r.err;
   }
+}
+
+// While it lives, what is allocated is not counted as leaked: the OFX library keeps
+// what it read of a statement it cannot make sense of.
+struct LibraryLeaksAllowed {
+#ifdef __SANITIZE_ADDRESS__
+  LibraryLeaksAllowed() { __lsan_disable(); }
+  ~LibraryLeaksAllowed() { __lsan_enable(); }
+#endif
+};
+
+TEST(ImportTest, AnOfxStatementOnOneLineWithAnAccentIsAnsweredInWords) {
+  Household h;  // its header declares a character set, and no line break ends it
+  const LibraryLeaksAllowed unreadable;
+  const VerbRun r = h.Import(h.Write(
+      "one.ofx",
+      "ENCODING:USASCII<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST><STMTTRN>"
+      "<TRNTYPE>DEBIT<DTPOSTED>20240115<TRNAMT>-1<FITID>A<NAME>Caf\xE9</STMTTRN>"
+      "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>"));
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("one.ofx: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("; nothing was posted."), std::string::npos) << r.err;
 }
 
 TEST(ImportTest, AnOfxStatementWithoutAFolderForTemporaryFilesSaysSo) {
