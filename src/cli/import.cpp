@@ -123,8 +123,8 @@ class Importer {
     if (format == StatementFormat::kOfx) {
       ok = ReadOfxStatement(utf16 ? std::string() : o_.file, *text, &lines_, &e);
     } else {
-      // Text that is not UTF-8 comes from an older program writing Windows-1252.
-      if (!IsValidUtf8(*text)) *text = Cp1252ToUtf8(*text);
+      // Bytes that are no UTF-8 come from an older program writing Windows-1252.
+      if (!IsValidUtf8(*text)) *text = StatementTextToUtf8(*text);
       ok = format == StatementFormat::kQif
                ? ReadQifStatement(*text, o_.values, &lines_, &e)
                : ReadCsvStatement(*text, o_.columns, o_.values, &lines_, &e);

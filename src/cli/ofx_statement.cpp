@@ -108,7 +108,7 @@ std::string TextForLibofx(std::string_view text) {
   // first letter it cannot read), and LibOFX reads XML as UTF-8 whatever it declares.
   std::string utf8;
   if (!IsValidUtf8(text)) {
-    utf8 = Cp1252ToUtf8(text);
+    utf8 = StatementTextToUtf8(text);
     text = utf8;
   }
   std::string declared;

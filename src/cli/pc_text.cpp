@@ -48,6 +48,22 @@ std::string Cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string StatementTextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  while (!text.empty()) {
+    char32_t u;
+    const int n = platform::DecodeUtf8(text, &u);
+    const size_t used = n > 0 ? static_cast<size_t>(n) : 1;
+    if (n > 0)
+      out.append(text.substr(0, used));
+    else
+      out += Cp1252ToUtf8(text.substr(0, 1));
+    text.remove_prefix(used);
+  }
+  return out;
+}
+
 bool Utf16ToUtf8(std::string_view text, std::string* out) {
   if (text.size() < 2) return false;
   const auto byte = [text](size_t i) { return static_cast<uint8_t>(text[i]); };

@@ -428,6 +428,23 @@ TEST(ImportTest, ASpreadsheetsLineNamingTheDelimiterIsTakenAndSkipped) {
   EXPECT_NE(r.err.find("sep.csv line 3: the amount \"-7,5O\""), std::string::npos) << r.err;
 }
 
+TEST(ImportTest, AStatementOfUtf8WithAStrayWindowsByteKeepsEveryLetter) {
+  // Lines put together from two programs: UTF-8 but for one name in Windows-1252.
+  Household h;
+  ImportResult result;
+  const VerbRun r = h.Import(h.Write("mixed.csv",
+                                     "Date,Amount,Payee\n"
+                                     "2024-02-01,-5.00,Caf\xC3\xA9 M\xC3\xBCller\n"
+                                     "2024-02-02,-6.00,Caf\xE9 M\xFCller\n"),
+                             &result);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.replaced, 0);
+  const std::vector<data::PostitRecord> all = h.Postings();
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[2].PAYTO, "Caf\x82 M\x81ller");
+  EXPECT_EQ(all[3].PAYTO, "Caf\x82 M\x81ller");
+}
+
 TEST(ImportTest, TheFileOfTheBanksIdsIsMadeByTheFirstOfxImport) {
   Household h;
   std::filesystem::remove(h.f.dir + "/IMPORTS.dat");
