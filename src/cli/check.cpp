@@ -54,7 +54,9 @@ class Checker {
     }
     if (missing >= data::Ledger::kFileCount) {
       findings_.clear();
-      findings_.push_back({"There are no data files in " + view_.dir() + ".", ""});
+      findings_.push_back({"There are no data files in " + view_.dir() +
+                               "; give the folder of the books with --data-dir.",
+                           ""});
       return findings_;
     }
     CheckBooks();
@@ -330,8 +332,8 @@ bool Repair(VerbContext& ctx, const std::vector<Finding>& findings) {
     if (s.ok()) {
       std::fprintf(ctx.out, "Rebuilt the keys of %s.dat.\n", file.def().name.c_str());
     } else {
-      std::fprintf(ctx.err, "di2000 check: the keys of %s could not be rebuilt.\n",
-                   FileProblem(file, s).c_str());
+      std::fprintf(ctx.err, "di2000 check: the keys of %s.dat could not be rebuilt: %s.\n",
+                   file.def().name.c_str(), s.text());
       ok = false;
     }
   }

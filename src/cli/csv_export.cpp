@@ -115,9 +115,17 @@ void AppendCsvRecord(const data::FileDef& def, const uint8_t* record, std::strin
   out->append("\r\n");
 }
 
-bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir, bool* written) {
+  *written = false;
+  // The missing folders, the first that exists excluded, made for the owner alone.
+  std::vector<std::string> missing;
+  for (std::filesystem::path d = std::filesystem::path(dir).lexically_normal();
+       !d.empty() && d != d.parent_path() && !ctx.env.IsDirectory(d.string()) &&
+       !ctx.env.Exists(d.string());
+       d = d.parent_path())
+    if (d.filename() != "") missing.push_back(d.string());
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    if (!ctx.env.MakeDirectory(*it).ok()) break;
   if (!ctx.env.IsDirectory(dir)) {
     std::fprintf(ctx.err, "di2000 export: cannot make the folder %s.\n", dir.c_str());
     return false;
@@ -157,6 +165,7 @@ bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir) {
       return false;
     }
   }
+  *written = true;
   return ok;
 }
 

@@ -15,7 +15,8 @@ void AppendCsvRecord(const data::FileDef& def, const uint8_t* record, std::strin
 // The header row of `def` (field names).
 void AppendCsvHeader(const data::FileDef& def, std::string* out);
 
-// False when a file could not be read whole or written (told on ctx.err).
-bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir);
+// False when a file could not be read whole or written (told on ctx.err). *written:
+// every file that could be read was written (damaged records left out).
+bool ExportCsvFiles(VerbContext& ctx, DataView& view, const std::string& dir, bool* written);
 
 }  // namespace qp::cli

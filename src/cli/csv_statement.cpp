@@ -28,9 +28,17 @@ bool Blank(std::string_view s) {
 bool ReadCsvStatement(std::string_view text, const CsvColumns& columns, const ValueFormat& values,
                       std::vector<StatementLine>* lines, StatementError* error) {
   lines->clear();
-  const char delimiter = columns.delimiter ? columns.delimiter : GuessDelimiter(text);
+  // A spreadsheet may name the delimiter on a line of its own before the header: "sep=;".
+  const std::string_view body = SkipByteOrderMark(text);
+  const bool sep_line = body.size() >= 5 && Folded(body.substr(0, 4)) == "sep=" &&
+                        std::string_view("\"\r\n").find(body[4]) == std::string_view::npos &&
+                        (body.size() == 5 || body[5] == '\r' || body[5] == '\n');
+  const char delimiter = columns.delimiter ? columns.delimiter
+                         : sep_line        ? body[4]
+                                           : GuessDelimiter(text);
   CsvReader reader(text, delimiter);
   std::vector<std::string> header;
+  if (sep_line) reader.Next(&header);
   if (!reader.Next(&header)) {
     *error = {reader.error_line(), reader.error().empty() ? "the file is empty" : reader.error()};
     return false;
@@ -76,7 +84,7 @@ bool ReadCsvStatement(std::string_view text, const CsvColumns& columns, const Va
     std::string why;
     const std::string date_text = cell(date);
     if (!ParseStatementDate(date_text, values.date_pattern, &line.date, &why))
-      return fail("the date \"" + date_text + "\" " + why);
+      return fail(DateFault(date_text, why, values));
     if (split) {
       const std::string out = cell(debit), in = cell(credit);
       int64_t out_cents = 0, in_cents = 0;

@@ -74,7 +74,7 @@ class Importer {
     std::string text;
     if (!ReadStatement(&text)) return kExitFailed;
     r_.lines = static_cast<int>(lines_.size());
-    if (!OpenLedger(ctx_, "import", &ledger_)) return kExitFailed;
+    if (!HoldsBooks(ctx_, "import") || !OpenLedger(ctx_, "import", &ledger_)) return kExitFailed;
     imports_ = std::make_unique<data::Table<ImportsRecord>>(&ledger_->dir());
     if (!OpenFiles() || !Gather() || !Plan()) return kExitFailed;
     if (o_.dry_run) {
@@ -96,6 +96,10 @@ class Importer {
   }
 
   bool ReadStatement(std::string* text) {
+    if (ctx_.env.IsDirectory(o_.file)) {
+      Fail(o_.file + " is a folder, not a statement file");
+      return false;
+    }
     std::unique_ptr<data::File> f;
     data::ByteBuffer bytes;
     Status s = ctx_.env.Open(o_.file, data::OpenMode::kReadOnly, &f);
@@ -106,6 +110,9 @@ class Importer {
       return false;
     }
     text->assign(bytes.begin(), bytes.end());
+    std::string utf8;
+    const bool utf16 = Utf16ToUtf8(*text, &utf8);
+    if (utf16) text->swap(utf8);
     StatementFormat format;
     if (!DetectFormat(o_.format, o_.file, *text, &format)) {
       Fail("unknown statement format \"" + o_.format + "\" (ofx, qfx, qif or csv)");
@@ -114,10 +121,10 @@ class Importer {
     StatementError e;
     bool ok;
     if (format == StatementFormat::kOfx) {
-      ok = ReadOfxStatement(o_.file, *text, &lines_, &e);
+      ok = ReadOfxStatement(utf16 ? std::string() : o_.file, *text, &lines_, &e);
     } else {
-      // Text that is not UTF-8 comes from an older program writing Windows-1252.
-      if (!IsValidUtf8(*text)) *text = Cp1252ToUtf8(*text);
+      // Bytes that are no UTF-8 come from an older program writing Windows-1252.
+      if (!IsValidUtf8(*text)) *text = StatementTextToUtf8(*text);
       ok = format == StatementFormat::kQif
                ? ReadQifStatement(*text, o_.values, &lines_, &e)
                : ReadCsvStatement(*text, o_.columns, o_.values, &lines_, &e);
@@ -139,7 +146,8 @@ class Importer {
       // Missing files are created only once the import is known to go ahead (Post).
       const Status s = OpenForVerb(i.file, false, change, i.missing);
       if (!s.ok()) {
-        Fail("cannot open " + FileProblem(i.file, s));
+        Fail("cannot open " + FileProblem(i.file, s) +
+             " (di2000 check tells more); nothing was posted.");
         return false;
       }
     }
@@ -149,13 +157,19 @@ class Importer {
   bool Gather() {
     data::Ledger& L = *ledger_;
     const int16_t n = static_cast<int16_t>(o_.account);
+    auto unreadable = [this](const data::RecordFile& file, const Status& s) {
+      Fail("cannot read " + FileProblem(file, s) +
+           " (di2000 check tells more); nothing was posted.");
+      return false;
+    };
     Status s = ForEach(L.ACCTS, opened_.accts, [&](const data::AcctsRecord& a) {
       if (a.ACTNO == n && !f_.account_found) f_.account_found = true, f_.account = a;
     });
-    if (s.ok()) s = ForEach(L.BAL, opened_.bal, [&](const data::BalRecord& b) {
+    if (!s.ok()) return unreadable(L.ACCTS.file(), s);
+    s = ForEach(L.BAL, opened_.bal, [&](const data::BalRecord& b) {
       if (b.ACTNO == n && !f_.balance_found) f_.balance_found = true, f_.balance = b;
     });
-    if (!s.ok()) return !Fail("cannot read the accounts: " + std::string(s.text()));
+    if (!s.ok()) return unreadable(L.BAL.file(), s);
     if (!f_.account_found) {
       Fail("there is no account " + std::to_string(o_.account) +
            " (accounts are set up with Alt-O on the main screen); nothing was posted.");
@@ -171,20 +185,24 @@ class Importer {
     s = ForEach(L.POSTIT, opened_.postit, [&](const data::PostitRecord& po) {
       if (po.ACTNO == n) ++f_.on_file[MatchOf(po)];
     });
-    if (s.ok()) s = ForEach(L.EXITEMS, opened_.exitems, [&](const data::ExitemsRecord& e) {
+    if (!s.ok()) return unreadable(L.POSTIT.file(), s);
+    s = ForEach(L.EXITEMS, opened_.exitems, [&](const data::ExitemsRecord& e) {
       f_.item_category.emplace(Folded(e.ENAME.view()), e.ECAT.str());
     });
-    if (s.ok()) s = ForEach(L.SORCE, opened_.sorce, [&](const data::SorceRecord& so) {
+    if (!s.ok()) return unreadable(L.EXITEMS.file(), s);
+    s = ForEach(L.SORCE, opened_.sorce, [&](const data::SorceRecord& so) {
       f_.source_category.emplace(Folded(so.INAME.view()), so.ICAT.str());
     });
-    if (s.ok()) s = ForEach(L.INEXCATS, opened_.inexcats, [&](const data::InexcatsRecord& c) {
+    if (!s.ok()) return unreadable(L.SORCE.file(), s);
+    s = ForEach(L.INEXCATS, opened_.inexcats, [&](const data::InexcatsRecord& c) {
       if (!c.ECAT.blank()) f_.expense_categories.emplace(Folded(c.ECAT.view()), c.ECAT.str());
       if (!c.ICAT.blank()) f_.income_categories.emplace(Folded(c.ICAT.view()), c.ICAT.str());
     });
-    if (s.ok()) s = ForEach(*imports_, opened_.imports, [&](const ImportsRecord& im) {
+    if (!s.ok()) return unreadable(L.INEXCATS.file(), s);
+    s = ForEach(*imports_, opened_.imports, [&](const ImportsRecord& im) {
       if (im.ACTNO == n) f_.fitids.insert(std::string(im.FITID.trimmed()));
     });
-    if (!s.ok()) return !Fail("cannot read the data files: " + std::string(s.text()));
+    if (!s.ok()) return unreadable(imports_->file(), s);
     return true;
   }
 
@@ -208,7 +226,9 @@ class Importer {
     if (!OptionCategory(o_.category, f_.expense_categories, "an expense category", &expense) ||
         !OptionCategory(o_.income_category, f_.income_categories, "an income category", &income))
       return false;
-    std::unordered_set<std::string> seen_ids;
+    // The lines of this statement by the bank's id: one id on two lines is the same line
+    // listed twice only when the lines agree; some banks give every line the same id.
+    std::map<std::string, std::set<Match>> seen_ids;
     for (const StatementLine& line : lines_) {
       const bool out = line.cents < 0;
       const std::string payee = ToPcText(line.payee, &r_.replaced);
@@ -227,9 +247,10 @@ class Importer {
                            std::all_of(line.check.begin(), line.check.end(),
                                        [](char c) { return c >= '0' && c <= '9'; });
       if (out && numeric) {  // "ATM", "DEP" and the like are no check numbers
-        if (line.check.size() > 4)
+        const size_t digits = line.check.find_first_not_of('0');  // banks pad with zeros
+        if (digits != std::string::npos && line.check.size() - digits > 4)
           return LineFault(line.line, "the check number " + line.check + " is larger than 9999");
-        check = std::stoi(line.check);
+        check = digits == std::string::npos ? 0 : std::stoi(line.check.substr(digits));
       }
 
       data::PostitRecord po;
@@ -253,7 +274,8 @@ class Importer {
 
       bool duplicate;
       if (!line.fitid.empty()) {
-        duplicate = f_.fitids.count(line.fitid) > 0 || !seen_ids.insert(line.fitid).second;
+        duplicate = f_.fitids.count(line.fitid) > 0 ||
+                    !seen_ids[line.fitid].insert(MatchOf(po)).second;
       } else {
         auto it = f_.on_file.find(MatchOf(po));
         duplicate = it != f_.on_file.end() && it->second > 0;
@@ -334,8 +356,9 @@ class Importer {
       if (r_.lines == 0)
         std::fprintf(ctx_.out, "%s holds no lines; nothing was posted.\n", o_.file.c_str());
       else
-        std::fprintf(ctx_.out, "Nothing to post to %s: all %d lines are already on file.\n",
-                     AccountName().c_str(), r_.lines);
+        std::fprintf(ctx_.out, "Nothing to post to %s: %s %d line%s already on file.\n",
+                     AccountName().c_str(), r_.lines == 1 ? "its" : "all", r_.lines,
+                     r_.lines == 1 ? " is" : "s are");
       r_.balance_after = r_.balance_before;
       return kExitOk;
     }

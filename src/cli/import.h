@@ -13,8 +13,9 @@
 // of the ledger, so a crash leaves the data files as before or as after the import.
 //
 // Lines already on file are skipped and counted: OFX lines by the bank's id (FITID,
-// kept in IMPORTS.dat, see imported_ids.h), QIF and CSV lines by date, amount and payee
-// against the account's postings (as many skipped as there are equal postings).
+// kept in IMPORTS.dat, see imported_ids.h; within one statement two lines of one id are
+// one only when their date, amount and payee agree), QIF and CSV lines by date, amount
+// and payee against the account's postings (as many skipped as there are equal postings).
 //
 // Results (exit codes of verb_context.h): kExitOk when the lines were posted (or, with
 // dry_run, listed); kExitFailed with a message on ctx.err when the file cannot be read

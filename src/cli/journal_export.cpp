@@ -65,7 +65,8 @@ std::string JournalAccountPart(std::string_view pc) {
   return out;
 }
 
-bool ExportJournal(VerbContext& ctx, DataView& view, const std::string& path) {
+bool ExportJournal(VerbContext& ctx, DataView& view, const std::string& path, bool* written) {
+  *written = false;
   std::vector<std::pair<uint32_t, data::AcctsRecord>> accounts;
   std::vector<std::pair<uint32_t, data::BalRecord>> balances;
   std::vector<std::pair<uint32_t, data::PostitRecord>> postings;
@@ -162,6 +163,7 @@ bool ExportJournal(VerbContext& ctx, DataView& view, const std::string& path) {
     std::fprintf(ctx.err, "di2000 export: cannot write %s: %s.\n", path.c_str(), s.text());
     return false;
   }
+  *written = true;
   return ok;
 }
 

@@ -17,6 +17,7 @@ std::string JournalAccountPart(std::string_view pc);
 
 // False when the postings cannot be read or the file cannot be written (told on
 // ctx.err). Damaged postings are left out and named on ctx.err; the run then fails.
-bool ExportJournal(VerbContext& ctx, DataView& view, const std::string& path);
+// *written: the file was written.
+bool ExportJournal(VerbContext& ctx, DataView& view, const std::string& path, bool* written);
 
 }  // namespace qp::cli

@@ -1,5 +1,7 @@
 #include "cli/ledger_access.h"
 
+#include "cli/data_view.h"
+
 namespace qp::cli {
 
 void ReportDirectoryProblem(VerbContext& ctx, const char* verb, const data::Status& s) {
@@ -12,7 +14,11 @@ void ReportDirectoryProblem(VerbContext& ctx, const char* verb, const data::Stat
                    verb, dir);
       break;
     case data::Code::kFileNotFound:
-      std::fprintf(ctx.err, "di2000 %s: there is no data directory %s.\n", verb, dir);
+      if (ctx.env.Exists(ctx.data_dir) && !ctx.env.IsDirectory(ctx.data_dir))
+        std::fprintf(ctx.err, "di2000 %s: the data directory %s is a file, not a folder.\n",
+                     verb, dir);
+      else
+        std::fprintf(ctx.err, "di2000 %s: there is no data directory %s.\n", verb, dir);
       break;
     default:
       std::fprintf(ctx.err, "di2000 %s: the data directory %s cannot be used: %s.\n", verb, dir,
@@ -24,6 +30,20 @@ bool OpenLedger(VerbContext& ctx, const char* verb, std::unique_ptr<data::Ledger
   const data::Status s = data::Ledger::Open(&ctx.env, ctx.data_dir, out);
   if (!s.ok()) ReportDirectoryProblem(ctx, verb, s);
   return s.ok();
+}
+
+bool HoldsBooks(VerbContext& ctx, const char* verb) {
+  if (!ctx.env.IsDirectory(ctx.data_dir)) {
+    ReportDirectoryProblem(ctx, verb, data::Status(data::Code::kFileNotFound, ctx.data_dir));
+    return false;
+  }
+  for (const data::FileDef* def : KnownFiles())
+    if (ctx.env.Exists(data::JoinPath(ctx.data_dir, def->name + ".dat"))) return true;
+  std::fprintf(ctx.err,
+               "di2000 %s: there are no data files in %s; give the folder of the books with "
+               "--data-dir.\n",
+               verb, ctx.data_dir.c_str());
+  return false;
 }
 
 data::Status OpenForVerb(data::RecordFile& file, bool create, bool rebuild, bool* missing) {

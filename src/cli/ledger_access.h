@@ -21,6 +21,12 @@ void ReportDirectoryProblem(VerbContext& ctx, const char* verb, const data::Stat
 // missing, in use by a running copy of the program (or another program), or unusable.
 bool OpenLedger(VerbContext& ctx, const char* verb, std::unique_ptr<data::Ledger>* out);
 
+// True when ctx.data_dir is a folder holding at least one data file. Else prints why not
+// on ctx.err, prefixed by "di2000 <verb>: " (no such folder, a file in its place, no data
+// files in it), so that a verb run in the wrong folder says so instead of finding no
+// books there, and leaves nothing behind.
+bool HoldsBooks(VerbContext& ctx, const char* verb);
+
 // Opens one file of the directory. With `create` a missing file is created empty, else it
 // sets *missing (read it as empty); with `rebuild` keys that must be rebuilt are rebuilt,
 // as at the program's start, else the file stays open for reading in record order only.

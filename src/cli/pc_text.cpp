@@ -48,6 +48,55 @@ std::string Cp1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string StatementTextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8);
+  while (!text.empty()) {
+    char32_t u;
+    const int n = platform::DecodeUtf8(text, &u);
+    const size_t used = n > 0 ? static_cast<size_t>(n) : 1;
+    if (n > 0)
+      out.append(text.substr(0, used));
+    else
+      out += Cp1252ToUtf8(text.substr(0, 1));
+    text.remove_prefix(used);
+  }
+  return out;
+}
+
+bool Utf16ToUtf8(std::string_view text, std::string* out) {
+  if (text.size() < 2) return false;
+  const auto byte = [text](size_t i) { return static_cast<uint8_t>(text[i]); };
+  bool big_endian;
+  if (byte(0) == 0xFF && byte(1) == 0xFE) {
+    big_endian = false;
+  } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+    big_endian = true;
+  } else {
+    return false;
+  }
+  const auto unit = [&](size_t i) -> char32_t {
+    return big_endian ? byte(i) << 8 | byte(i + 1) : byte(i + 1) << 8 | byte(i);
+  };
+  std::string utf8;
+  utf8.reserve(text.size());
+  size_t i = 2;
+  for (; i + 1 < text.size(); i += 2) {
+    char32_t u = unit(i);
+    if (u >= 0xD800 && u < 0xDC00 && i + 3 < text.size() && unit(i + 2) >= 0xDC00 &&
+        unit(i + 2) < 0xE000) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+      i += 2;
+    } else if (u >= 0xD800 && u < 0xE000) {
+      u = 0xFFFD;
+    }
+    platform::AppendUtf8(u, &utf8);
+  }
+  if (i < text.size()) platform::AppendUtf8(0xFFFD, &utf8);
+  *out = std::move(utf8);
+  return true;
+}
+
 std::string ToPcText(std::string_view utf8, int* replaced) {
   std::string out;
   out.reserve(utf8.size());

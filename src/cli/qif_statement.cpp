@@ -107,7 +107,7 @@ bool ReadQifStatement(std::string_view text, const ValueFormat& values,
     switch (line[0]) {
       case 'D':
         if (!ParseStatementDate(value, values.date_pattern, &rec.date, &why)) {
-          *error = {line_no, "the date \"" + value + "\" " + why};
+          *error = {line_no, DateFault(value, why, values)};
           return false;
         }
         have_date = true;

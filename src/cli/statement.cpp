@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "cli/statement.h"
+#include "cli/statement_values.h"
 
 namespace qp::cli {
 
@@ -37,6 +38,16 @@ bool DetectFormat(std::string_view forced, const std::string& path, std::string_
                                            : StatementFormat::kCsv;
   }
   return true;
+}
+
+std::string DateFault(std::string_view text, const std::string& why, const ValueFormat& values) {
+  std::string fault = "the date \"" + std::string(text) + "\" " + why;
+  if (values.date_pattern.empty()) {
+    const std::string pattern = DefaultDatePattern(text);
+    fault += " (" + (why.find(pattern) == std::string::npos ? "read as " + pattern + ": " : "") +
+             "give the form of the dates with --date-format, e.g. DD.MM.YYYY)";
+  }
+  return fault;
 }
 
 }  // namespace qp::cli

@@ -61,6 +61,11 @@ struct ValueFormat {
   char decimal_mark = 0;     // '.', ',' or 0 (taken from each amount)
 };
 
+// `path` is the file `text` was read from, or "" when `text` is not its bytes as they are.
+// A line's fault for the date `text` that cannot be read for `why`; read in the default
+// form, it says how to give another.
+std::string DateFault(std::string_view text, const std::string& why, const ValueFormat& values);
+
 bool ReadOfxStatement(const std::string& path, std::string_view text,
                       std::vector<StatementLine>* lines, StatementError* error);
 bool ReadQifStatement(std::string_view text, const ValueFormat& values,

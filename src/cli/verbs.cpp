@@ -20,6 +20,11 @@ std::string CheckDelimiter(const std::string& v) {
              : "";
 }
 
+// The data directory is an option of the program that the verbs let through.
+constexpr const char* kDataDirNote =
+    "\n\nThe books are in the current directory, or in the one given with --data-dir DIR\n"
+    "(before or after the verb).";
+
 }  // namespace
 
 void AddVerbs(CLI::App& app, VerbOptions* out) {
@@ -34,12 +39,12 @@ void AddVerbs(CLI::App& app, VerbOptions* out) {
       "account, with its balance kept right; the whole file is posted in one step, or\n"
       "nothing is. Lines already on file are skipped: OFX lines by the bank's\n"
       "transaction id, QIF and CSV lines by date, amount and payee. A line that cannot\n"
-      "be read stops the import before anything is posted.");
+      "be read stops the import before anything is posted." + std::string(kDataDirNote));
   imp->add_option("--account", im.account, "the account's System I.D. number (1 to 99)")
       ->required()
       ->check(CLI::Range(1, 99).description(""))
       ->type_name("N");
-  imp->add_option("FILE", im.file, "the statement file")->required()->type_name("FILE");
+  imp->add_option("FILE", im.file, "the statement file")->required()->type_name("");
   imp->add_flag("--dry-run", im.dry_run, "show what would be posted and change nothing");
   imp->add_option("--category", im.category,
                   "expense category for withdrawals whose payee's expense\nitem gives none")
@@ -100,7 +105,7 @@ void AddVerbs(CLI::App& app, VerbOptions* out) {
       ->type_name("FILE");
   exp->footer(
       "Dates are written as YYYY-MM-DD, amounts as plain decimals, text in UTF-8.\n"
-      "The master password is never exported.");
+      "The master password is never exported." + std::string(kDataDirNote));
   exp->callback([out] {
     if (out->exports.csv_dir.empty() && out->exports.journal_file.empty())
       throw CLI::ValidationError("export", "give --csv DIR, --journal FILE or both");
@@ -115,7 +120,7 @@ void AddVerbs(CLI::App& app, VerbOptions* out) {
       "Reads every data file and reports damaged records, keys that disagree with the\n"
       "records, postings of accounts that do not exist and balances that differ from\n"
       "the postings. Exit code 0: all sound; 1: something was found. Without --repair\n"
-      "nothing is written.");
+      "nothing is written." + std::string(kDataDirNote));
   chk->callback([out] { out->verb = Verb::kCheck; });
 }
 

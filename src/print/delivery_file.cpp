@@ -1,9 +1,6 @@
 // Disk File: the report copied, byte for byte, into a file the user names.
 
-#include <filesystem>
-#include <string_view>
-
-#include "data/journal.h"
+#include "app/books_files.h"
 #include "platform/pc_charset.h"
 #include "print/delivery.h"
 #include "print/delivery_io.h"
@@ -31,27 +28,6 @@ std::string ResolveCopyName(const std::string& typed_name, const std::string& st
 
 namespace {
 
-bool EndsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
-
-// The names the program keeps for itself in the data folder: the books and their keys,
-// a rebuild's listing of duplicates, the journal, and reports in the making (removed at
-// the next start).
-bool IsBooksFile(std::string_view name) {
-  return EndsWith(name, ".dat") || EndsWith(name, ".key") || EndsWith(name, ".BLD") ||
-         name == data::kJournalName ||
-         (name.size() == 11 && name.substr(0, 3) == "TPM" && EndsWith(name, ".TMP"));
-}
-
-// `path` with "." and ".." taken out and no trailing slash, as written (links are not
-// followed).
-std::string Lexical(const std::string& path) {
-  std::string normal = std::filesystem::path(path).lexically_normal().string();
-  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
-  return normal;
-}
-
 DeliveryResult CopyToFile(const DeliveryContext& ctx, const std::string& report,
                           const std::string& typed_name) {
   std::string error;
@@ -61,8 +37,7 @@ DeliveryResult CopyToFile(const DeliveryContext& ctx, const std::string& report,
     return DeliveryResult::Failed(target + " is a folder: type the name of a file in it");
   }
   const std::string dir = DirectoryOf(target);
-  if (!ctx.data_dir.empty() && IsBooksFile(NameOf(target)) &&
-      Lexical(dir.empty() ? "." : dir) == Lexical(ctx.data_dir)) {
+  if (app::IsBooksFile(target, ctx.data_dir)) {
     return DeliveryResult::Failed(NameOf(target) +
                                   " is one of the books' own files in the data folder: type "
                                   "another name");

@@ -76,6 +76,8 @@ bool ParseArguments(const std::vector<std::string>& args, AppOptions* out, std::
     return true;
   } catch (const CLI::ParseError& e) {
     *error = e.what();
+    for (const CLI::App* verb : app.get_subcommands())
+      out->help_hint = "di2000 " + verb->get_name() + " --help";
     return false;
   }
   if (app.count("--help") > 0) {

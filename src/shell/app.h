@@ -19,6 +19,7 @@ struct AppOptions {
   std::string data_dir;    // empty: the current directory
   std::string backup_dir;  // empty: $DI2000_BACKUP_DIR, else "backup" in the data directory
   std::string help_text;   // kHelp: the help of the program or of the verb asked about
+  std::string help_hint = "di2000 --help";  // a refused line: the help that tells more
   cli::VerbOptions verbs;  // kVerb: the verb and its options
 };
 

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!qp::shell::ParseArguments(std::vector<std::string>(argv + 1, argv + argc), &options,
                                  &error)) {
-    std::fprintf(stderr, "di2000: %s\nTry 'di2000 --help'.\n", error.c_str());
+    std::fprintf(stderr, "di2000: %s\nTry '%s'.\n", error.c_str(), options.help_hint.c_str());
     return 2;
   }
   if (options.action == AppOptions::Action::kHelp) {

@@ -170,6 +170,21 @@ TEST_F(CheckTest, KeysThatDisagreeWithTheRecordsAreRebuiltOnlyByRepair) {
   }
 }
 
+TEST_F(CheckTest, KeysThatCannotBeRebuiltAreNamedWithTheReason) {
+  struct NoKeyFiles : WatchingEnv {  // a folder the user may read but not write
+    using WatchingEnv::WatchingEnv;
+    data::Status Rename(const std::string& from, const std::string& to) override {
+      return data::Status(data::Code::kAccessDenied, to);
+    }
+  } refusing(&f.env);
+  std::filesystem::remove(f.dir + "/ACCTS.key");
+  const VerbRun r = Check(true, &refusing);
+  EXPECT_EQ(r.code, kExitFailed);
+  EXPECT_NE(r.err.find("di2000 check: the keys of ACCTS.dat could not be rebuilt: ACCESS DENIED."),
+            std::string::npos)
+      << r.err;
+}
+
 TEST_F(CheckTest, ADirectoryInUseIsRefused) {
   auto running = f.Open();
   const VerbRun r = Check();

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "cli/check.h"
 #include "cli/cli_fixture.h"
 #include "cli/csv.h"
 #include "cli/pc_text.h"
@@ -108,6 +109,59 @@ TEST_F(ExportTest, EveryDataFileButThePasswordBecomesACsvFileWithOddCharactersKe
   EXPECT_EQ(text.substr(0, 10), "PO:ACTNO,P");
   EXPECT_NE(text.find("\r\n"), std::string::npos);  // RFC 4180 line ends
   EXPECT_EQ(text.find("\xEF\xBB\xBF"), std::string::npos);
+}
+
+TEST_F(ExportTest, TheFoldersTheCsvExportMakesAreItsOwnersAlone) {
+  ExportOptions o;
+  o.csv_dir = f.dir + "/out/2024";
+  ASSERT_EQ(Export(o).code, kExitOk);
+  namespace fs = std::filesystem;
+  for (const std::string& made : {f.dir + "/out", o.csv_dir, o.csv_dir + "/POSTIT.csv"}) {
+    SCOPED_TRACE(made);
+    EXPECT_EQ(fs::status(made).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+  }
+}
+
+TEST_F(ExportTest, AnOutputThatCannotBeWrittenIsNamedAndNotToldAsWritten) {
+  struct Case {
+    const char* csv_dir;  // under the data directory; "" : none
+    const char* journal;
+    const char* complaint;
+  } cases[] = {
+      {"POSTIT.dat/out", "", "cannot make the folder"},  // a file in the way
+      {"", "no/such/books.journal", "cannot write"},
+      {"", ".", "is a folder: give the journal a file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.complaint);
+    ExportOptions o;
+    if (*c.csv_dir) o.csv_dir = f.dir + "/" + c.csv_dir;
+    if (*c.journal) o.journal_file = f.dir + "/" + c.journal;
+    const VerbRun r = Export(o);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find(c.complaint), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("Wrote"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(ExportTest, TheJournalNeverReplacesTheBooksOwnFiles) {
+  for (const char* name : {"POSTIT.dat", "./BAL.key", "sub/../JOURNAL.wal"}) {
+    SCOPED_TRACE(name);
+    const std::string file = std::filesystem::path(f.dir + "/" + name).lexically_normal();
+    const bool existed = std::filesystem::exists(file);
+    const std::string before = existed ? ReadText(file) : "";
+    ExportOptions o;
+    o.journal_file = f.dir + "/" + name;
+    const VerbRun r = Export(o);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find("is one of the books' own files in the data folder"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::filesystem::exists(file), existed);
+    EXPECT_TRUE(ReadText(file) == before);  // (not shown: the bytes of a data file)
+  }
+  VerbRun r = f.Run([](VerbContext& ctx) { return RunCheck(ctx, CheckOptions{}); });
+  EXPECT_EQ(r.code, kExitOk) << r.out;
 }
 
 bool Installed(const std::string& tool) {

@@ -97,6 +97,33 @@ TEST(AppTest, TheVerbsTakeTheirOptionsAndTheHelpNamesThem) {
   EXPECT_NE(verb.help_text.find("--account"), std::string::npos) << verb.help_text;
 }
 
+TEST(AppTest, AVerbsHelpAndAWrongVerbLineLeadToTheVerbsOwnOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* help;  // the help that tells more, when the line is refused
+  } cases[] = {
+      {{"import", "--account", "100", "jan.ofx"}, "di2000 import --help"},
+      {{"--data-dir", "/books", "export"}, "di2000 export --help"},
+      {{"check", "--fix"}, "di2000 check --help"},
+      {{"--backup"}, "di2000 --help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    AppOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseArguments(c.args, &o, &error));
+    EXPECT_EQ(o.help_hint, c.help);
+  }
+  for (const char* v : {"import", "export", "check"}) {
+    SCOPED_TRACE(v);
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseArguments({v, "--help"}, &o, &error));
+    EXPECT_NE(o.help_text.find("--data-dir DIR"), std::string::npos) << o.help_text;
+    EXPECT_EQ(o.help_text.find("FILE FILE"), std::string::npos) << o.help_text;
+  }
+}
+
 struct PlaceCase {
   const char* data_dir;
   const char* backup_dir;
