@@ -49,7 +49,6 @@ struct ProgramVariables {
   DateEntry DateTyped;
   // The account worked with.
   int16_t ActiveAccount = 0;
-  std::string PostAnswer;  // 1
   // The payee and expense category chosen for a report.
   std::string PayTo;
   std::string ExpenseCategory;
@@ -124,5 +123,9 @@ void SayNotAvailable(Program& p);
 // ends the program there.
 bool OkOrStopBox(Program& p, const data::Status& s);
 inline constexpr char kNotAvailable[] = "This command is not available yet";
+
+// The family or business name as the forms show it: in its 20 positions, padded with
+// blanks.
+std::string FamilyNameText(const Program& p);
 
 }  // namespace qp::app
