@@ -43,7 +43,6 @@ struct ProgramVariables {
   std::string FamilyName;      // 20
   std::string AlertSwitch;     // 1: "1" = due-date alert on
   std::string StoredPassword;  // the stored form of the master password ("" = none)
-  std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
   std::string BackupAnswer;    // 1: "Y" once a backup was made; the exit's question
   // The date screen's fields as typed last, shown again when it opens.
   DateEntry DateTyped;
@@ -59,7 +58,9 @@ struct ProgramVariables {
   // Check printing, kept from one run of its screen to the next.
   int32_t CheckDate = 0;          // day number: the posting date of the checks printed
   std::string CheckPrinterReady;  // 1: "Printer Ready? Y=Yes"
-  // Printing.
+  // Printing: the report output file, picked at start-up ("TPM" + 4 digits + ".TMP"),
+  // and the print destination's choices.
+  std::string TempFileName;
   std::string CopyFileName;
   int32_t PrintCopies = 0;
   std::string PrintPortFlags;
