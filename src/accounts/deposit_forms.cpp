@@ -203,19 +203,10 @@ ui::FormScreen DepositChangeScreen(app::Program& p, HeldPosting& held) {
       {"PO:AMTPOST", 8, 17, DepositAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)});
   ui::FormField answer("PostAnswer", 10, 38, ui::Picture::Answer(),
                        ui::BindText(held.answer));
-  answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(held.answer)) return ui::Verdict::Stay(kTypeYToChange);
-    held.note.clear();
-    const data::PostitRecord after = p.ledger.PO;
-    return Filed(p, f, held.answer, RepostChanged(p.ledger, held.recno, held.before, after));
-  };
+  answer.check = ChangeAnswerCheck(p, held);
   s.fields.push_back(answer);
-  s.fields.push_back({"ChangeNote", 9, 10, ui::Picture::Display(25),
-                      ShowText([&held] { return held.note; })});
-  s.on_open = [&held](ui::Form& f) {
-    held.note.clear();
-    return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
-  };
+  s.fields.push_back(ChangeNoteField(held, 9, 10));
+  s.on_open = ChangeFormOpening(held);
   return s;
 }
 
@@ -259,12 +250,7 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 11, 27, ui::Picture::Answer(),
                        ui::BindText(held.answer));
-  answer.check = [&p, &held](ui::Form& f) {
-    // The warning stays up while the user has not said yes.
-    if (!IsYes(held.answer)) return ui::Verdict::Stay(kDeleteWarning);
-    held.note.clear();
-    return Filed(p, f, held.answer, DeleteHeldPosting(p, held));
-  };
+  answer.check = DeleteAnswerCheck(p, held, kDeleteWarning);
   s.fields = {
       date,
       account,
@@ -273,12 +259,8 @@ ui::FormScreen DepositDeleteScreen(app::Program& p, HeldPosting& held) {
       line("PO:ICAT", 9, 15, [&on_file] { return std::string(on_file.ICAT.trimmed()); }),
       amount,
       answer,
-      {"ChangeNote", 12, 10, ui::Picture::Display(25),
-       ShowText([&held] { return held.note; })}};
-  s.on_open = [&held](ui::Form&) {
-    held.note.clear();
-    return ui::Verdict::NextSaying(kDeleteWarning);
-  };
+      ChangeNoteField(held, 12, 10)};
+  s.on_open = DeleteFormOpening(held, kDeleteWarning);
   return s;
 }
 
@@ -289,11 +271,11 @@ ui::FormEnd DepositForm(app::Program& p, ui::RecordAction mode) {
 }
 
 ui::FormEnd DepositChangeForm(app::Program& p, ui::RecordAction mode) {
-  return RunOnHeldPosting(p, /*withdrawal=*/false, DepositChangeScreen, mode);
+  return RunOnHeldPosting(p, PostingKind::kDeposit, DepositChangeScreen, mode);
 }
 
 ui::FormEnd DepositDeleteForm(app::Program& p, ui::RecordAction) {
-  return RunOnHeldPosting(p, /*withdrawal=*/false, DepositDeleteScreen, kDeleteFormMode);
+  return RunOnHeldPosting(p, PostingKind::kDeposit, DepositDeleteScreen, kDeleteFormMode);
 }
 
 }  // namespace qp::accounts

@@ -26,12 +26,8 @@ ui::FormScreen PickAccountScreen(app::Program& p) {
   ui::FormField number("ActiveAccount", 2, 24, ui::Picture::Number(2),
                        ui::BindNumber(p.variables.ActiveAccount));
   number.lookup = app::NumberLookup(
-      p,
-      app::LookupBy(
-          p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
-          [&p] { return p.variables.ActiveAccount; }, AccountList),
-      p.variables.ActiveAccount, [&p] { p.variables.ActiveAccount = p.ledger.AC.ACTNO; },
-      "Account");
+      p, AccountLookup(p, [&p] { return p.variables.ActiveAccount; }), p.variables.ActiveAccount,
+      [&p] { p.variables.ActiveAccount = p.ledger.AC.ACTNO; }, "Account");
   number.check = [&p](ui::Form&) {
     return p.variables.ActiveAccount == 0 ? ui::Verdict::Stay("Sys ID# cannot be blank")
                                           : ui::Verdict::Next();

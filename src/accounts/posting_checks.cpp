@@ -93,7 +93,7 @@ ui::Verdict AccountWithBalance(app::Program& p, int16_t account) {
   return ReadVerdict(p, ReadBalance(p.ledger, account), kRecordNotFoundText);
 }
 
-bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
+bool HoldPosting(app::Program& p, PostingKind kind, HeldPosting* held) {
   const data::PostitRecord& po = p.ledger.PO;
   // The buffer holds a posting on file when it is the record last read, unchanged (an
   // emptied buffer is none, whatever record was read last).
@@ -103,6 +103,7 @@ bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
   p.ledger.PO = buffer;
   // Without a payee a posting counts as a deposit, also one that names no source
   // either, so that the deposit forms can put it right.
+  const bool withdrawal = kind == PostingKind::kWithdrawal;
   const char* refusal = !on_file ? "No posting is listed to work on"
                         : IsWithdrawal(po) != withdrawal
                             ? withdrawal ? kNotAWithdrawal : kNotADeposit
@@ -117,11 +118,11 @@ bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held) {
   return true;
 }
 
-ui::FormEnd RunOnHeldPosting(app::Program& p, bool withdrawal,
+ui::FormEnd RunOnHeldPosting(app::Program& p, PostingKind kind,
                              ui::FormScreen (*screen)(app::Program&, HeldPosting&),
                              ui::RecordAction mode) {
   HeldPosting held;
-  if (!HoldPosting(p, withdrawal, &held)) return ui::FormEnd::kLeft;
+  if (!HoldPosting(p, kind, &held)) return ui::FormEnd::kLeft;
   const ui::FormScreen form = screen(p, held);
   return ui::Form(p.console, form).Run(mode);
 }
@@ -140,6 +141,42 @@ ui::FormField ShownLine(const char* name, int row, int col, int width,
 ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning) {
   f.SetMessage(warning);
   return ui::Verdict::Next();
+}
+
+ui::FormCheck ChangeAnswerCheck(app::Program& p, HeldPosting& held) {
+  return [&p, &held](ui::Form& f) {
+    if (!IsYes(held.answer)) return ui::Verdict::Stay(kTypeYToChange);
+    held.note.clear();
+    const data::PostitRecord after = p.ledger.PO;
+    return Filed(p, f, held.answer, RepostChanged(p.ledger, held.recno, held.before, after));
+  };
+}
+
+ui::FormCheck DeleteAnswerCheck(app::Program& p, HeldPosting& held, const char* warning) {
+  return [&p, &held, warning](ui::Form& f) {
+    if (!IsYes(held.answer)) return ui::Verdict::Stay(warning);
+    held.note.clear();
+    return Filed(p, f, held.answer, DeleteHeldPosting(p, held));
+  };
+}
+
+ui::FormField ChangeNoteField(HeldPosting& held, int row, int col) {
+  return {"ChangeNote", row, col, ui::Picture::Display(25),
+          ShowText([&held] { return held.note; })};
+}
+
+ui::FormCheck ChangeFormOpening(HeldPosting& held) {
+  return [&held](ui::Form& f) {
+    held.note.clear();
+    return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
+  };
+}
+
+ui::FormCheck DeleteFormOpening(HeldPosting& held, const char* warning) {
+  return [&held, warning](ui::Form&) {
+    held.note.clear();
+    return ui::Verdict::NextSaying(warning);
+  };
 }
 
 ui::Picture DepositAmountPicture() {

@@ -71,15 +71,18 @@ ui::Verdict CheckNumberInRange(int32_t number);
 // holds the account's balance.
 ui::Verdict AccountWithBalance(app::Program& p, int16_t account);
 
+// The kind of posting a change or delete form works on: a withdrawal names a payee; any
+// other posting is taken as a deposit.
+enum class PostingKind { kDeposit, kWithdrawal };
+
 // Takes the posting in p.ledger.PO for a change or delete form: true (with `held` filled)
-// when it is a posting on file of the wanted kind
-// (a withdrawal names a payee; any other posting is taken as a deposit); otherwise a
-// beep, the reason in the message window, and false.
-bool HoldPosting(app::Program& p, bool withdrawal, HeldPosting* held);
+// when it is a posting on file of the wanted kind; otherwise a beep, the reason in the
+// message window, and false.
+bool HoldPosting(app::Program& p, PostingKind kind, HeldPosting* held);
 
 // Runs the change or delete form `screen` in `mode` on the posting in p.ledger.PO when it
 // is of the wanted kind (HoldPosting); otherwise beeps and returns kLeft at once.
-ui::FormEnd RunOnHeldPosting(app::Program& p, bool withdrawal,
+ui::FormEnd RunOnHeldPosting(app::Program& p, PostingKind kind,
                              ui::FormScreen (*screen)(app::Program&, HeldPosting&),
                              ui::RecordAction mode);
 // The mode the delete forms run in whatever their caller asks: they show the text of a
@@ -96,6 +99,19 @@ ui::FormField ShownLine(const char* name, int row, int col, int width,
 
 // The warning of the delete forms, shown while the user confirms.
 ui::Verdict WarnBeforeDelete(ui::Form& f, const char* warning);
+
+// The parts the change and delete forms build alike on the held posting (`p` and `held`
+// must outlive them). A change form's answer: refused without "Y"; with it the posting in
+// the buffer is filed in place of the one held. A delete form's answer: `warning` stays up
+// until "Y"; then the held posting is deleted.
+ui::FormCheck ChangeAnswerCheck(app::Program& p, HeldPosting& held);
+ui::FormCheck DeleteAnswerCheck(app::Program& p, HeldPosting& held, const char* warning);
+// The note shown near the answer while the user goes through the form.
+ui::FormField ChangeNoteField(HeldPosting& held, int row, int col);
+// The openings: the note cleared; a change form leaves at once when asked to add, a
+// delete form shows `warning`.
+ui::FormCheck ChangeFormOpening(HeldPosting& held);
+ui::FormCheck DeleteFormOpening(HeldPosting& held, const char* warning);
 
 // The amount fields, the same on the add, change and delete forms of a kind: a
 // deposit's may be a negative correction (an opening balance may be negative) and

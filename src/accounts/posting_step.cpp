@@ -32,7 +32,7 @@ data::Status InOneStep(data::Ledger& L, const std::function<data::Status()>& wri
 }
 
 // Reads posting `recno` so that it becomes the record the next Put or Delete acts on.
-data::Status HoldPosting(data::Ledger& L, uint32_t recno) {
+data::Status MakeCurrent(data::Ledger& L, uint32_t recno) {
   return L.POSTIT.Get(recno);
 }
 
@@ -84,7 +84,7 @@ data::Status RepostChanged(data::Ledger& L, uint32_t recno, const data::PostitRe
       r = MoveBalance(L, before.ACTNO, -SignedCents(before));
       if (r.ok()) r = MoveBalance(L, after.ACTNO, SignedCents(after));
     }
-    if (r.ok()) r = HoldPosting(L, recno);
+    if (r.ok()) r = MakeCurrent(L, recno);
     if (!r.ok()) return r;
     L.PO = after;
     return L.POSTIT.Put();
@@ -94,7 +94,7 @@ data::Status RepostChanged(data::Ledger& L, uint32_t recno, const data::PostitRe
 data::Status RemovePosting(data::Ledger& L, uint32_t recno, const data::PostitRecord& before) {
   return InOneStep(L, [&] {
     data::Status r = MoveBalance(L, before.ACTNO, -SignedCents(before));
-    if (r.ok()) r = HoldPosting(L, recno);
+    if (r.ok()) r = MakeCurrent(L, recno);
     return r.ok() ? L.POSTIT.Delete() : r;
   });
 }

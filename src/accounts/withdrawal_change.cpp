@@ -66,12 +66,7 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
   number.check = [&p](ui::Form&) { return CheckNumberInRange(p.ledger.PO.CHECKNO); };
   ui::FormField answer("PostAnswer", 14, 36, ui::Picture::Answer(),
                        ui::BindText(held.answer));
-  answer.check = [&p, &held](ui::Form& f) {
-    if (!IsYes(held.answer)) return ui::Verdict::Stay(kTypeYToChange);
-    held.note.clear();
-    const data::PostitRecord after = p.ledger.PO;
-    return Filed(p, f, held.answer, RepostChanged(p.ledger, held.recno, held.before, after));
-  };
+  answer.check = ChangeAnswerCheck(p, held);
   s.fields = {
       account,
       {"PO:ACTNAME", 6, 16, ui::Picture::Text(20), app::BindField(p.ledger.PO.ACTNAME)},
@@ -82,12 +77,8 @@ ui::FormScreen WithdrawalChangeScreen(app::Program& p, HeldPosting& held) {
       number,
       {"PO:AMTPOST", 12, 16, WithdrawalAmountPicture(), app::BindDollars(p.ledger.PO.AMTPOST)},
       answer,
-      {"ChangeNote", 13, 10, ui::Picture::Display(25),
-       ShowText([&held] { return held.note; })}};
-  s.on_open = [&held](ui::Form& f) {
-    held.note.clear();
-    return f.mode() == ui::RecordAction::kAdd ? ui::Verdict::Leave() : ui::Verdict::Next();
-  };
+      ChangeNoteField(held, 13, 10)};
+  s.on_open = ChangeFormOpening(held);
   return s;
 }
 
@@ -128,12 +119,7 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
   amount.check = [](ui::Form& f) { return WarnBeforeDelete(f, kDeleteWarning); };
   ui::FormField answer("PostAnswer", 13, 25, ui::Picture::Answer(),
                        ui::BindText(held.answer));
-  answer.check = [&p, &held](ui::Form& f) {
-    // The warning stays up while the user has not said yes.
-    if (!IsYes(held.answer)) return ui::Verdict::Stay(kDeleteWarning);
-    held.note.clear();
-    return Filed(p, f, held.answer, DeleteHeldPosting(p, held));
-  };
+  answer.check = DeleteAnswerCheck(p, held, kDeleteWarning);
   s.fields = {account,
               line("PO:ACTNAME", 6, 20, text(on_file.ACTNAME)),
               date,
@@ -143,21 +129,17 @@ ui::FormScreen WithdrawalDeleteScreen(app::Program& p, HeldPosting& held) {
               number,
               amount,
               answer,
-              {"ChangeNote", 14, 9, ui::Picture::Display(25),
-               ShowText([&held] { return held.note; })}};
-  s.on_open = [&held](ui::Form&) {
-    held.note.clear();
-    return ui::Verdict::NextSaying(kDeleteWarning);
-  };
+              ChangeNoteField(held, 14, 9)};
+  s.on_open = DeleteFormOpening(held, kDeleteWarning);
   return s;
 }
 
 ui::FormEnd WithdrawalChangeForm(app::Program& p, ui::RecordAction mode) {
-  return RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalChangeScreen, mode);
+  return RunOnHeldPosting(p, PostingKind::kWithdrawal, WithdrawalChangeScreen, mode);
 }
 
 ui::FormEnd WithdrawalDeleteForm(app::Program& p, ui::RecordAction) {
-  return RunOnHeldPosting(p, /*withdrawal=*/true, WithdrawalDeleteScreen, kDeleteFormMode);
+  return RunOnHeldPosting(p, PostingKind::kWithdrawal, WithdrawalDeleteScreen, kDeleteFormMode);
 }
 
 }  // namespace qp::accounts

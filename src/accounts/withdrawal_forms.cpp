@@ -46,16 +46,14 @@ data::PostitRecord CheckPosting(const CheckState& c) {
   return po;
 }
 
-// The family or business name at the top left, as on a printed check.
-std::string FamilyNameText(const app::Program& p) {
-  std::string name = p.variables.FamilyName.substr(0, 20);
-  name.resize(20, ' ');
-  return name;
-}
+// The two check forms: the withdrawal written out, and the memory check filled in from
+// the payee's expense item.
+enum class CheckForm { kWithdrawal, kMemoryCheck };
 
 // The check forms differ in their rows (the memory check sits two rows lower), texts,
 // the category field and what a chosen payee fills in.
-ui::FormScreen CheckScreen(app::Program& p, CheckState& c, bool memory) {
+ui::FormScreen CheckScreen(app::Program& p, CheckState& c, CheckForm form) {
+  const bool memory = form == CheckForm::kMemoryCheck;
   const int d = memory ? 2 : 0;
   ui::FormScreen s;
   s.name = memory ? "EX_MEMCK" : "EX_PUPD";
@@ -78,7 +76,7 @@ ui::FormScreen CheckScreen(app::Program& p, CheckState& c, bool memory) {
                {18, 59, "Enter to"},
                {18, 69, "Save"}};
   }
-  const std::vector<ui::FormText> common = {{6 + d, 7, FamilyNameText(p)},
+  const std::vector<ui::FormText> common = {{6 + d, 7, app::FamilyNameText(p)},
                                             {6 + d, 41, "Transaction/or/CheckNo:"},
                                             {8 + d, 59, "Date:"},
                                             {10 + d, 7, "Pay to the order of:"},
@@ -194,33 +192,33 @@ ui::FormScreen CheckScreen(app::Program& p, CheckState& c, bool memory) {
   return s;
 }
 
-ui::FormEnd RunCheckForm(app::Program& p, bool memory, ui::RecordAction mode) {
+ui::FormEnd RunCheckForm(app::Program& p, CheckForm form, ui::RecordAction mode) {
   CheckState c;
-  const ui::FormScreen screen = CheckScreen(p, c, memory);
+  const ui::FormScreen screen = CheckScreen(p, c, form);
   return ui::Form(p.console, screen).Run(mode);
 }
 
-ui::ScreenLayout CheckLayout(app::Program& p, bool memory) {
+ui::ScreenLayout CheckLayout(app::Program& p, CheckForm form) {
   CheckState c;
-  return ui::LayoutOf(CheckScreen(p, c, memory));
+  return ui::LayoutOf(CheckScreen(p, c, form));
 }
 
 }  // namespace
 
 ui::ScreenLayout WithdrawalLayout(app::Program& p) {
-  return CheckLayout(p, /*memory=*/false);
+  return CheckLayout(p, CheckForm::kWithdrawal);
 }
 
 ui::ScreenLayout MemoryCheckLayout(app::Program& p) {
-  return CheckLayout(p, /*memory=*/true);
+  return CheckLayout(p, CheckForm::kMemoryCheck);
 }
 
 ui::FormEnd WithdrawalForm(app::Program& p, ui::RecordAction mode) {
-  return RunCheckForm(p, /*memory=*/false, mode);
+  return RunCheckForm(p, CheckForm::kWithdrawal, mode);
 }
 
 ui::FormEnd MemoryCheckForm(app::Program& p, ui::RecordAction mode) {
-  return RunCheckForm(p, /*memory=*/true, mode);
+  return RunCheckForm(p, CheckForm::kMemoryCheck, mode);
 }
 
 }  // namespace qp::accounts

@@ -9,7 +9,7 @@
 //
 //   const KeyLookup<data::AcctsRecord> accounts =
 //       LookupBy(p.ledger.ACCTS, data::AC_BY_ACTNO, &data::AcctsRecord::ACTNO,
-//                [&p] { return p.variables.PostAccount; }, accounts::AccountList);
+//                [&p] { return p.variables.ActiveAccount; }, accounts::AccountList);
 //   if (accounts.Choose(p)) ... the chosen account is in p.ledger.AC
 
 #include <functional>

@@ -5,6 +5,12 @@
 
 namespace qp::app {
 
+std::string FamilyNameText(const Program& p) {
+  std::string name = p.variables.FamilyName.substr(0, 20);
+  name.resize(20, ' ');
+  return name;
+}
+
 void SayNotAvailable(Program& p) {
   p.console.Beep();
   ui::ShowMessage(p.console, kNotAvailable);

@@ -43,13 +43,11 @@ struct ProgramVariables {
   std::string FamilyName;      // 20
   std::string AlertSwitch;     // 1: "1" = due-date alert on
   std::string StoredPassword;  // the stored form of the master password ("" = none)
-  std::string TempFileName;    // report output: "TPM" + 4 digits + ".TMP"
   std::string BackupAnswer;    // 1: "Y" once a backup was made; the exit's question
   // The date screen's fields as typed last, shown again when it opens.
   DateEntry DateTyped;
   // The account worked with.
   int16_t ActiveAccount = 0;
-  std::string PostAnswer;  // 1
   // The payee and expense category chosen for a report.
   std::string PayTo;
   std::string ExpenseCategory;
@@ -60,7 +58,9 @@ struct ProgramVariables {
   // Check printing, kept from one run of its screen to the next.
   int32_t CheckDate = 0;          // day number: the posting date of the checks printed
   std::string CheckPrinterReady;  // 1: "Printer Ready? Y=Yes"
-  // Printing.
+  // Printing: the report output file, picked at start-up ("TPM" + 4 digits + ".TMP"),
+  // and the print destination's choices.
+  std::string TempFileName;
   std::string CopyFileName;
   int32_t PrintCopies = 0;
   std::string PrintPortFlags;
@@ -124,5 +124,9 @@ void SayNotAvailable(Program& p);
 // ends the program there.
 bool OkOrStopBox(Program& p, const data::Status& s);
 inline constexpr char kNotAvailable[] = "This command is not available yet";
+
+// The family or business name as the forms show it: in its 20 positions, padded with
+// blanks.
+std::string FamilyNameText(const Program& p);
 
 }  // namespace qp::app

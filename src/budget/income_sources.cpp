@@ -62,10 +62,8 @@ ui::FormScreen IncomeSourceFormScreen(app::Program& p) {
   s.window = {9, 19, 19, 64};  // 11 rows by 46 columns
   s.message_row = 5;
   s.message_col = 9;
-  std::string family = p.variables.FamilyName.substr(0, 20);
-  family.resize(20, ' ');
   s.texts = {{1, 8, "Setup & Update Income Categories"},
-             {3, 14, family},
+             {3, 14, app::FamilyNameText(p)},
              {6, 3, "Income  Source  :"},
              {7, 3, "Income  Amount  :"},
              {7, 20, "$"},

@@ -27,7 +27,7 @@ ui::FormScreen CopyDialogScreen(app::Program& p, DestinationRun& run) {
   s.start_field = kNameField;
   s.esc_leaves_at_start = true;
 
-  s.fields[0].check = [&p](ui::Form&) {
+  s.Field("CopyFileName").check = [&p](ui::Form&) {
     return TrimBlanks(p.variables.CopyFileName).empty() ? ui::Verdict::Stay(kNoName)
                                                         : ui::Verdict::Next();
   };

@@ -99,12 +99,12 @@ ui::FormScreen PrinterDialogScreen(app::Program& p, DestinationRun& run) {
   s.start_field = kCopiesField;
   s.esc_leaves_at_start = true;
 
-  s.fields[0].check = [&p](ui::Form&) {
+  s.Field(kCopiesField).check = [&p](ui::Form&) {
     return p.variables.PrintCopies < 1 ? ui::Verdict::Stay("Type how many copies to print: 1 to 999")
                                        : ui::Verdict::Next();
   };
   // Enter prints at once; Tab goes on to OK.
-  s.fields[1].check = [&p, &run](ui::Form& f) {
+  s.Field("PrintPortFlags").check = [&p, &run](ui::Form& f) {
     if (f.terminator() != ui::key::kEnter) return ui::Verdict::Next();
     const ui::Verdict v = Print(p, run, f);
     return v.kind == ui::Verdict::kNext ? ui::Verdict::Leave() : v;

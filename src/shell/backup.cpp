@@ -62,7 +62,7 @@ ui::FormScreen BackupScreen(app::Program& p, std::string& answer) {
              {13, 49, "Answer Y for question below"}};
   s.refusal_area = {15, 48, 1, 30};  // below the question: why an answer is refused
   s.fields = {{"PostAnswer", 6, 74, ui::Picture::Answer(), ui::BindText(answer)}};
-  s.fields[0].check = [&p, &answer](ui::Form&) {
+  s.Field("PostAnswer").check = [&p, &answer](ui::Form&) {
     if (answer != "Y") return ui::Verdict::Stay("Type Y to back up, F7 to leave");
     if (RunBackup(p)) p.variables.BackupAnswer = "Y";
     return ui::Verdict::Leave();

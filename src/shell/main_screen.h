@@ -18,6 +18,7 @@
 #include "app/account_postings.h"
 #include "app/program.h"
 #include "ui/keys.h"
+#include "ui/record_action.h"
 #include "ui/screen_check.h"
 #include "ui/table.h"
 
@@ -38,15 +39,15 @@ ui::ScreenLayout MainScreenLayout();
 // --- the commands (main_screen_commands.cpp)
 
 // A command word's key, the screen cells a left click on it takes, its procedure (empty:
-// not there yet) and whether it is called to change (the lists, menus and the memory
-// check) or in no mode (the posting forms, which act on the posting in the buffer);
+// not there yet) and the mode it is called in: kChange (the lists, menus and the memory
+// check) or kNone (the posting forms, which act on the posting in the buffer);
 // then the word as the screen shows it from `word_col` of its row (its hot letter is
 // the key's letter, the first capital of the word) and what it does, for the key table.
 struct MainCommand {
   ui::KeyCode key;
   int row, first_col, last_col;
   app::ModeProcedure run;
-  bool as_change;
+  ui::RecordAction mode;
   int word_col;
   const char* word;
   const char* does;

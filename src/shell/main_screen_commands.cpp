@@ -15,33 +15,36 @@ namespace qp::shell {
 using ui::key::Alt;
 
 const std::vector<MainCommand>& MainCommands() {
+  constexpr ui::RecordAction kChange = ui::RecordAction::kChange, kNone = ui::RecordAction::kNone;
   // The Reports area starts two columns left of its word and stops short of its end.
   static const std::vector<MainCommand> commands = {
-      {Alt('O'), 1, 2, 13, AsCommand<accounts::AccountList>, true, 2, "Open_account",
+      {Alt('O'), 1, 2, 13, AsCommand<accounts::AccountList>, kChange, 2, "Open_account",
        "the list of accounts: add, rename or delete one"},
-      {Alt('C'), 1, 16, 32, AsCommand<accounts::ReconcileList>, true, 16, "reConcile_account",
+      {Alt('C'), 1, 16, 32, AsCommand<accounts::ReconcileList>, kChange, 16, "reConcile_account",
        "reconcile the account against a bank statement"},
-      {Alt('R'), 1, 34, 43, AsCommand<OpenReportsMenu>, true, 36, "Reports_menu", "the reports menu"},
-      {Alt('S'), 1, 51, 62, AsCommand<SetupMenu>, true, 51, "System_setup",
+      {Alt('R'), 1, 34, 43, AsCommand<OpenReportsMenu>, kChange, 36, "Reports_menu",
+       "the reports menu"},
+      {Alt('S'), 1, 51, 62, AsCommand<SetupMenu>, kChange, 51, "System_setup",
        "the setup menu: date, name, password, alert, opening balances, the lists"},
-      {Alt('B'), 1, 67, 77, AsCommand<BackupForm>, true, 67, "Backup_data",
+      {Alt('B'), 1, 67, 77, AsCommand<BackupForm>, kChange, 67, "Backup_data",
        "copy the data files into the backup folder"},
-      {Alt('H'), 3, 2, 15, AsCommand<accounts::ChangeAccount>, true, 2, "cHange_account",
+      {Alt('H'), 3, 2, 15, AsCommand<accounts::ChangeAccount>, kChange, 2, "cHange_account",
        "work with another account (F7 comes back)"},
-      {Alt('D'), 3, 20, 26, AsCommand<accounts::DepositForm>, false, 20, "Deposit", "post a deposit"},
-      {Alt('W'), 3, 31, 38, AsCommand<accounts::WithdrawalForm>, false, 31, "Withdraw",
+      {Alt('D'), 3, 20, 26, AsCommand<accounts::DepositForm>, kNone, 20, "Deposit",
+       "post a deposit"},
+      {Alt('W'), 3, 31, 38, AsCommand<accounts::WithdrawalForm>, kNone, 31, "Withdraw",
        "post a withdrawal or a check"},
-      {Alt('P'), 3, 49, 60, AsCommand<PrintChecks>, true, 49, "Print_checks",
+      {Alt('P'), 3, 49, 60, AsCommand<PrintChecks>, kChange, 49, "Print_checks",
        "print checks on check forms, or a test form to line them up"},
-      {Alt('M'), 3, 65, 76, AsCommand<accounts::MemoryCheckForm>, true, 65, "Memory_check",
+      {Alt('M'), 3, 65, 76, AsCommand<accounts::MemoryCheckForm>, kChange, 65, "Memory_check",
        "a quick check to a payee on file, filled in from its expense item"},
-      {Alt('G'), 13, 25, 38, AsCommand<accounts::DepositChangeForm>, false, 25, "chanGe_deposit",
+      {Alt('G'), 13, 25, 38, AsCommand<accounts::DepositChangeForm>, kNone, 25, "chanGe_deposit",
        "change the deposit under the bar"},
-      {Alt('L'), 13, 44, 57, AsCommand<accounts::DepositDeleteForm>, false, 44, "deLete_deposit",
+      {Alt('L'), 13, 44, 57, AsCommand<accounts::DepositDeleteForm>, kNone, 44, "deLete_deposit",
        "delete the deposit under the bar"},
-      {Alt('N'), 22, 25, 38, AsCommand<accounts::WithdrawalChangeForm>, false, 25, "chaNge_expense",
+      {Alt('N'), 22, 25, 38, AsCommand<accounts::WithdrawalChangeForm>, kNone, 25, "chaNge_expense",
        "change the withdrawal under the bar"},
-      {Alt('E'), 22, 43, 56, AsCommand<accounts::WithdrawalDeleteForm>, false, 43, "delete_Expense",
+      {Alt('E'), 22, 43, 56, AsCommand<accounts::WithdrawalDeleteForm>, kNone, 43, "delete_Expense",
        "delete the withdrawal under the bar"},
   };
   return commands;
@@ -84,8 +87,7 @@ bool RunMainCommand(app::Program& p, const std::vector<MainCommand>& commands, u
     p.ledger.PO.ACTNO = p.variables.ActiveAccount;
   }
 
-  app::Call(p, command->run,
-            command->as_change ? ui::RecordAction::kChange : ui::RecordAction::kNone);
+  app::Call(p, command->run, command->mode);
 
   table.RefillFrom(first == 0 ? 0 : postings.Relocate(first_date, first));
   return true;

@@ -53,7 +53,7 @@ ui::FormScreen AlertSwitchScreen(app::Program& p) {
              {6, 16, "or Enter to"},
              {6, 28, "Save"}};
   s.fields = {{"AlertSwitch", 5, 20, ui::Picture::Answer(), ui::BindText(p.variables.AlertSwitch)}};
-  s.fields[0].check = [&p](ui::Form& f) {
+  s.Field("AlertSwitch").check = [&p](ui::Form& f) {
     const data::Status written = WriteAlertSwitch(p.ledger, p.variables.AlertSwitch);
     if (!written.ok()) {
       ui::StopBoxOrEnd(f.console(), written.text());

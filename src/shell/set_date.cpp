@@ -43,7 +43,7 @@ ui::FormScreen SetDateScreen(app::Program& p, DateEntry& typed) {
   s.fields = {{"DateMonth", 3, 13, ui::Picture::Number(2), BindDigits(typed.month)},
               {"DateDay", 3, 22, ui::Picture::Number(2), BindDigits(typed.day)},
               {"DateYear", 3, 31, ui::Picture::Number(2), BindDigits(typed.year)}};
-  s.fields[2].check = [&p, &typed](ui::Form& f) {
+  s.Field("DateYear").check = [&p, &typed](ui::Form& f) {
     const int year = Digits(typed.year);
     if (year == 0) return ui::Verdict::Goto(kMonthField);
     const int32_t day = data::DateFromParts(Digits(typed.month), Digits(typed.day), year);

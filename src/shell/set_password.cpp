@@ -71,7 +71,7 @@ ui::FormScreen SetPasswordScreen(app::Program& p, PasswordEntry& typed) {
       {"NewPassword", 3, 36, ui::Picture::Password(10), ui::BindText(typed.fresh)},
       {"NewPassword (confirm)", 4, 36, ui::Picture::Password(10), ui::BindText(typed.fresh)},
   };
-  s.fields[0].check = [&p, &typed](ui::Form&) {
+  s.Field("TypedPassword").check = [&p, &typed](ui::Form&) {
     typed.accepted = platform::PasswordMatches(p.variables.StoredPassword, typed.current);
     typed.current.clear();
     return typed.accepted ? ui::Verdict::Next() : ui::Verdict::Stay("Not the current password");
@@ -79,8 +79,8 @@ ui::FormScreen SetPasswordScreen(app::Program& p, PasswordEntry& typed) {
   const ui::FormCheck not_blank = [&typed](ui::Form&) {
     return typed.fresh.empty() ? ui::Verdict::Stay(kBlankPassword) : ui::Verdict::Next();
   };
-  s.fields[1].check = not_blank;
-  s.fields[2].check = not_blank;
+  s.Field("NewPassword").check = not_blank;
+  s.Field("NewPassword (confirm)").check = not_blank;
   s.on_save = [&p, &typed](ui::Form& f) {
     // Reached by a click past the current password or a blank new one: back there.
     if (!typed.accepted || typed.fresh.empty()) {

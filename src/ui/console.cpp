@@ -170,14 +170,6 @@ void Console::ClearPress() {
   mouse_.pressed = false;
 }
 
-bool Console::PressInRows(int top, int bottom) const {
-  return mouse_.press_row >= top && mouse_.press_row <= bottom;
-}
-
-bool Console::PressInCols(int left, int right) const {
-  return mouse_.press_col >= left && mouse_.press_col <= right;
-}
-
 bool Console::PressInside(const Area& area) const {
   return area.Contains(mouse_.press_row, mouse_.press_col);
 }

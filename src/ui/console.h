@@ -95,8 +95,6 @@ class Console {
   MouseButton LastButton() const { return mouse_.button; }
   int PressRow() const { return mouse_.press_row; }
   int PressCol() const { return mouse_.press_col; }
-  bool PressInRows(int top, int bottom) const;
-  bool PressInCols(int left, int right) const;
   bool PressInside(const Area& area) const;
   // The word at the position of the last press.
   WordHit WordAtPress() const { return screen_.WordAt(mouse_.press_row, mouse_.press_col); }

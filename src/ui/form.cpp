@@ -22,6 +22,19 @@ std::vector<FormText> TextsOf(const FormScreen& s) {
 
 }  // namespace
 
+FormField& FormScreen::Field(std::string_view field_name) {
+  FormField* found = nullptr;
+  for (FormField& f : fields) {
+    if (f.name != field_name) continue;
+    if (found != nullptr)
+      throw std::logic_error("form " + name + " has two fields named " + std::string(field_name));
+    found = &f;
+  }
+  if (found == nullptr)
+    throw std::logic_error("form " + name + " has no field named " + std::string(field_name));
+  return *found;
+}
+
 ScreenLayout LayoutOf(const FormScreen& s) {
   ScreenLayout out = WindowLayout(s.name, {s.window, s.attr, s.border}, TextsOf(s));
   for (const FormField& f : s.fields) {

@@ -233,6 +233,10 @@ struct FormScreen {
   FormCheck on_open;                // after the fields are shown; kLeave closes at once
   FormCheck on_save;                // at the save field, before a record form writes
 
+  // The field called `name`, to give it a check after the list of fields is written;
+  // throws std::logic_error when there is none, or two.
+  FormField& Field(std::string_view name);
+
   int message_column() const {
     return message_col > 0 ? message_col
                            : std::max(1, (window.Width() - kFormMessageWidth) / 2 + 1);
@@ -265,7 +269,6 @@ class Form : public FormClicks {
   // A check filed the record itself: the save field writes nothing, and the form ends
   // as saved when it gets there.
   void RecordWritten() { written_ = true; }
-  int field() const { return current_; }
   // The number of the data field named `name` (see the numbering above;
   // kSaveFieldName: the save field). Throws
   // std::logic_error when the screen has no field of that name, or more than one, so

@@ -192,7 +192,8 @@ bool Table::HandleClick(const Click& click, KeyCode* k) {
       if (*k != key::kNone) return true;
     }
     if (screen_.window.Contains(row, col)) {
-      if (col == list.right + 1 && row >= list.top && row <= list.bottom) {
+      if (const Area scroll_bar{list.top, list.right + 1, list.bottom, list.right + 1};
+          scroll_bar.Contains(row, col)) {
         // The track pages towards the side of the mark the click is on; on the mark, or
         // with none shown, the track's halves decide.
         const int marker = MarkerRow(list.Height() - 2);

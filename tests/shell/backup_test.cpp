@@ -38,7 +38,6 @@ void AddName(testing::HeadlessProgram& hp, const char* name) {
 TEST(BackupTest, OnlyACapitalYStartsIt) {
   testing::HeadlessProgram hp(testing::Storage::kOnDisk);
   hp.settings.backup_dir = hp.dir + "/a/long/way/down/to/the/folder/of/the/copies";
-  hp.p.variables.PostAnswer = "Y";  // left by a posting form: must not count here
   hp.term.Key(kEnter).Key(kEnter).Type("y").Key(kEnter);
   EXPECT_FALSE(hp.Run(BackupForm));
   EXPECT_EQ(hp.speaker.beeps().size(), 2u);  // the blank answer and the "y"

@@ -364,7 +364,7 @@ TEST(MainScreenTest, EachCommandCallsItsProcedure) {
     EXPECT_EQ(command.row, c.row);
     EXPECT_EQ(command.first_col, c.first);
     EXPECT_EQ(command.last_col, c.last);
-    EXPECT_EQ(command.as_change, c.action == kChange);
+    EXPECT_EQ(command.mode, c.action);
   }
   for (const CommandWord& c : kCommands) {
     SCOPED_TRACE(c.letter);

@@ -126,8 +126,8 @@ TEST(ConsoleTest, MouseStateAndDoubleClick) {
   }
   EXPECT_TRUE(c.MousePressed());
   EXPECT_TRUE(c.PressInside(Area{3, 1, 3, 80}));
-  EXPECT_TRUE(c.PressInCols(12, 12));
-  EXPECT_FALSE(c.PressInRows(4, 25));
+  EXPECT_TRUE(c.PressInside(Area{1, 12, kRows, 12}));
+  EXPECT_FALSE(c.PressInside(Area{4, 1, kRows, kCols}));
   c.ClearPress();
   EXPECT_FALSE(c.MousePressed());
   EXPECT_TRUE(c.MouseButtonDown());  // still held

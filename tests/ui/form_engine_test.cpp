@@ -224,6 +224,14 @@ TEST_F(FormEngineTest, ANameTheFormDoesNotHaveFailsAtOnce) {
   }
 }
 
+TEST_F(FormEngineTest, AFieldIsFoundByItsNameForItsCheck) {
+  FormScreen s = Names(FormKind::kMemory);
+  EXPECT_EQ(&s.Field("Amount"), &s.fields[1]);
+  EXPECT_THROW(s.Field("Nmae"), std::logic_error);
+  s.fields[1].name = "Name";
+  EXPECT_THROW(s.Field("Name"), std::logic_error);  // two fields share it
+}
+
 TEST_F(FormEngineTest, TypingThatDoesNotFitIsRefusedAndTheFieldStays) {
   // Left with Enter or by a click on another field: the typing is not dropped unsaid.
   const struct {
