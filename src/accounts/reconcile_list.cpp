@@ -9,9 +9,9 @@
 #include "accounts/reconcile.h"
 #include "accounts/screens.h"
 #include "app/account_postings.h"
+#include "app/ledger_views.h"
 #include "budget/list_parts.h"
 #include "data/dates.h"
-#include "data/money.h"
 #include "ui/stop_box.h"
 
 namespace qp::accounts {
@@ -55,7 +55,7 @@ std::string HeadingName(const ReconcileState& state) {
 std::string HeadingBalance(app::Program& p) {
   const ui::Picture balance = ui::Picture::Amount(14);
   return ReadBalance(p.ledger, p.variables.ActiveAccount).ok()
-             ? balance.Format(ui::Cents{data::ToCents(p.ledger.BA.BALANCE)})
+             ? app::AmountText(balance, p.ledger.BA.BALANCE)
              : std::string(static_cast<size_t>(balance.width()), ' ');
 }
 
@@ -204,7 +204,7 @@ std::string ReconcileRow(const data::PostitRecord& po, bool tagged) {
       .At(16, po.PAYTO.str())
       .At(42, from)
       .At(65, po.CLEAR.str())
-      .At(66, ui::Picture::Amount(12).Format(ui::Cents{data::ToCents(po.AMTPOST)}))
+      .At(66, app::AmountText(ui::Picture::Amount(12), po.AMTPOST))
       .At(78, tagged ? kTagMark : " ")
       .str();
 }
