@@ -46,6 +46,9 @@ struct Facts {
   bool balance_found = false;
   data::BalRecord balance;
   std::map<Match, int> on_file;  // the account's postings
+  // The account's checks by number and signed cents: the bank pays a check days after it
+  // was written and names it in its own words, so date and payee cannot find it.
+  std::map<std::pair<int32_t, int64_t>, int> checks_on_file;
   std::unordered_map<std::string, std::string> item_category;    // EX:ENAME -> EX:ECAT
   std::unordered_map<std::string, std::string> source_category;  // SO:INAME -> SO:ICAT
   std::map<std::string, std::string> expense_categories, income_categories;  // folded -> as filed
@@ -183,7 +186,10 @@ class Importer {
       return false;
     }
     s = ForEach(L.POSTIT, opened_.postit, [&](const data::PostitRecord& po) {
-      if (po.ACTNO == n) ++f_.on_file[MatchOf(po)];
+      if (po.ACTNO != n) return;
+      ++f_.on_file[MatchOf(po)];
+      if (accounts::IsWithdrawal(po) && po.CHECKNO > 0)
+        ++f_.checks_on_file[{po.CHECKNO, accounts::SignedCents(po)}];
     });
     if (!s.ok()) return unreadable(L.POSTIT.file(), s);
     s = ForEach(L.EXITEMS, opened_.exitems, [&](const data::ExitemsRecord& e) {
@@ -272,14 +278,22 @@ class Importer {
         po.ACTMEM = memo;
       }
 
+      // Takes one of the postings on file that `key` finds, if one is left.
+      auto take = [](auto& on_file, const auto& key) {
+        auto it = on_file.find(key);
+        if (it == on_file.end() || it->second == 0) return false;
+        --it->second;
+        return true;
+      };
+      const auto check_key = std::make_pair(int32_t{check}, accounts::SignedCents(po));
       bool duplicate;
       if (!line.fitid.empty()) {
         duplicate = f_.fitids.count(line.fitid) > 0 ||
-                    !seen_ids[line.fitid].insert(MatchOf(po)).second;
+                    !seen_ids[line.fitid].insert(MatchOf(po)).second ||
+                    (check > 0 && take(f_.checks_on_file, check_key));
       } else {
-        auto it = f_.on_file.find(MatchOf(po));
-        duplicate = it != f_.on_file.end() && it->second > 0;
-        if (duplicate) --it->second;
+        duplicate = (check > 0 && take(f_.checks_on_file, check_key)) ||
+                    take(f_.on_file, MatchOf(po));
       }
       if (duplicate) {
         ++r_.duplicates;

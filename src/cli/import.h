@@ -16,6 +16,8 @@
 // kept in IMPORTS.dat, see imported_ids.h; within one statement two lines of one id are
 // one only when their date, amount and payee agree), QIF and CSV lines by date, amount
 // and payee against the account's postings (as many skipped as there are equal postings).
+// A check, whatever the format, is also on file when the account has a check of its number
+// and amount: the bank pays it days after it was written and names it in its own words.
 //
 // Results (exit codes of verb_context.h): kExitOk when the lines were posted (or, with
 // dry_run, listed); kExitFailed with a message on ctx.err when the file cannot be read

@@ -38,8 +38,9 @@ void AddVerbs(CLI::App& app, VerbOptions* out) {
       "Every line becomes a deposit (money in) or a withdrawal (money out) of the\n"
       "account, with its balance kept right; the whole file is posted in one step, or\n"
       "nothing is. Lines already on file are skipped: OFX lines by the bank's\n"
-      "transaction id, QIF and CSV lines by date, amount and payee. A line that cannot\n"
-      "be read stops the import before anything is posted." + std::string(kDataDirNote));
+      "transaction id, QIF and CSV lines by date, amount and payee, and a check also\n"
+      "by its number and amount. A line that cannot be read stops the import before\n"
+      "anything is posted." + std::string(kDataDirNote));
   imp->add_option("--account", im.account, "the account's System I.D. number (1 to 99)")
       ->required()
       ->check(CLI::Range(1, 99).description(""))

@@ -650,5 +650,54 @@ TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   EXPECT_EQ(data::ToCents(all.back().CUR_BAL), 95490 - 250000);
 }
 
+TEST(ImportTest, ACheckWrittenInTheBooksIsNotPostedAgainWhenTheBankClearsItLater) {
+  // Check 103 to the landlord, written on the 16th; the bank pays it on the 19th and names
+  // it in its own words. A check of the same number for another amount is a new line.
+  const std::string ofx_head = ReadText(StatementPath("sgml.ofx"));
+  const std::string ofx =
+      ofx_head.substr(0, ofx_head.find("<STMTTRN>")) +
+      "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20240119<TRNAMT>-600.00<FITID>B1<CHECKNUM>103"
+      "<NAME>CHECK 103</STMTTRN>\n"
+      "<STMTTRN><TRNTYPE>CHECK<DTPOSTED>20240120<TRNAMT>-7.00<FITID>B2<CHECKNUM>104"
+      "<NAME>CHECK 104</STMTTRN>\n" +
+      ofx_head.substr(ofx_head.find("</BANKTRANLIST>"));
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"cleared.csv", "Date,Amount,Payee,Check\n2024-01-19,-600.00,CHECK 103,103\n"
+                      "2024-01-20,-7.00,CHECK 104,104\n"},
+      {"cleared.qif", "!Type:Bank\nD1/19'24\nT-600.00\nN103\nPCHECK 103\n^\n"
+                      "D1/20'24\nT-7.00\nN104\nPCHECK 104\n^\n"},
+      {"cleared.ofx", ofx},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Household h;
+    {
+      auto hp = h.f.Open();
+      data::Ledger& l = hp->p.ledger;
+      l.POSTIT.Clear();
+      l.PO.ACTNO = 1, l.PO.ACTNAME = "Household", l.PO.POSTDATE = data::DayNumber(2024, 1, 16);
+      l.PO.PAYTO = "Landlord", l.PO.CHECKNO = 103, l.PO.AMTPOST = 600, l.PO.CUR_BAL = 354.90;
+      ASSERT_TRUE(l.POSTIT.Add().ok());
+      l.BAL.Clear();
+      l.BA.ACTNO = 1;
+      ASSERT_TRUE(l.BAL.GetKey(data::BA_BY_ACTNO).ok());
+      l.BA.BALANCE = 354.90;
+      ASSERT_TRUE(l.BAL.Put().ok());
+    }
+    ImportResult result;
+    const VerbRun r = h.Import(h.Write(c.name, c.text), &result);
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(result.duplicates, 1);
+    EXPECT_EQ(result.posted, 1);
+    const std::vector<data::PostitRecord> all = h.Postings();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all.back().CHECKNO, 104);
+    EXPECT_EQ(data::ToCents(h.Balance().BALANCE), 35490 - 700);
+  }
+}
+
 }  // namespace
 }  // namespace qp::cli
