@@ -45,10 +45,12 @@ struct Facts {
   data::AcctsRecord account;
   bool balance_found = false;
   data::BalRecord balance;
-  std::map<Match, int> on_file;  // the account's postings
-  // The account's checks by number and signed cents: the bank pays a check days after it
-  // was written and names it in its own words, so date and payee cannot find it.
-  std::map<std::pair<int32_t, int64_t>, int> checks_on_file;
+  // The account's postings, each standing for one statement line at most, found by date,
+  // amount and name, or, for a check, by its number and amount: the bank pays a check days
+  // after it was written and names it in its own words, so date and payee cannot find it.
+  std::vector<bool> taken;                                   // by posting, in file order
+  std::map<Match, std::vector<size_t>> on_file;              // -> postings
+  std::map<std::pair<int32_t, int64_t>, std::vector<size_t>> checks_on_file;  // -> postings
   std::unordered_map<std::string, std::string> item_category;    // EX:ENAME -> EX:ECAT
   std::unordered_map<std::string, std::string> source_category;  // SO:INAME -> SO:ICAT
   std::map<std::string, std::string> expense_categories, income_categories;  // folded -> as filed
@@ -187,9 +189,11 @@ class Importer {
     }
     s = ForEach(L.POSTIT, opened_.postit, [&](const data::PostitRecord& po) {
       if (po.ACTNO != n) return;
-      ++f_.on_file[MatchOf(po)];
+      const size_t posting = f_.taken.size();
+      f_.taken.push_back(false);
+      f_.on_file[MatchOf(po)].push_back(posting);
       if (accounts::IsWithdrawal(po) && po.CHECKNO > 0)
-        ++f_.checks_on_file[{po.CHECKNO, accounts::SignedCents(po)}];
+        f_.checks_on_file[{po.CHECKNO, accounts::SignedCents(po)}].push_back(posting);
     });
     if (!s.ok()) return unreadable(L.POSTIT.file(), s);
     s = ForEach(L.EXITEMS, opened_.exitems, [&](const data::ExitemsRecord& e) {
@@ -278,12 +282,16 @@ class Importer {
         po.ACTMEM = memo;
       }
 
-      // Takes one of the postings on file that `key` finds, if one is left.
-      auto take = [](auto& on_file, const auto& key) {
-        auto it = on_file.find(key);
-        if (it == on_file.end() || it->second == 0) return false;
-        --it->second;
-        return true;
+      // Takes one of the postings on file that `key` finds and no line took yet.
+      auto take = [this](const auto& on_file, const auto& key) {
+        const auto it = on_file.find(key);
+        if (it == on_file.end()) return false;
+        for (const size_t posting : it->second) {
+          if (f_.taken[posting]) continue;
+          f_.taken[posting] = true;
+          return true;
+        }
+        return false;
       };
       const auto check_key = std::make_pair(int32_t{check}, accounts::SignedCents(po));
       bool duplicate;

@@ -650,6 +650,21 @@ TEST(ImportTest, ALongOfxStatementIsReadWholeWithTheLinesOfItsTransactions) {
   EXPECT_EQ(data::ToCents(all.back().CUR_BAL), 95490 - 250000);
 }
 
+// Check 103 of 600.00 to the landlord, written on 1/16/24 in account 1 (balance 354.90).
+void WriteCheck103(Household& h) {
+  auto hp = h.f.Open();
+  data::Ledger& l = hp->p.ledger;
+  l.POSTIT.Clear();
+  l.PO.ACTNO = 1, l.PO.ACTNAME = "Household", l.PO.POSTDATE = data::DayNumber(2024, 1, 16);
+  l.PO.PAYTO = "Landlord", l.PO.CHECKNO = 103, l.PO.AMTPOST = 600, l.PO.CUR_BAL = 354.90;
+  ASSERT_TRUE(l.POSTIT.Add().ok());
+  l.BAL.Clear();
+  l.BA.ACTNO = 1;
+  ASSERT_TRUE(l.BAL.GetKey(data::BA_BY_ACTNO).ok());
+  l.BA.BALANCE = 354.90;
+  ASSERT_TRUE(l.BAL.Put().ok());
+}
+
 TEST(ImportTest, ACheckWrittenInTheBooksIsNotPostedAgainWhenTheBankClearsItLater) {
   // Check 103 to the landlord, written on the 16th; the bank pays it on the 19th and names
   // it in its own words. A check of the same number for another amount is a new line.
@@ -674,19 +689,7 @@ TEST(ImportTest, ACheckWrittenInTheBooksIsNotPostedAgainWhenTheBankClearsItLater
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Household h;
-    {
-      auto hp = h.f.Open();
-      data::Ledger& l = hp->p.ledger;
-      l.POSTIT.Clear();
-      l.PO.ACTNO = 1, l.PO.ACTNAME = "Household", l.PO.POSTDATE = data::DayNumber(2024, 1, 16);
-      l.PO.PAYTO = "Landlord", l.PO.CHECKNO = 103, l.PO.AMTPOST = 600, l.PO.CUR_BAL = 354.90;
-      ASSERT_TRUE(l.POSTIT.Add().ok());
-      l.BAL.Clear();
-      l.BA.ACTNO = 1;
-      ASSERT_TRUE(l.BAL.GetKey(data::BA_BY_ACTNO).ok());
-      l.BA.BALANCE = 354.90;
-      ASSERT_TRUE(l.BAL.Put().ok());
-    }
+    WriteCheck103(h);
     ImportResult result;
     const VerbRun r = h.Import(h.Write(c.name, c.text), &result);
     ASSERT_EQ(r.code, kExitOk) << r.err;
@@ -697,6 +700,23 @@ TEST(ImportTest, ACheckWrittenInTheBooksIsNotPostedAgainWhenTheBankClearsItLater
     EXPECT_EQ(all.back().CHECKNO, 104);
     EXPECT_EQ(data::ToCents(h.Balance().BALANCE), 35490 - 700);
   }
+}
+
+TEST(ImportTest, APostingOnFileStandsForOneStatementLineFoundEitherWay) {
+  // The check itself (found by its number) and a second payment to the landlord on the
+  // same day for the same amount (found by date, amount and payee): the check on file
+  // stands for the first only.
+  Household h;
+  WriteCheck103(h);
+  ImportResult result;
+  const VerbRun r = h.Import(h.Write("twice.csv", "Date,Amount,Payee,Check\n"
+                                                  "2024-01-16,-600.00,Landlord,103\n"
+                                                  "2024-01-16,-600.00,Landlord,\n"),
+                             &result);
+  ASSERT_EQ(r.code, kExitOk) << r.err;
+  EXPECT_EQ(result.duplicates, 1);
+  EXPECT_EQ(result.posted, 1);
+  EXPECT_EQ(data::ToCents(h.Balance().BALANCE), 35490 - 60000);
 }
 
 }  // namespace
