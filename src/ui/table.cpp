@@ -196,10 +196,10 @@ bool Table::HandleClick(const Click& click, KeyCode* k) {
           scroll_bar.Contains(row, col)) {
         // The track pages towards the side of the mark the click is on; on the mark, or
         // with none shown, the track's halves decide.
-        const int marker = MarkerRow(list.Height() - 2);
-        const int mark_row = marker >= 0 ? list.top + 1 + marker : 0;
-        const bool upper = row == mark_row || mark_row == 0 ? row <= (list.top + list.bottom) / 2
-                                                            : row < mark_row;
+        const int marker = MarkerRow(list.Height() - 2);  // -1: none shown
+        const int mark_row = list.top + 1 + marker;
+        const bool upper = marker < 0 || row == mark_row ? row <= (list.top + list.bottom) / 2
+                                                         : row < mark_row;
         repeat_ = ScrollBarKey(row == list.top      ? ScrollZone::kTopArrow
                                : row == list.bottom ? ScrollZone::kBottomArrow
                                : upper              ? ScrollZone::kUpperTrack
